@@ -57,6 +57,7 @@ enum {
     kZKXtableSetVariableEx = 20,
     kZKXtableGetArray = 21,
     kZKXtableSetArray = 22,
+    kZKXtableRunLoopWait = 25,
     kZKXtableNativeToUTF8 = 55,
     kZKXtableUTF8ToNative = 56,
     kZKXtableInterfaceVersion = 4,

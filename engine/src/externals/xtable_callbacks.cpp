@@ -531,7 +531,9 @@ char* runLoopWait(const void*, const void*, void*, int* status)
         ZKWaitOptions options;
         options.dispatch = true;
         options.anyEvent = true;
-        gZKDisplay->wait(kLongestWait, options);
+        // A quit or an abort ends the script that waits here: an external that waits again would wait for nothing.
+        if (gZKDisplay->wait(kLongestWait, options))
+            return fail(status);
     }
     return succeed(status);
 }

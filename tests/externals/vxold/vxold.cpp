@@ -137,6 +137,24 @@ void call(char** arguments, int count, char** result, int* pass, int* error)
         VXXtableFreeEngineString(answer);
 }
 
+// (most waits): waits on the engine's run loop, as an external that waits for an event of its own does, until a wait
+// fails; answers how many waits went by, or "never failed".
+void waitUntilFailed(char** arguments, int count, char** result, int* pass, int* error)
+{
+    *pass = 0;
+    *error = 0;
+    const int most = count > 0 ? atoi(arguments[0]) : 0;
+    for (int waits = 1; waits <= most; ++waits) {
+        int status = 0;
+        VXXtableFreeEngineString(VXXtableCallbacks()[kZKXtableRunLoopWait](nullptr, nullptr, nullptr, &status));
+        if (status != 0) {
+            *result = copy(("failed after " + std::to_string(waits)).c_str());
+            return;
+        }
+    }
+    *result = copy("never failed");
+}
+
 // (window id, slot 26 or 27, "x,y,width,height"): maps the rectangle between the stack and its window, and answers
 // "status:x,y,width,height".
 void mapRect(char** arguments, int count, char** result, int* pass, int* error)
@@ -207,6 +225,7 @@ constexpr ZKXtableEntry kTable[] = {
     {"vxoldSetArray", "C", nullptr, setArray, nullptr},
     {"vxoldEvaluate", "F", nullptr, evaluate, nullptr},
     {"vxoldCall", "F", nullptr, call, nullptr},
+    {"vxoldWaitUntilFailed", "F", nullptr, waitUntilFailed, nullptr},
     {"vxoldMapRect", "F", nullptr, mapRect, nullptr},
     {"vxoldRequestIdles", "C", nullptr, requestIdles, nullptr},
     {"vxoldIdles", "F", nullptr, idles, nullptr},
