@@ -10,6 +10,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -53,15 +55,32 @@ void initialiseCurlOnce()
 
 } // namespace
 
-std::string VXDownloadTarget(const std::string& path)
+std::optional<std::string> VXDownloadTarget(const std::string& path)
 {
-    const std::unique_ptr<char, FreeText> real(realpath(path.c_str(), nullptr));
-    return real ? std::string(real.get()) : path;
+    // As many links as the system follows in one path before it gives up with ELOOP.
+    constexpr int kMostLinks = 40;
+    std::filesystem::path target = path;
+    for (int followed = 0; followed <= kMostLinks; ++followed) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, error))) {
+            const std::unique_ptr<char, FreeText> real(realpath(target.c_str(), nullptr));
+            // A file that does not exist yet is made where the last link points.
+            return real ? std::string(real.get()) : target.string();
+        }
+        const std::filesystem::path named = std::filesystem::read_symlink(target, error);
+        if (error)
+            return std::nullopt;
+        target = target.parent_path() / named;
+    }
+    return std::nullopt;
 }
 
 bool VXCanReplaceFile(const std::string& path)
 {
-    const std::string target = VXDownloadTarget(path);
+    const std::optional<std::string> found = VXDownloadTarget(path);
+    if (!found)
+        return false;
+    const std::string& target = *found;
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
     struct stat info {};
@@ -211,7 +230,10 @@ struct VXHttpClient::Transfer {
                 return "could not write " + request.outputFile;
             // Written beside the file and moved over it on success, so that a failure leaves the old one; a link
             // stays, and the file it names is the one replaced.
-            outputTarget = VXDownloadTarget(request.outputFile);
+            std::optional<std::string> target = VXDownloadTarget(request.outputFile);
+            if (!target)
+                return "could not write " + request.outputFile;
+            outputTarget = std::move(*target);
             std::string pattern = outputTarget + ".partial-XXXXXX";
             const int descriptor = mkstemp(pattern.data());
             if (descriptor < 0)

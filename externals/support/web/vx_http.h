@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,8 +68,9 @@ struct VXHttpResponse {
     std::string header(const std::string& name) const;
 };
 
-// The file that a download into the path replaces: the one that a link names, or the path itself.
-std::string VXDownloadTarget(const std::string& path);
+// The file that a download into the path replaces: the one that a link names, also one that does not exist yet, or
+// the path itself. None for links that go round in a loop.
+std::optional<std::string> VXDownloadTarget(const std::string& path);
 // Whether a download may replace the file of the path: its folder may be written to, the path names no folder, and a
 // file already there may be written to by this user.
 bool VXCanReplaceFile(const std::string& path);
