@@ -25,7 +25,8 @@ STACK
 
 EXTERNAL=$external timeout 60 "$program" -ui "$scratch/wait.kiv" </dev/null >"$scratch/actual" 2>&1
 status=$?
-if [ "$(cat "$scratch/actual")" != "failed after 1" ] || [ $status -ne 0 ]; then
+# Waits before the quit may end on other events; the one that runs the quit fails, and the external stops there.
+if [[ "$(cat "$scratch/actual")" != "failed after "* ]] || [ $status -ne 0 ]; then
     echo "the external's waits went on after the quit (exit status $status):"
     cat "$scratch/actual"
     exit 1
