@@ -318,8 +318,8 @@ private:
 template <typename Unit>
 class Formatter {
 public:
-    Formatter(ZKExecutionContext& context, std::basic_string_view<Unit> format,
-              std::span<const ZKRef<ZKValueRef>> values, FormatOutput& output)
+    Formatter(ZKExecutionContext& context, std::basic_string_view<Unit> format, std::span<const ZKExecValue> values,
+              FormatOutput& output)
         : m_context(context), m_format(format), m_values(values), m_output(output)
     {}
 
@@ -414,18 +414,43 @@ private:
         return appendNative(*high * 16 + *low);
     }
 
-    bool mismatch(ZKValueRef hint = nullptr)
+    bool mismatch() const
     {
-        m_context.raiseError(ZKExecError::FormatBadFormatStringOrParameterMismatch, hint);
+        m_context.raiseError(ZKExecError::FormatBadFormatStringOrParameterMismatch);
         return false;
     }
 
-    ZKValueRef nextValue() { return m_next < m_values.size() ? m_values[m_next++].get() : nullptr; }
+    bool mismatch(const ZKExecValue& hint) const
+    {
+        const ZKRef<ZKValueRef> boxed = hint.copyValue();
+        m_context.raiseError(ZKExecError::FormatBadFormatStringOrParameterMismatch, boxed);
+        return false;
+    }
+
+    const ZKExecValue* nextValue() { return m_next < m_values.size() ? &m_values[m_next++] : nullptr; }
+
+    // A number is read where it lies, as its boxed form would read; any other value goes through that form.
+    bool realOf(const ZKExecValue& value, double& result) const
+    {
+        if (value.is(ZKExecValueType::Double)) {
+            result = value.real();
+            return true;
+        }
+        const ZKRef<ZKValueRef> boxed = value.copyValue();
+        return boxed && m_context.convertToReal(boxed, result);
+    }
 
     bool nextInteger(int32_t& value)
     {
-        const ZKValueRef next = nextValue();
-        return next ? m_context.convertToInteger(next, value) || mismatch(next) : mismatch();
+        const ZKExecValue* next = nextValue();
+        if (!next)
+            return mismatch();
+        if (next->is(ZKExecValueType::Double)) {
+            value = ZKRoundToInteger(next->real());
+            return true;
+        }
+        const ZKRef<ZKValueRef> boxed = next->copyValue();
+        return (boxed && m_context.convertToInteger(boxed, value)) || mismatch(*next);
     }
 
     bool readNumber(int32_t& number)
@@ -494,12 +519,12 @@ private:
         }
         if (!isRealConversion(conversion))
             return mismatch();
-        const ZKValueRef next = nextValue();
+        const ZKExecValue* next = nextValue();
         double value = 0;
         if (!next)
             return mismatch();
-        if (!m_context.convertToReal(next, value))
-            return mismatch(next);
+        if (!realOf(*next, value))
+            return mismatch(*next);
         return appendReal(directive, value);
     }
 
@@ -565,12 +590,13 @@ private:
     {
         const int32_t width = directive.width;
         const int32_t precision = directive.precision;
-        const ZKValueRef next = nextValue();
+        const ZKExecValue* next = nextValue();
         if (!next)
             return mismatch();
+        const ZKRef<ZKValueRef> boxed = next->copyValue();
         ZKRef<ZKStringRef> text;
-        if (!m_context.convertToString(next, text))
-            return mismatch(next);
+        if (!boxed || !m_context.convertToString(boxed, text))
+            return mismatch(*next);
         uint32_t length = ZKStringCountGraphemesInRange(text, {0, ZKStringGetLength(text)});
         if (width == 0 && precision > 0 && uint32_t(precision) < length) {
             ZKRange units = {0, 0};
@@ -595,7 +621,7 @@ private:
 
     ZKExecutionContext& m_context;
     std::basic_string_view<Unit> m_format;
-    std::span<const ZKRef<ZKValueRef>> m_values;
+    std::span<const ZKExecValue> m_values;
     FormatOutput& m_output;
     size_t m_at = 0;
     size_t m_next = 0;
@@ -603,7 +629,7 @@ private:
 
 } // namespace
 
-void ZKStringsEvalFormat(ZKExecutionContext& context, ZKStringRef format, std::span<const ZKRef<ZKValueRef>> values,
+void ZKStringsEvalFormat(ZKExecutionContext& context, ZKStringRef format, std::span<const ZKExecValue> values,
                          ZKStringRef& result)
 {
     FormatOutput output;

@@ -6,7 +6,9 @@
 #include <span>
 
 class ZKExecutionContext;
+class ZKExecValue;
 
-// Values left over at the end are ignored.
-void ZKStringsEvalFormat(ZKExecutionContext& context, ZKStringRef format, std::span<const ZKRef<ZKValueRef>> values,
+// Values left over at the end are ignored. A number is read where it lies; any other value is converted as its boxed
+// form would be.
+void ZKStringsEvalFormat(ZKExecutionContext& context, ZKStringRef format, std::span<const ZKExecValue> values,
                          ZKStringRef& result);

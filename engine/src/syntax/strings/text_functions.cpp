@@ -161,17 +161,21 @@ public:
         ZKRef<ZKStringRef> format;
         if (!m_parameters.first()->evalExecValue(context, formatValue) || !context.convert(formatValue, format))
             return context.raiseError(kError);
-        // Most formats take a few values, which then need no allocation of their own.
-        std::array<ZKRef<ZKValueRef>, kInlineValues> inlineValues;
-        std::vector<ZKRef<ZKValueRef>> moreValues;
+        // Most formats take a few values, which then need no allocation of their own, and numbers stay unboxed.
+        std::array<ZKExecValue, kInlineValues> inlineValues;
+        std::vector<ZKExecValue> moreValues;
         const size_t count = m_parameters.size() - 1;
         if (count > kInlineValues)
             moreValues.resize(count);
-        const std::span<ZKRef<ZKValueRef>> values =
+        const std::span<ZKExecValue> values =
             count > kInlineValues ? std::span(moreValues) : std::span(inlineValues).first(count);
         size_t index = 0;
         for (ZKParameter* parameter = m_parameters.first()->next(); parameter; parameter = parameter->next()) {
-            if (!parameter->eval(context, values[index++]))
+            ZKExecValue& value = values[index++];
+            if (!parameter->evalExecValue(context, value))
+                return context.raiseError(kError);
+            // Anything but a number is taken as it stands now, before the values after it are evaluated.
+            if (!value.is(ZKExecValueType::Double) && !keep(context, value))
                 return context.raiseError(kError);
         }
         ZKRef<ZKStringRef> text;
@@ -192,6 +196,15 @@ public:
 
 private:
     static constexpr size_t kInlineValues = 8;
+
+    static bool keep(ZKExecutionContext& context, ZKExecValue& value)
+    {
+        ZKRef<ZKValueRef> boxed = value.copyValue();
+        if (!boxed)
+            return context.fail();
+        value.set(std::move(boxed));
+        return true;
+    }
 
     ZKParameterList m_parameters;
 };

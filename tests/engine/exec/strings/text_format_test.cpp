@@ -1,7 +1,7 @@
 // The format function's real conversions, held to the C library's printf, which rounds the exact value of each double.
 #include "exec/strings/text_format.h"
-#include "foundation/number.h"
 #include "foundation/string.h"
+#include "lang/exec_value.h"
 #include "lang/execution_context.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +19,9 @@ std::string formatted(const std::string& format, double value)
 {
     ZKExecutionContext context;
     ZKRef<ZKStringRef> formatText;
-    ZKRef<ZKNumberRef> number;
-    EXPECT_TRUE(ZKStringCreateWithCString(format.c_str(), formatText.out()) &&
-                ZKNumberCreateWithReal(value, number.out()));
-    std::vector<ZKRef<ZKValueRef>> values;
-    values.emplace_back(std::move(number));
+    EXPECT_TRUE(ZKStringCreateWithCString(format.c_str(), formatText.out()));
+    std::vector<ZKExecValue> values(1);
+    values[0].set(value);
     ZKRef<ZKStringRef> result;
     ZKStringsEvalFormat(context, formatText, values, result.inOut());
     EXPECT_FALSE(context.hasFailed()) << format;
