@@ -4,11 +4,12 @@
 #include <dlfcn.h>
 #include <filesystem>
 
-void* ZKSPlugInOpen(const char* fileName, const char* exportName, std::string& failure)
+void* ZKSPlugInOpen(const char* fileName, const char* exportName, std::string& failure, ZKSPlugInBinding binding)
 {
+    const int bindingFlag = binding == ZKSPlugInBinding::AtFirstCall ? RTLD_LAZY : RTLD_NOW;
     std::error_code error;
     const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    void* library = dlopen((program.parent_path() / fileName).c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen((program.parent_path() / fileName).c_str(), bindingFlag | RTLD_LOCAL);
     void* found = library ? dlsym(library, exportName) : nullptr;
     if (!found) {
         const char* reason = dlerror();

@@ -4,6 +4,15 @@
 
 #include <string>
 
+// When the plug-in's own references to the libraries it links are bound.
+enum class ZKSPlugInBinding {
+    // All at opening, so that a missing symbol fails the opening rather than a later call.
+    AtOpen,
+    // Each at its first call, for a plug-in that links far more than one run calls.
+    AtFirstCall,
+};
+
 // The address of the plug-in's export, or null with the reason in `failure`. The plug-in is opened with its symbols
 // kept to itself, and is never closed: what it made may outlive any caller.
-void* ZKSPlugInOpen(const char* fileName, const char* exportName, std::string& failure);
+void* ZKSPlugInOpen(const char* fileName, const char* exportName, std::string& failure,
+                    ZKSPlugInBinding binding = ZKSPlugInBinding::AtOpen);

@@ -1,6 +1,7 @@
 // The open desktop, as the sources of this folder share it: the toolkit, and the engine's callbacks.
 #include "platform/core/session.h"
 
+#include "foundation/system/plug_ins.h"
 #include "platform/core/abort_watcher.h"
 #include "platform/core/desktop.h"
 #include "platform/core/menu.h"
@@ -9,8 +10,6 @@
 #include "platform/core/window_object.h"
 
 #include <algorithm>
-#include <dlfcn.h>
-#include <filesystem>
 
 namespace {
 
@@ -37,24 +36,16 @@ struct Session final : ZKToolkitListener {
 
 Session gSession;
 
-// The plug-in lies beside the program. It is never unloaded, since toolkits leave threads and handlers behind.
-ZKToolkitCreateFunction* loadToolkit()
-{
-    std::error_code error;
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    void* library = dlopen((program.parent_path() / kZKToolkitFileName).c_str(), RTLD_LAZY | RTLD_LOCAL);
-    return library ? reinterpret_cast<ZKToolkitCreateFunction*>(dlsym(library, kZKToolkitCreateName)) : nullptr;
-}
-
 } // namespace
 
 bool ZKPlatformOpenDesktop(const ZKPlatformCallbacks& callbacks, const std::string& displayName, std::string& failure)
 {
-    ZKToolkitCreateFunction* create = loadToolkit();
-    if (!create) {
-        failure = dlerror();
+    // The toolkit links far more than a run calls, so its references are bound as they are first called. It is never
+    // closed, since toolkits leave threads and handlers behind.
+    auto* create = reinterpret_cast<ZKToolkitCreateFunction*>(
+        ZKSPlugInOpen(kZKToolkitFileName, kZKToolkitCreateName, failure, ZKSPlugInBinding::AtFirstCall));
+    if (!create)
         return false;
-    }
     std::unique_ptr<ZKToolkit> toolkit(create(gSession, displayName.empty() ? nullptr : displayName.c_str()));
     if (!toolkit) {
         failure = "can't open the display (-ui runs without one)";
