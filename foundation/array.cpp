@@ -281,6 +281,25 @@ Step nextElement(ZKArrayRef array, uintptr_t& iterator, ZKNameRef& key, ZKValueR
     return Step::Element;
 }
 
+// Calls `visit` with each entry and the index that its key names, passing over removed entries kept under a name,
+// until it answers false. False when a key names no index, or when `visit` stops.
+template <typename Visit>
+bool visitIndexes(const ZKArrayTable& table, Visit visit)
+{
+    for (const ZKArrayEntry& entry : table.usedEntries()) {
+        int32_t index = 0;
+        if (entry.key.isIndex())
+            index = entry.key.index();
+        else if (entry.isRemoved())
+            continue;
+        else if (!ZKNameGetIndex(entry.key.name(), index))
+            return false;
+        if (!visit(entry, index))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool ZKArrayCreate(bool caseSensitive, const ZKNameRef* keys, const ZKValueRef* values, uint32_t count,
@@ -534,18 +553,12 @@ bool ZKArrayGetIndexRange(ZKArrayRef array, int32_t& first)
     const ZKArrayTable& table = tableToRead(array);
     int32_t smallest = INT32_MAX;
     int32_t largest = INT32_MIN;
-    for (const ZKArrayEntry& entry : table.usedEntries()) {
-        int32_t index = 0;
-        if (entry.key.isIndex())
-            index = entry.key.index();
-        else if (entry.isRemoved())
-            continue;
-        else if (!ZKNameGetIndex(entry.key.name(), index))
-            return false;
+    const bool allIndexes = visitIndexes(table, [&](const ZKArrayEntry&, int32_t index) {
         smallest = std::min(smallest, index);
         largest = std::max(largest, index);
-    }
-    if (table.count == 0 || int64_t{largest} - smallest + 1 != table.count)
+        return true;
+    });
+    if (!allIndexes || table.count == 0 || int64_t{largest} - smallest + 1 != table.count)
         return false;
     first = smallest;
     return true;
@@ -556,20 +569,13 @@ bool ZKArrayGetValuesByIndex(ZKArrayRef array, int32_t first, ZKValueRef* values
     const ZKArrayTable& table = tableToRead(array);
     if (table.count != count)
         return false;
-    for (const ZKArrayEntry& entry : table.usedEntries()) {
-        int32_t index = 0;
-        if (entry.key.isIndex())
-            index = entry.key.index();
-        else if (entry.isRemoved())
-            continue;
-        else if (!ZKNameGetIndex(entry.key.name(), index))
-            return false;
+    return visitIndexes(table, [&](const ZKArrayEntry& entry, int32_t index) {
         const int64_t place = int64_t{index} - first;
         if (place < 0 || place >= count)
             return false;
         values[place] = entry.value;
-    }
-    return true;
+        return true;
+    });
 }
 
 bool ZKArrayApply(ZKArrayRef array, ZKArrayApplyCallback callback, void* context)
