@@ -4,6 +4,15 @@
 #include "lang/literal.h"
 #include "lang/variable_reference.h"
 
+// The value of a local without keys where it lies, as evaluating it would give it; null for any other operand.
+[[gnu::always_inline]] inline const ZKExecValue* ZKPeekSlotValue(const ZKExecutionContext& context,
+                                                                 const ZKExpression& operand)
+{
+    if (operand.shape() != ZKExpression::Shape::Slot || !context.slots())
+        return nullptr;
+    return &context.slots()[static_cast<const ZKVariableReference&>(operand).slotIndex()].value();
+}
+
 // The number of a literal, or of a local that holds one unboxed. Otherwise kZKNoNumber, with nothing evaluated.
 [[gnu::always_inline]] inline double ZKPeekNumber(const ZKExecutionContext& context, const ZKExpression& operand)
 {

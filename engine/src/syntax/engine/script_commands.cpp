@@ -15,6 +15,7 @@
 #include "lang/object_references.h"
 #include "lang/script_point.h"
 #include "lang/syntax_trace.h"
+#include "lang/unboxed.h"
 #include "object/object.h"
 #include "runloop/runloop_globals.h"
 #include "support/error_list.h"
@@ -120,7 +121,9 @@ public:
     void exec(ZKExecutionContext& context) override
     {
         ZKExecValue value;
-        if (m_value) {
+        if (const ZKExecValue* local = m_value ? ZKPeekSlotValue(context, *m_value) : nullptr) {
+            value = *local;
+        } else if (m_value) {
             m_value->eval(context, value);
             if (context.hasFailed()) [[unlikely]]
                 return context.raiseError(ZKExecError::ReturnBadExpression);
