@@ -8,6 +8,7 @@
 #include "lang/hooks.h"
 #include "lang/parameter.h"
 #include "lang/script_state.h"
+#include "lang/unboxed.h"
 #include "lang/variable.h"
 #include "object/deletion_pool.h"
 #include "object/message_state.h"
@@ -177,7 +178,7 @@ public:
         uint32_t index = 0;
         for (ZKParameter& argument : m_arguments) {
             if (argument.namesWholeVariable())
-                m_values[index] = argument.expression()->borrowOrEval(context, storage(index));
+                m_values[index] = variableValue(context, *argument.expression(), storage(index));
             ++index;
         }
         return {m_values, m_count};
@@ -203,6 +204,13 @@ private:
     struct Storage {
         alignas(ZKExecValue) std::byte bytes[sizeof(ZKExecValue)];
     };
+
+    // Where the value of a variable lies: a local's in its slot.
+    static const ZKExecValue* variableValue(ZKExecutionContext& context, ZKExpression& variable, ZKExecValue& storage)
+    {
+        const ZKExecValue* local = ZKPeekSlotValue(context, variable);
+        return local ? local : variable.borrowOrEval(context, storage);
+    }
 
     ZKExecValue& storage(uint32_t index) { return *std::launder(reinterpret_cast<ZKExecValue*>(&m_storage[index])); }
 
