@@ -43,7 +43,20 @@ inline ZKExecStatus ZKKeywordsRunStatementsInline(ZKExecutionContext& context, c
     if (!ZKKeywordsEvalCondition(context, condition, position, ZKExecError::IfThenBadCondition, isTrue))
         return;
     const ZKStatementList& part = isTrue ? thenPart : elsePart;
-    context.setStatus(part.empty() ? ZKExecStatus::Normal
-                                   : ZKKeywordsRunStatementsInline(context, part, ZKExecError::IfThenBadStatement, 0,
-                                                                   ZKDebuggerOffer::WhenWanted));
+    if (part.empty())
+        return context.setStatus(ZKExecStatus::Normal);
+    // The one statement of a part on the line of its "if", whose status is the part's unless it fails.
+    if (part.size() == 1 && !gZKAttention.isNeeded()) [[likely]] {
+        ZKStatement& statement = *part.front();
+        context.setPosition(statement.position());
+        statement.exec(context);
+        if (context.status() != ZKExecStatus::Error) [[likely]]
+            return;
+        context.setStatus(ZKExecStatus::Normal);
+        ZKExecStatus status = ZKExecStatus::Error;
+        ZKKeywordsGoOnAfter(context, statement, ZKExecError::IfThenBadStatement, ZKDebuggerOffer::WhenWanted, status);
+        return context.setStatus(status);
+    }
+    context.setStatus(
+        ZKKeywordsRunStatementsInline(context, part, ZKExecError::IfThenBadStatement, 0, ZKDebuggerOffer::WhenWanted));
 }
