@@ -6,6 +6,7 @@
 #include "foundation/ref.h"
 #include "foundation/string.h"
 #include "system/descriptor.h"
+#include "system/linux/posix.h"
 #include "system/services.h"
 
 #include <array>
@@ -54,12 +55,6 @@ void syncFolder(const std::string& folder)
     ZKDescriptor descriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (descriptor)
         fsync(descriptor.get());
-}
-
-std::string followLinks(const std::string& path)
-{
-    std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), std::free);
-    return real ? real.get() : path;
 }
 
 // A temporary file has a name only for the moment before it replaces the target, or, on a file system that cannot
@@ -186,13 +181,17 @@ private:
 
 ZKReplaceResult ZKServicesReplaceFile(ZKStringRef path, std::string_view bytes, uint16_t newMode)
 {
+    // The links are followed here rather than by resolving the path, which fails for a link to a file not made yet.
     ZKRef<ZKStringRef> resolved;
-    if (!ZKServicesResolvePath(path, resolved.out()))
+    if (!ZKServicesResolvePathKeepingLink(path, resolved.out()))
         return ZKReplaceResult::CannotCreate;
-    std::string target = ZKStringToStdUTF8(resolved);
-    if (target.find('\0') != std::string::npos)
+    std::string absolute = ZKStringToStdUTF8(resolved);
+    if (absolute.find('\0') != std::string::npos)
         return ZKReplaceResult::CannotCreate;
-    target = followLinks(target);
+    const std::optional<std::string> found = ZKPosixFollowLinks(absolute);
+    if (!found)
+        return ZKReplaceResult::CannotCreate;
+    const std::string& target = *found;
 
     struct stat old;
     bool exists = stat(target.c_str(), &old) == 0;

@@ -11,5 +11,6 @@
 enum class ZKReplaceResult { Replaced, CannotCreate, CannotWrite };
 
 // An existing file keeps its permissions and, where that is allowed, its owner; a new one gets `newMode`. A symbolic
-// link stays, and the file that it names is replaced.
+// link stays, and the file that it names is replaced, or made when it is not there yet; links in a loop are refused
+// with CannotCreate and errno set.
 ZKReplaceResult ZKServicesReplaceFile(ZKStringRef path, std::string_view bytes, uint16_t newMode);
