@@ -1,5 +1,10 @@
 // Finding, counting and replacing text in strings.
+#include <algorithm>
+#include <array>
+#include <span>
+
 #include "foundation/error.h"
+#include "foundation/memory.h"
 #include "foundation/text/string_storage.h"
 #include "foundation/text/text_search.h"
 
@@ -49,33 +54,144 @@ bool replaceNativeChar(ZKStringRef string, ZKNativeChar pattern, ZKNativeChar re
     return true;
 }
 
-// The text with each match replaced, built in a buffer of its final size: native text, and a native replacement.
-bool ZKStringFindAndReplaceNative(ZKStringRef string, const std::vector<ZKRange>& matches, ZKTextView replacement)
+// Hands the matches from an index on to `take` a batch at a time, so that however many there are, only a batch of
+// their ranges is held. `take` learns whether the batch is the last, and answers false to stop.
+template <typename Take>
+bool forEachBatch(const ZKTextSearcher& searcher, uint32_t start, Take take)
+{
+    std::array<ZKRange, kZKReplaceBatchMatches> batch;
+    for (uint32_t count = searcher.findSome(start, batch); count != 0; count = searcher.findSome(start, batch)) {
+        const bool isLast = count < batch.size();
+        if (!take(std::span<const ZKRange>(batch.data(), count), isLast))
+            return false;
+        if (isLast)
+            break;
+        start = batch[count - 1].end();
+    }
+    return true;
+}
+
+// Native text built by parts in a buffer that doubles whenever a part does not fit.
+class NativeTextBuilder {
+public:
+    bool hasBuffer() const { return static_cast<bool>(m_chars); }
+    // Room for a length that is expected, which the text may fall short of or pass.
+    bool reserve(uint64_t length) { return resize(std::min<uint64_t>(length, kZKStringMaxLength)); }
+    bool makeRoom(uint64_t added) { return m_length + added <= m_capacity || grow(m_length + added); }
+    // After makeRoom.
+    void append(const ZKNativeChar* chars, uint32_t count)
+    {
+        ZKCopyShortBytes(m_chars.get() + m_length, chars, count);
+        m_length += count;
+    }
+    bool finish(ZKRef<ZKStringRef>& result);
+
+private:
+    bool resize(uint64_t capacity);
+    bool grow(uint64_t needed);
+
+    ZKBlockPtr<ZKNativeChar> m_chars;
+    // Neither counts the terminator.
+    uint64_t m_capacity = 0;
+    uint64_t m_length = 0;
+};
+
+bool NativeTextBuilder::resize(uint64_t capacity)
+{
+    if (!m_chars.resize(capacity + 1))
+        return false;
+    m_capacity = capacity;
+    return true;
+}
+
+bool NativeTextBuilder::grow(uint64_t needed)
+{
+    if (needed > kZKStringMaxLength)
+        return ZKErrorThrowOutOfMemory();
+    return resize(std::clamp<uint64_t>(m_capacity * 2, needed, kZKStringMaxLength));
+}
+
+bool NativeTextBuilder::finish(ZKRef<ZKStringRef>& result)
+{
+    // What the expected length left over goes back.
+    if ((m_capacity != m_length && !resize(m_length)) ||
+        !ZKStringCreateWithNativeCharBufferAndRelease(m_chars.get(), static_cast<uint32_t>(m_length),
+                                                      static_cast<uint32_t>(m_length) + 1, result.out()))
+        return false;
+    m_chars.release();
+    return true;
+}
+
+// The length of the text from a position to the end of a batch once its matches are replaced.
+uint64_t replacedLength(std::span<const ZKRange> batch, uint32_t position, uint32_t replacementLength)
+{
+    uint64_t length = batch.back().end() - position;
+    for (ZKRange match : batch)
+        length += int64_t{replacementLength} - match.length;
+    return length;
+}
+
+// The length that the whole text is expected to have, from what the first batch makes of the part that it covers.
+uint64_t expectedLength(uint32_t textLength, std::span<const ZKRange> batch, uint64_t replaced, bool isLast)
+{
+    const uint32_t covered = batch.back().end();
+    const uint32_t rest = textLength - covered;
+    return isLast ? replaced + rest : replaced + uint64_t{rest} * replaced / covered;
+}
+
+// The text with each match replaced, copied once into a buffer that is sized from the first batch of matches: native
+// text, and a native replacement.
+bool ZKStringFindAndReplaceNative(ZKStringRef string, const ZKTextSearcher& searcher, uint32_t start,
+                                  ZKTextView replacement)
 {
     ZKTextView text = ZKStringGetView(string);
-    int64_t length = text.length();
-    for (ZKRange match : matches)
-        length += int64_t{replacement.length()} - match.length;
-    if (length > kZKStringMaxLength)
-        return ZKErrorThrowOutOfMemory();
-
-    ZKRef<ZKStringRef> result = ZKAdopt(ZKStringAllocate(static_cast<size_t>(length), ZKTextStorage::Native));
-    if (!result)
-        return false;
     // The matches lie in order within the text, so the parts between them need no clamping.
     const ZKNativeChar* chars = text.nativeChars();
-    auto* destination = static_cast<ZKNativeChar*>(result.get()->chars);
-    const auto copy = [&](const ZKNativeChar* part, uint32_t length) {
-        ZKCopyShortBytes(destination, part, length);
-        destination += length;
-    };
+    NativeTextBuilder builder;
     uint32_t position = 0;
-    for (ZKRange match : matches) {
-        copy(chars + position, match.offset - position);
-        copy(replacement.nativeChars(), replacement.length());
-        position = match.end();
-    }
-    copy(chars + position, text.length() - position);
+    const bool replaced = forEachBatch(searcher, start, [&](std::span<const ZKRange> batch, bool isLast) {
+        const uint64_t length = replacedLength(batch, position, replacement.length());
+        if (!builder.hasBuffer() && !builder.reserve(expectedLength(text.length(), batch, length, isLast)))
+            return false;
+        if (!builder.makeRoom(length))
+            return false;
+        for (ZKRange match : batch) {
+            builder.append(chars + position, match.offset - position);
+            builder.append(replacement.nativeChars(), replacement.length());
+            position = match.end();
+        }
+        return true;
+    });
+    ZKRef<ZKStringRef> result;
+    if (!replaced || !builder.makeRoom(text.length() - position))
+        return false;
+    builder.append(chars + position, text.length() - position);
+    if (!builder.finish(result))
+        return false;
+    ZKStringAssign(string, std::move(result));
+    return true;
+}
+
+// The same for text and replacement of any storage, through the general edit.
+bool ZKStringFindAndReplaceAny(ZKStringRef string, const ZKTextSearcher& searcher, uint32_t start,
+                               ZKTextView replacement)
+{
+    ZKTextView text = ZKStringGetView(string);
+    ZKRef<ZKStringRef> result;
+    if (!ZKStringCreateMutable(text.length(), result.out()))
+        return false;
+    uint32_t position = 0;
+    const bool replaced = forEachBatch(searcher, start, [&](std::span<const ZKRange> batch, bool) {
+        for (ZKRange found : batch) {
+            if (!ZKStringAppendView(result, text.slice(ZKRangeMakeMinMax(position, found.offset))) ||
+                !ZKStringAppendView(result, replacement))
+                return false;
+            position = found.end();
+        }
+        return true;
+    });
+    if (!replaced || !ZKStringAppendView(result, text.from(position)) || !result.transform(ZKStringCopyAndRelease))
+        return false;
     ZKStringAssign(string, std::move(result));
     return true;
 }
@@ -90,26 +206,9 @@ bool replaceAll(ZKStringRef string, ZKTextView pattern, ZKTextView replacement, 
     if (text.isNative() && pattern.isNative() && replacement.isNative() && pattern.length() == 1 &&
         replacement.length() == 1)
         return replaceNativeChar(string, pattern.nativeChars()[0], replacement.nativeChars()[0], options);
-
-    std::vector<ZKRange> matches;
-    searcher.findAll(match->offset, matches);
     if (text.isNative() && replacement.isNative())
-        return ZKStringFindAndReplaceNative(string, matches, replacement);
-
-    ZKRef<ZKStringRef> result;
-    if (!ZKStringCreateMutable(text.length(), result.out()))
-        return false;
-    uint32_t position = 0;
-    for (ZKRange found : matches) {
-        if (!ZKStringAppendView(result, text.slice(ZKRangeMakeMinMax(position, found.offset))) ||
-            !ZKStringAppendView(result, replacement))
-            return false;
-        position = found.end();
-    }
-    if (!ZKStringAppendView(result, text.from(position)) || !result.transform(ZKStringCopyAndRelease))
-        return false;
-    ZKStringAssign(string, std::move(result));
-    return true;
+        return ZKStringFindAndReplaceNative(string, searcher, match->offset, replacement);
+    return ZKStringFindAndReplaceAny(string, searcher, match->offset, replacement);
 }
 
 } // namespace

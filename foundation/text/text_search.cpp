@@ -109,7 +109,8 @@ std::optional<ZKRange> findNativeCaseless(ZKTextView text, ZKTextView needle, ui
     return found;
 }
 
-// Calls `visit` with the index of each byte equal to `code` from `start` on, a block at a time.
+// Calls `visit` with the index of each byte equal to `code` from `start` on, a block at a time, for as long as it
+// answers true.
 template <typename Visitor>
 void scanBytes(ZKTextView text, ZKNativeChar code, uint32_t start, Visitor visit)
 {
@@ -117,12 +118,14 @@ void scanBytes(ZKTextView text, ZKNativeChar code, uint32_t start, Visitor visit
     uint32_t block = start;
     for (; block + sizeof(ByteBlock) <= text.length(); block += sizeof(ByteBlock)) {
         for (uint32_t found = maskBits(ZKLoadUnaligned<ByteBlock>(chars + block) == code); found != 0;
-             found &= found - 1)
-            visit(block + static_cast<uint32_t>(std::countr_zero(found)));
+             found &= found - 1) {
+            if (!visit(block + static_cast<uint32_t>(std::countr_zero(found))))
+                return;
+        }
     }
     for (uint32_t index = block; index < text.length(); ++index) {
-        if (chars[index] == code)
-            visit(index);
+        if (chars[index] == code && !visit(index))
+            return;
     }
 }
 
@@ -250,25 +253,44 @@ std::optional<ZKRange> ZKTextSearcher::findFiltered(uint32_t start) const
     return std::nullopt;
 }
 
-void ZKTextSearcher::findAll(uint32_t start, std::vector<ZKRange>& matches) const
+template <typename Visitor>
+void ZKTextSearcher::visitAll(uint32_t start, Visitor visit) const
 {
     if (start >= m_text.length())
         return;
     if (m_method == Method::Byte) {
         scanBytes(m_text, static_cast<ZKNativeChar>(m_first), start, [&](uint32_t index) {
-            matches.push_back(ZKRange{index, 1});
+            return visit(ZKRange{index, 1});
         });
         return;
     }
     if (m_method == Method::NativeCaseless) {
-        scanNativeCaseless(m_text, m_needle, start, [&](ZKRange match) {
-            matches.push_back(match);
-            return true;
-        });
+        scanNativeCaseless(m_text, m_needle, start, visit);
         return;
     }
-    for (std::optional<ZKRange> match = find(start); match; match = find(match->end()))
-        matches.push_back(*match);
+    std::optional<ZKRange> match = find(start);
+    while (match && visit(*match))
+        match = find(match->end());
+}
+
+void ZKTextSearcher::findAll(uint32_t start, std::vector<ZKRange>& matches) const
+{
+    visitAll(start, [&](ZKRange match) {
+        matches.push_back(match);
+        return true;
+    });
+}
+
+uint32_t ZKTextSearcher::findSome(uint32_t start, std::span<ZKRange> matches) const
+{
+    uint32_t count = 0;
+    if (!matches.empty()) {
+        visitAll(start, [&](ZKRange match) {
+            matches[count++] = match;
+            return count < matches.size();
+        });
+    }
+    return count;
 }
 
 ZKTextSearcher::Matches ZKTextSearcher::count(uint32_t start, uint32_t limit) const

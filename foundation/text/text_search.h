@@ -3,10 +3,14 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "foundation/text/text_types.h"
 #include "foundation/text/text_view.h"
+
+// A replace finds and copies this many matches at a time, so that the ranges it holds stay few however many there are.
+inline constexpr uint32_t kZKReplaceBatchMatches = 1024;
 
 // One code point as text, native if it can be.
 class ZKCodepointText {
@@ -38,6 +42,8 @@ public:
     std::optional<ZKRange> find(uint32_t start) const;
     // Adds every match from an index on to `matches`, in order.
     void findAll(uint32_t start, std::vector<ZKRange>& matches) const;
+    // Stores the matches from an index on in `matches`, in order, until it is full, and answers how many it stored.
+    uint32_t findSome(uint32_t start, std::span<ZKRange> matches) const;
     // Counts matches from an index on, and stops at the limit.
     Matches count(uint32_t start, uint32_t limit = kZKIndexMax) const;
     // The start of the last match.
@@ -50,6 +56,9 @@ private:
     enum class Method { Nothing, Byte, Unit, NativeExact, NativeCaseless, Filtered };
 
     Method chooseMethod();
+    // Calls `visit` with each match from an index on, for as long as it answers true.
+    template <typename Visitor>
+    void visitAll(uint32_t start, Visitor visit) const;
     std::optional<ZKRange> findFiltered(uint32_t start) const;
 
     ZKTextView m_text;

@@ -5,9 +5,14 @@
 #include "foundation/array.h"
 #include "foundation/name.h"
 #include "foundation/proper_list.h"
+#include "foundation/text/text_search.h"
+#include "tests/foundation/failing_allocations.h"
+#include "tests/foundation/test_values.h"
 #include "text_test_support.h"
 
 using namespace text_support;
+using test_values::FailingAllocations;
+using test_values::takeError;
 
 namespace {
 
@@ -213,42 +218,91 @@ TEST(Replace, NeverLooksAtItsOwnOutput)
     }
 }
 
+// The same replace done a unit at a time, ignoring the case of ASCII letters or not.
+std::u16string plainReplace(std::u16string_view units, std::u16string_view pattern, std::u16string_view replacement,
+                            ZKStringOptions options)
+{
+    const auto folded = [options](char16_t unit) {
+        return options == kCaseless && unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit;
+    };
+    std::u16string result;
+    for (size_t index = 0; index < units.size();) {
+        size_t shared = 0;
+        while (shared < pattern.size() && index + shared < units.size() &&
+               folded(units[index + shared]) == folded(pattern[shared]))
+            ++shared;
+        if (shared == pattern.size()) {
+            result += replacement;
+            index += pattern.size();
+        } else {
+            result += units[index++];
+        }
+    }
+    return result;
+}
+
 // Long texts of few letters, so that matches fall in every place of a block, across blocks, and next to each other.
+// The longest hold many more matches than a replace takes at a time, some of them far from evenly spread.
 TEST(Replace, AgreesWithAPlainWalkOverLongText)
 {
-    const auto plainReplace = [](std::u16string_view units, std::u16string_view pattern,
-                                 std::u16string_view replacement) {
-        const auto folded = [](char16_t unit) { return unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit; };
-        std::u16string result;
-        for (size_t index = 0; index < units.size();) {
-            size_t shared = 0;
-            while (shared < pattern.size() && index + shared < units.size() &&
-                   folded(units[index + shared]) == folded(pattern[shared]))
-                ++shared;
-            if (shared == pattern.size()) {
-                result += replacement;
-                index += pattern.size();
-            } else {
-                result += units[index++];
-            }
-        }
-        return result;
-    };
     std::mt19937 random(7);
-    const std::u16string_view letters = u"abAB";
-    const std::u16string_view patterns[] = {u"ab", u"aba", u"Aa", u"bbab", u"abababababababababa"};
-    const std::u16string_view replacements[] = {u"", u"x", u"xyz", u"été"};
-    for (size_t length : {15, 16, 17, 40, 333}) {
+    const auto randomText = [&random](size_t length) {
+        const std::u16string_view letters = u"abAB";
         std::u16string units;
         for (size_t index = 0; index < length; ++index)
             units += letters[random() % letters.size()];
+        return units;
+    };
+    constexpr size_t kManyMatches = 16 * kZKReplaceBatchMatches;
+    const std::u16string gap(kManyMatches, u'c');
+    std::vector<std::u16string> texts;
+    for (size_t length : {15, 16, 17, 40, 333})
+        texts.push_back(randomText(length));
+    texts.push_back(randomText(kManyMatches));
+    texts.push_back(randomText(kManyMatches / 2) + gap);
+    texts.push_back(gap + randomText(kManyMatches / 2));
+    texts.push_back(std::u16string(kManyMatches, u'a'));
+
+    const std::u16string_view patterns[] = {u"ab", u"aba", u"Aa", u"aa", u"bbab", u"abababababababababa"};
+    const std::u16string_view replacements[] = {u"", u"x", u"xyz", u"été"};
+    for (const std::u16string& units : texts) {
         for (std::u16string_view pattern : patterns) {
             for (std::u16string_view replacement : replacements) {
-                String string = editable(units);
-                ASSERT_TRUE(ZKStringFindAndReplace(string, text(pattern), text(replacement), kCaseless));
-                EXPECT_EQ(unitsOf(string), plainReplace(units, pattern, replacement))
-                    << "replacing " << ZKStringToStdUTF8(text(pattern)) << " in " << ZKStringToStdUTF8(text(units));
+                for (ZKStringOptions options : {kCaseless, kExact}) {
+                    String string = editable(units);
+                    ASSERT_TRUE(ZKStringFindAndReplace(string, text(pattern), text(replacement), options));
+                    EXPECT_EQ(unitsOf(string), plainReplace(units, pattern, replacement, options))
+                        << "replacing " << ZKStringToStdUTF8(text(pattern)) << " in a text of " << units.size()
+                        << " with options " << options;
+                }
             }
+        }
+    }
+}
+
+// A replace that is refused any one allocation fails with the error of that, and leaves the text as it was.
+TEST(Replace, RunningOutOfMemoryLeavesTheTextAsItWas)
+{
+    if (!FailingAllocations::isAvailable())
+        GTEST_SKIP() << "the sanitizers' allocator stands in for the library's";
+    // Sparse matches first, so that the result outgrows the room that the first of them suggest.
+    std::u16string units(4 * kZKReplaceBatchMatches, u'-');
+    for (uint32_t index = 0; index <= 4 * kZKReplaceBatchMatches; ++index)
+        units += u"ab";
+    for (std::u16string_view replacement : {u"xyz", u"été"}) {
+        const std::u16string expected = plainReplace(units, u"ab", replacement, kExact);
+        bool refused = true;
+        for (size_t allowed = 0; refused; ++allowed) {
+            String string = editable(units);
+            bool replaced = false;
+            {
+                const FailingAllocations failing(allowed, 1);
+                replaced = ZKStringFindAndReplace(string, text(u"ab"), text(replacement), kExact);
+                refused = failing.hasFailed();
+            }
+            EXPECT_EQ(replaced, !refused);
+            EXPECT_EQ(takeError(), refused ? "out of memory" : "(none)");
+            EXPECT_EQ(unitsOf(string), refused ? units : expected) << allowed;
         }
     }
 }
