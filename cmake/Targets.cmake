@@ -18,6 +18,25 @@ function(zk_add_library name kind folder)
     set_target_properties(${name} PROPERTIES OPTIMIZE_DEPENDENCIES ON)
 endfunction()
 
+# zk_add_plugin(name package sources...) makes a library that the program opens from its own folder, linked against
+# PACKAGE.
+function(zk_add_plugin name package)
+    add_library(${name} MODULE ${ARGN})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE ${ZK_STANDARD_HEADERS})
+    target_link_libraries(${name} PRIVATE ${package})
+    zk_leave_nothing_undefined(${name})
+endfunction()
+
+# Fails the link of a library that the program opens where the library leaves a symbol undefined, so that a missing
+# one is found when building rather than when opening. The sanitizers' runtime leaves symbols to the program, so it is
+# not checked there.
+function(zk_leave_nothing_undefined name)
+    if(NOT ZK_SANITIZERS)
+        target_link_options(${name} PRIVATE LINKER:--no-undefined)
+    endif()
+endfunction()
+
 # Links libraries so that their exported functions can be found by name while the program runs.
 function(zk_export_libraries program)
     set_target_properties(${program} PROPERTIES ENABLE_EXPORTS ON)
