@@ -359,7 +359,7 @@ ZKIOStatus ZKDispatch::findAndLoadStack(ZKStringRef name, ZKStack*& stack)
         ZKRef<ZKStringRef> path;
         if (!ZKServicesFileExists(candidate) || !ZKServicesResolvePath(candidate, path.out()))
             continue;
-        if (ZKIOHandlePtr stream = ZKServicesOpenFile(path, ZKFileMode::Read, gZKSystem.allowMemoryMapping))
+        if (ZKIOHandlePtr stream = ZKServicesOpenFile(path, ZKFileMode::Read, ZKFileMapping::Allowed))
             return loadStackFile(path, name, *stream, stack);
     }
     return ZKIOStatus::Error;

@@ -45,18 +45,35 @@ ZKIOHandlePtr ZKServicesCreateTempFile(ZKStringRef& path)
     return gZKServices->createTemporaryFile(path);
 }
 
-ZKIOHandlePtr ZKServicesOpenFile(ZKStringRef path, ZKFileMode mode, bool map, bool device, uint32_t offset)
+namespace {
+
+ZKIOHandlePtr positioned(ZKIOHandlePtr handle, ZKFileMode mode, uint32_t offset)
 {
-    ZKRef<ZKStringRef> resolved;
-    if (!ZKServicesResolvePathKeepingLink(path, resolved.out()))
-        return nullptr;
-    ZKIOHandlePtr handle = device ? gZKServices->openSerialDevice(resolved, mode)
-                                  : gZKServices->openFile(resolved, mode, map && gZKSystem.allowMemoryMapping);
     if (handle && mode == ZKFileMode::Append)
         handle->seek(0, ZKSeekOrigin::End);
     else if (handle && offset != 0)
         handle->seek(offset, ZKSeekOrigin::Start);
     return handle;
+}
+
+} // namespace
+
+ZKIOHandlePtr ZKServicesOpenFile(ZKStringRef path, ZKFileMode mode, ZKFileMapping mapping, uint32_t offset)
+{
+    ZKRef<ZKStringRef> resolved;
+    if (!ZKServicesResolvePathKeepingLink(path, resolved.out()))
+        return nullptr;
+    if (!gZKSystem.allowMemoryMapping)
+        mapping = ZKFileMapping::Never;
+    return positioned(gZKServices->openFile(resolved, mode, mapping), mode, offset);
+}
+
+ZKIOHandlePtr ZKServicesOpenSerialDevice(ZKStringRef path, ZKFileMode mode)
+{
+    ZKRef<ZKStringRef> resolved;
+    if (!ZKServicesResolvePathKeepingLink(path, resolved.out()))
+        return nullptr;
+    return positioned(gZKServices->openSerialDevice(resolved, mode), mode, 0);
 }
 
 ZKIOHandlePtr ZKServicesOpenOrCreateFile(ZKStringRef nativePath, ZKFileMode mode)

@@ -20,10 +20,13 @@ enum class ZKFileMode {
     Create = 4, // Made or emptied, for reading and writing.
 };
 
-// Takes a script path. `map` allows a file that is only read to be memory-mapped; `device` opens a serial port.
-// Null on failure, with the reason in errno.
-ZKIOHandlePtr ZKServicesOpenFile(ZKStringRef path, ZKFileMode mode, bool map = false, bool device = false,
+// Whether a file that is only read may be memory-mapped, where the settings allow mapping at all.
+enum class ZKFileMapping : bool { Never, Allowed };
+
+// Take a script path. Null on failure, with the reason in errno.
+ZKIOHandlePtr ZKServicesOpenFile(ZKStringRef path, ZKFileMode mode, ZKFileMapping mapping = ZKFileMapping::Never,
                                  uint32_t offset = 0);
+ZKIOHandlePtr ZKServicesOpenSerialDevice(ZKStringRef path, ZKFileMode mode);
 // A new file in the temporary folder that no other could have made first; null when it could not be made. The
 // caller deletes it.
 ZKIOHandlePtr ZKServicesCreateTempFile(ZKStringRef& path);

@@ -98,7 +98,7 @@ public:
 
     // Handles.
 
-    ZKIOHandlePtr openFile(ZKStringRef path, ZKFileMode mode, bool map);
+    ZKIOHandlePtr openFile(ZKStringRef path, ZKFileMode mode, ZKFileMapping mapping);
     ZKIOHandlePtr openOrCreateFile(ZKStringRef path, ZKFileMode mode);
 
     // Takes the descriptor over. A stream opened in write mode is unbuffered.

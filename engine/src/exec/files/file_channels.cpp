@@ -7,7 +7,6 @@
 #include "support/exec_errors.h"
 #include "system/io_handle.h"
 #include "system/services.h"
-#include "system/system_globals.h"
 
 #include <cerrno>
 
@@ -19,21 +18,28 @@ ZKFileEncoding detectEncoding(ZKStringRef path)
     return probe ? ZKServicesDetectTextEncoding(*probe) : ZKFileEncoding::Native;
 }
 
+// A driver is a serial device; a file read may be mapped.
+ZKIOHandlePtr openFileOrDriver(ZKStringRef path, ZKFileMode mode, bool isDriver)
+{
+    if (isDriver)
+        return ZKServicesOpenSerialDevice(path, mode);
+    return ZKServicesOpenFile(path, mode, mode == ZKFileMode::Read ? ZKFileMapping::Allowed : ZKFileMapping::Never);
+}
+
 // Update creates a missing file.
 ZKIOHandlePtr openHandle(ZKStringRef path, ZKOpenMode mode, bool isDriver)
 {
     switch (mode) {
     case ZKOpenMode::Append:
-        return ZKServicesOpenFile(path, ZKFileMode::Append, false, isDriver);
+        return openFileOrDriver(path, ZKFileMode::Append, isDriver);
     case ZKOpenMode::Read:
-        return ZKServicesOpenFile(path, ZKFileMode::Read, gZKSystem.allowMemoryMapping && !isDriver, isDriver);
+        return openFileOrDriver(path, ZKFileMode::Read, isDriver);
     case ZKOpenMode::Write:
-        return ZKServicesOpenFile(path, ZKFileMode::Write, false, isDriver);
+        return openFileOrDriver(path, ZKFileMode::Write, isDriver);
     case ZKOpenMode::Update:
-        if (ZKIOHandlePtr handle = ZKServicesOpenFile(path, ZKFileMode::Update, false, isDriver))
+        if (ZKIOHandlePtr handle = openFileOrDriver(path, ZKFileMode::Update, isDriver))
             return handle;
-        return isDriver || ZKServicesFileExists(path) ? nullptr
-                                                      : ZKServicesOpenFile(path, ZKFileMode::Create, false, false);
+        return isDriver || ZKServicesFileExists(path) ? nullptr : ZKServicesOpenFile(path, ZKFileMode::Create);
     case ZKOpenMode::Neither:
         break;
     }

@@ -15,7 +15,6 @@
 #include "support/result.h"
 #include "system/io_handle.h"
 #include "system/services.h"
-#include "system/system_globals.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ ZKStack* readAgain(ZKStringRef path)
 {
     if (ZKStringIsEmpty(path))
         return nullptr;
-    ZKIOHandlePtr stream = ZKServicesOpenFile(path, ZKFileMode::Read, gZKSystem.allowMemoryMapping);
+    ZKIOHandlePtr stream = ZKServicesOpenFile(path, ZKFileMode::Read, ZKFileMapping::Allowed);
     return stream ? gZKDispatch->readStackFromStream(path, *stream) : nullptr;
 }
 

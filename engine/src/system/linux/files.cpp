@@ -158,7 +158,7 @@ ZKIOHandlePtr ZKSystemServices::createTemporaryFile(ZKStringRef& path)
     return handle;
 }
 
-ZKIOHandlePtr ZKSystemServices::openFile(ZKStringRef path, ZKFileMode mode, bool map)
+ZKIOHandlePtr ZKSystemServices::openFile(ZKStringRef path, ZKFileMode mode, ZKFileMapping mapping)
 {
     std::string name = ZKPosixPath(path);
     if (isFolder(name)) {
@@ -167,15 +167,15 @@ ZKIOHandlePtr ZKSystemServices::openFile(ZKStringRef path, ZKFileMode mode, bool
     }
     ZKIOHandlePtr file = ZKStdioHandle::adopt(std::fopen(name.c_str(), ZKStdioHandle::modeString(mode)));
     if (!file && mode == ZKFileMode::Update && errno == ENOENT)
-        return openFile(path, ZKFileMode::Create, false);
+        return openFile(path, ZKFileMode::Create, ZKFileMapping::Never);
 
-    ZKIOHandlePtr mapped = file && map && mode == ZKFileMode::Read ? ZKMappedFileHandle::map(*file) : nullptr;
+    ZKIOHandlePtr mapped = file && mapping == ZKFileMapping::Allowed && mode == ZKFileMode::Read ? ZKMappedFileHandle::map(*file) : nullptr;
     return mapped ? std::move(mapped) : std::move(file);
 }
 
 ZKIOHandlePtr ZKSystemServices::openOrCreateFile(ZKStringRef path, ZKFileMode mode)
 {
-    return openFile(path, mode, false);
+    return openFile(path, mode, ZKFileMapping::Never);
 }
 
 ZKIOHandlePtr ZKSystemServices::openStandardStream(int descriptor, ZKFileMode mode)
