@@ -38,15 +38,16 @@ std::string detailedLine(const ZKFolderEntryInfo& entry)
 
 } // namespace
 
-bool ZKServicesListFolder(bool files, bool detailed, ZKStringRef& listing)
+bool ZKServicesListFolder(ZKFolderEntries entries, ZKListingDetail detail, ZKStringRef& listing)
 {
+    const bool files = entries == ZKFolderEntries::Files;
     ZKRef<ZKListRef> list;
     if (!ZKListCreateMutableWithCharDelimiter('\n', list.out()) || (!files && !ZKListAppendCString(list, "..")))
         return false;
     auto append = [&](const ZKFolderEntryInfo& entry) {
         if (entry.isFolder == files)
             return true;
-        return detailed ? ZKListAppendCharSpan(list, detailedLine(entry)) : ZKListAppend(list, entry.name);
+        return detail == ZKListingDetail::Detailed ? ZKListAppendCharSpan(list, detailedLine(entry)) : ZKListAppend(list, entry.name);
     };
     return gZKServices->listFolderEntries(nullptr, append) && ZKListCopyAsString(list, listing);
 }

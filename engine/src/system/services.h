@@ -57,8 +57,12 @@ bool ZKServicesListVolumes(ZKStringRef& volumes);
 bool ZKServicesListSerialPorts(ZKStringRef& ports);
 double ZKServicesGetFreeDiskSpace();
 
+enum class ZKFolderEntries : bool { Files, Folders };
+// A detailed line follows the name with the entry's sizes, times, owner and permissions.
+enum class ZKListingDetail : bool { Names, Detailed };
+
 // The files, or the folders, of the current folder, one to a line.
-bool ZKServicesListFolder(bool files, bool detailed, ZKStringRef& listing);
+bool ZKServicesListFolder(ZKFolderEntries entries, ZKListingDetail detail, ZKStringRef& listing);
 
 // Whole files. These obey secure mode, and clear the result or put their failure there. Text is read in the encoding
 // of its byte-order mark, or as native, with any line ends; it is written as native with carriage returns.

@@ -6,6 +6,7 @@
 #include "exec/interface/screens.h"
 #include "lang/codes.h"
 #include "lang/invoke.h"
+#include "system/services.h"
 
 bool ZKEvalFunctionProperty(ZKExecutionContext& context, ZKFunctionCode function, ZKDateForm adjectives,
                             bool isEffective, ZKExecValue& result)
@@ -36,7 +37,8 @@ bool ZKEvalFunctionProperty(ZKExecutionContext& context, ZKFunctionCode function
         return invoke(isLong ? ZKDateTimeEvalLongTicks : ZKDateTimeEvalTicks);
     case Files:
     case Folders:
-        return invoke(ZKFilesGetFiles, function == Folders, isLong);
+        return invoke(ZKFilesGetFiles, function == Folders ? ZKFolderEntries::Folders : ZKFolderEntries::Files,
+                      isLong ? ZKListingDetail::Detailed : ZKListingDetail::Names);
     case ScreenRect:
     case ScreenRects:
         return invoke(ZKInterfaceEvalScreenRect, /* working */ true, function == ScreenRects, isEffective);

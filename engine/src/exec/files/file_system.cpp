@@ -50,13 +50,11 @@ void reportOutcome(bool succeeded, const char* failure)
         ZKResultSetText(ZKServicesFailureText(failure));
 }
 
-enum class Entries : bool { Files, Folders };
-
-void listing(ZKExecutionContext& context, Entries entries, ZKStringRef& result)
+void listing(ZKExecutionContext& context, ZKFolderEntries entries, ZKStringRef& result)
 {
     if (!context.ensureDiskAccess())
         return;
-    if (!ZKServicesListFolder(entries == Entries::Files, false, result))
+    if (!ZKServicesListFolder(entries, ZKListingDetail::Names, result))
         result = ZKRetain(kZKEmptyString).release();
 }
 
@@ -80,20 +78,20 @@ bool ensureRegistryAccess(ZKExecutionContext& context, ZKFacility facility)
 
 } // namespace
 
-void ZKFilesGetFiles(ZKExecutionContext& context, bool folders, bool detailed, ZKStringRef& result)
+void ZKFilesGetFiles(ZKExecutionContext& context, ZKFolderEntries entries, ZKListingDetail detail, ZKStringRef& result)
 {
-    if (context.ensureDiskAccess() && !ZKServicesListFolder(!folders, detailed, result))
+    if (context.ensureDiskAccess() && !ZKServicesListFolder(entries, detail, result))
         context.fail();
 }
 
 void ZKFilesEvalFiles(ZKExecutionContext& context, ZKStringRef& result)
 {
-    listing(context, Entries::Files, result);
+    listing(context, ZKFolderEntries::Files, result);
 }
 
 void ZKFilesEvalDirectories(ZKExecutionContext& context, ZKStringRef& result)
 {
-    listing(context, Entries::Folders, result);
+    listing(context, ZKFolderEntries::Folders, result);
 }
 
 void ZKFilesGetCurrentFolder(ZKExecutionContext& context, ZKStringRef& result)
