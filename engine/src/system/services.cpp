@@ -164,9 +164,9 @@ double ZKServicesGetFreeDiskSpace()
     return gZKServices->getFreeDiskSpace();
 }
 
-bool ZKServicesStartProcess(ZKNameRef command, ZKStringRef document, ZKOpenMode mode, bool elevated)
+bool ZKServicesStartProcess(ZKNameRef command, ZKStringRef document, ZKOpenMode mode, ZKProcessRights rights)
 {
-    return gZKServices->startProcess(command, document, mode, elevated);
+    return gZKServices->startProcess(command, document, mode, rights);
 }
 
 void ZKServicesCloseProcess(ZKProcessRecord& process)

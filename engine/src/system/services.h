@@ -73,8 +73,11 @@ bool ZKServicesWriteBinaryFile(ZKStringRef path, ZKDataRef data);
 
 // Child processes; system/registries.h holds their records.
 
+// An elevated process runs with an administrator's rights, through the helper mode of this program.
+enum class ZKProcessRights : bool { Ordinary, Elevated };
+
 // Clears the result or puts the failure there. With a document, which may be empty, the command is a program to launch.
-bool ZKServicesStartProcess(ZKNameRef command, ZKStringRef document, ZKOpenMode mode, bool elevated);
+bool ZKServicesStartProcess(ZKNameRef command, ZKStringRef document, ZKOpenMode mode, ZKProcessRights rights);
 void ZKServicesCloseProcess(ZKProcessRecord& process);
 void ZKServicesCheckProcesses();
 void ZKServicesKillProcess(int32_t pid, int signal);

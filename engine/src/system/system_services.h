@@ -14,6 +14,7 @@
 
 struct ZKProcessRecord;
 enum class ZKOpenMode : uint32_t;
+enum class ZKProcessRights : bool;
 
 struct ZKFolderEntryInfo {
     ZKStringRef name = nullptr;
@@ -116,7 +117,7 @@ public:
 
     // Registers the child under the command, and clears the result or puts the failure there. With a document, which
     // may be empty, the command is a program to be launched.
-    bool startProcess(ZKNameRef command, ZKStringRef document, ZKOpenMode mode, bool elevated);
+    bool startProcess(ZKNameRef command, ZKStringRef document, ZKOpenMode mode, ZKProcessRights rights);
     void closeProcess(ZKProcessRecord& process);
     void checkProcesses();
     void killProcess(int32_t pid, int signal);

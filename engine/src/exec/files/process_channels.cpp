@@ -40,14 +40,15 @@ std::optional<ZKFileEncoding> fileEncodingOf(ZKStringEncoding encoding)
     }
 }
 
-void openProcess(ZKExecutionContext& context, ZKNameRef name, ZKOpenMode mode, ZKFileEncoding encoding, bool elevated)
+void openProcess(ZKExecutionContext& context, ZKNameRef name, ZKOpenMode mode, ZKFileEncoding encoding,
+                 ZKProcessRights rights)
 {
     if (!context.ensureProcessAccess())
         return;
     // A second child of the same name would leave the first one out of reach.
     if (ZKProcessRegistryFind(name))
         return ZKResultSetText("process is already open");
-    ZKServicesStartProcess(name, nullptr, mode, elevated);
+    ZKServicesStartProcess(name, nullptr, mode, rights);
     // A process has no mark to tell its encoding by.
     if (const std::shared_ptr<ZKProcessRecord> process = ZKProcessRegistryFind(name))
         process->encoding = encoding == ZKFileEncoding::Text ? ZKFileEncoding::Native : encoding;
@@ -73,13 +74,13 @@ ZKEncodingNameLookup ZKFilesParseEncodingName(ZKStringRef name, ZKFileEncoding& 
 
 void ZKFilesExecOpenProcess(ZKExecutionContext& context, ZKNameRef name, ZKOpenMode mode, ZKFileEncoding encoding)
 {
-    openProcess(context, name, mode, encoding, /* elevated */ false);
+    openProcess(context, name, mode, encoding, ZKProcessRights::Ordinary);
 }
 
 void ZKFilesExecOpenElevatedProcess(ZKExecutionContext& context, ZKNameRef name, ZKOpenMode mode,
                                     ZKFileEncoding encoding)
 {
-    openProcess(context, name, mode, encoding, /* elevated */ true);
+    openProcess(context, name, mode, encoding, ZKProcessRights::Elevated);
 }
 
 void ZKFilesExecCloseProcess(ZKExecutionContext&, ZKNameRef name)

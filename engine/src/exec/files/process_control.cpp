@@ -172,7 +172,8 @@ void ZKFilesExecLaunchApp(ZKExecutionContext& context, ZKNameRef application, ZK
         return;
     if (ZKProcessRegistryFind(application))
         return ZKResultSetText("process is already open");
-    ZKServicesStartProcess(application, document ? document : kZKEmptyString, ZKOpenMode::Neither, false);
+    ZKServicesStartProcess(application, document ? document : kZKEmptyString, ZKOpenMode::Neither,
+                           ZKProcessRights::Ordinary);
 }
 
 void ZKFilesExecLaunchDocument(ZKExecutionContext& context, ZKStringRef document)

@@ -95,10 +95,10 @@ bool startElevated(ZKProcessRecord& process, const std::vector<std::string>& arg
     return true;
 }
 
-bool openProcess(ZKProcessRecord& process, bool elevated)
+bool openProcess(ZKProcessRecord& process, ZKProcessRights rights)
 {
     std::vector<std::string> arguments = ZKSplitCommandLine(ZKPosixPath(ZKNameGetString(process.name)));
-    if (elevated ? startElevated(process, arguments) : startChild(process, arguments, process.mode))
+    if (rights == ZKProcessRights::Elevated ? startElevated(process, arguments) : startChild(process, arguments, process.mode))
         return true;
     ZKResultSetText("not opened");
     return false;
@@ -190,12 +190,12 @@ bool ZKSystemServices::shell(ZKStringRef command, ZKDataRef& output, int32_t& ex
     return ZKDataCreateWithBytes(bytes.data(), bytes.size(), output);
 }
 
-bool ZKSystemServices::startProcess(ZKNameRef command, ZKStringRef document, ZKOpenMode mode, bool elevated)
+bool ZKSystemServices::startProcess(ZKNameRef command, ZKStringRef document, ZKOpenMode mode, ZKProcessRights rights)
 {
     auto process = std::make_shared<ZKProcessRecord>();
     process->name.assign(command);
     process->mode = mode;
-    if (document ? !launchProgram(*process, document) : !openProcess(*process, elevated))
+    if (document ? !launchProgram(*process, document) : !openProcess(*process, rights))
         return true;
     if (process->pid != 0 && (process->input || process->output))
         ZKSignalsTieChild(process->pid);
