@@ -67,7 +67,12 @@ void ZKServicesSendToProgram(ZKStringRef, ZKStringRef, ZKStringRef, bool)
     refuse();
 }
 
-void ZKServicesReply(ZKStringRef, ZKStringRef, bool)
+void ZKServicesReply(ZKStringRef, ZKStringRef)
+{
+    refuse();
+}
+
+void ZKServicesReplyError(ZKStringRef)
 {
     refuse();
 }

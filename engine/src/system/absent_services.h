@@ -19,7 +19,8 @@ void ZKServicesLoadResourceFork(ZKStringRef file, ZKStringRef& contents);
 void ZKServicesSaveResourceFork(ZKStringRef file, ZKDataRef contents);
 
 void ZKServicesSendToProgram(ZKStringRef data, ZKStringRef program, ZKStringRef eventType, bool wait);
-void ZKServicesReply(ZKStringRef value, ZKStringRef keyword, bool isError);
+void ZKServicesReply(ZKStringRef value, ZKStringRef keyword);
+void ZKServicesReplyError(ZKStringRef message);
 bool ZKServicesRequestAppleEventData(ZKStringRef keyword, uint32_t kind, ZKStringRef& answer);
 bool ZKServicesRequestFromProgram(ZKStringRef expression, ZKStringRef program, ZKStringRef& answer);
 

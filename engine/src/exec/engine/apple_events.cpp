@@ -20,12 +20,12 @@ void reportRefusal(ZKExecutionContext& context, ZKRef<ZKStringRef>& reason)
 
 void ZKScriptingExecReply(ZKExecutionContext&, ZKStringRef message, ZKStringRef keyword)
 {
-    ZKServicesReply(message, keyword ? keyword : kZKEmptyString, false);
+    ZKServicesReply(message, keyword ? keyword : kZKEmptyString);
 }
 
 void ZKScriptingExecReplyError(ZKExecutionContext&, ZKStringRef message)
 {
-    ZKServicesReply(message, kZKEmptyString, true);
+    ZKServicesReplyError(message);
 }
 
 void ZKScriptingExecRequestAppleEvent(ZKExecutionContext& context, uint32_t attribute, ZKStringRef keyword)
