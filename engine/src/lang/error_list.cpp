@@ -75,10 +75,16 @@ bool ZKErrorList::copyText(ZKStringRef& result) const
     return ZKStringCopy(m_text.getOr(kZKEmptyString), result);
 }
 
-void ZKErrorList::setText(ZKStringRef text, bool frozen)
+void ZKErrorList::setText(ZKStringRef text)
 {
     ZKStringMutableCopy(text, m_text.out());
-    m_isFrozen = frozen;
+    m_isFrozen = false;
+}
+
+void ZKErrorList::setFrozenText(ZKStringRef text)
+{
+    ZKStringMutableCopy(text, m_text.out());
+    m_isFrozen = true;
 }
 
 void ZKErrorList::clear()

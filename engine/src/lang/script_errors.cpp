@@ -44,7 +44,7 @@ bool ZKExecutionContext::fail()
 
 void ZKExecutionContext::throwText(ZKStringRef text)
 {
-    gZKExecErrors.setText(text, true);
+    gZKExecErrors.setFrozenText(text);
     gZKExecErrors.noteFirstLocation(line(), column());
     m_status = ZKExecStatus::Error;
 }

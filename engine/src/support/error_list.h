@@ -42,8 +42,9 @@ public:
     bool isEmpty() const;
     ZKRef<ZKStringRef> text() const;
     bool copyText(ZKStringRef& result) const;
-    // A frozen list takes no lines until it is cleared.
-    void setText(ZKStringRef text, bool frozen);
+    // The list takes further lines after the text; a frozen one takes none until it is cleared.
+    void setText(ZKStringRef text);
+    void setFrozenText(ZKStringRef text);
     // Clearing the execution errors also forgets the error object.
     void clear();
     // A copy that later lines added to this list leave alone, to put back after an attempt that must leave no trace.

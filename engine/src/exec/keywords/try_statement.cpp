@@ -57,7 +57,7 @@ ZKExecStatus raiseAgain(ZKExecutionContext& context, ZKVariableReference* catchV
         context.clearFailure();
         return Pass;
     }
-    gZKExecErrors.setText(text, false);
+    gZKExecErrors.setText(text);
     gZKExecErrors.addWithoutText(ZKExecError::TryBadStatement, position.line, position.column);
     return Error;
 }
