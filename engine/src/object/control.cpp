@@ -113,7 +113,7 @@ ZKControl::~ZKControl()
     if (mouseControl() == this)
         setMouseControl(nullptr);
     if (gZKDisplay)
-        gZKDisplay->stopMove(this, false);
+        gZKDisplay->stopMove(this);
 }
 
 void ZKControl::open()

@@ -158,8 +158,9 @@ public:
     // that the move will take.
     void addMove(ZKObject* object, std::vector<ZKPoint> points, double& duration, bool withoutMessages);
 
-    // With `finish`, the object is put at the end of its path. No message is sent.
-    void stopMove(ZKObject* object, bool finish);
+    // A finished move puts the object at the end of its path; a stopped one leaves it where it is. No message is sent.
+    void stopMove(ZKObject* object);
+    void finishMove(ZKObject* object);
     void stepMoves(double now, double& wakeUp);
 
     // Answers the previous state.

@@ -98,7 +98,7 @@ std::shared_ptr<ZKObjectMove> ZKObjectMoves::find(const ZKObject* object) const
 
 void ZKDisplayConnection::addMove(ZKObject* object, std::vector<ZKPoint> points, double& duration, bool withoutMessages)
 {
-    stopMove(object, false);
+    stopMove(object);
     if (points.empty()) {
         duration = 0;
         return;
@@ -109,11 +109,16 @@ void ZKDisplayConnection::addMove(ZKObject* object, std::vector<ZKPoint> points,
     move->placeAtStart();
 }
 
-void ZKDisplayConnection::stopMove(ZKObject* object, bool finish)
+void ZKDisplayConnection::stopMove(ZKObject* object)
+{
+    std::erase(m_moves->running, m_moves->find(object));
+}
+
+void ZKDisplayConnection::finishMove(ZKObject* object)
 {
     std::shared_ptr<ZKObjectMove> move = m_moves->find(object);
     std::erase(m_moves->running, move);
-    if (move && finish)
+    if (move)
         move->placeAtEnd();
 }
 

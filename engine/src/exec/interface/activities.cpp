@@ -27,7 +27,7 @@ void ZKInterfaceExecStopEditing(ZKExecutionContext&)
 
 void ZKInterfaceExecStopMoving(ZKExecutionContext&, ZKObject& object)
 {
-    gZKDisplay->stopMove(&object, false);
+    gZKDisplay->stopMove(&object);
 }
 
 void ZKInterfaceExecEditScript(ZKExecutionContext&, ZKObject& object, ZKStringRef position)

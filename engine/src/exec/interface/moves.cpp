@@ -35,7 +35,7 @@ void moveObject(ZKExecutionContext& context, ZKObject& object, std::vector<ZKPoi
     if (gZKDisplay->wait(seconds, {.dispatch = messages}))
         return context.raiseError(ZKExecError::MoveScriptAborted);
     if (ZKObject* arrived = moving.get())
-        gZKDisplay->stopMove(arrived, true);
+        gZKDisplay->finishMove(arrived);
 }
 
 } // namespace
