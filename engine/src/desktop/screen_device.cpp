@@ -291,7 +291,7 @@ ZKMacScreenDevice::Turn ZKMacScreenDevice::runEngineWork(ZKWaitOptions options, 
     ZKModeIdleHook();
     wakeUp = std::min(wakeUp, ZKModeNextIdleWork());
     double now = ZKServicesGetCurrentTime();
-    if (!handlePendingMessages(now, wakeUp, options.dispatch) && !(options.dispatch && ZKEventQueueDispatchEvent()))
+    if (!handlePendingMessages(now, wakeUp, options) && !(options.dispatch && ZKEventQueueDispatchEvent()))
         return Turn::Quiet;
     return gZKRunLoop.quit ? Turn::Stopped : Turn::Eventful;
 }

@@ -111,8 +111,8 @@ public:
     virtual bool abortKey();
 
     // Runs at most one due message, steps the moves and sweeps the sockets. Brings `now` up to date and lowers
-    // `wakeUp` to when there will be more to do. Answers whether a message ran.
-    bool handlePendingMessages(double& now, double& wakeUp, bool dispatch);
+    // `wakeUp` to when there will be more to do. Answers whether a message ran. Of the options, only `dispatch` counts.
+    bool handlePendingMessages(double& now, double& wakeUp, ZKWaitOptions options);
 
     // A new action goes to the front, and runs before those added earlier. The same callback and context added twice
     // must be removed twice.

@@ -135,8 +135,9 @@ bool ZKDisplayConnection::listPendingMessages(ZKExecutionContext& context, ZKStr
     return ZKListCopyAsString(lines, list);
 }
 
-bool ZKDisplayConnection::handlePendingMessages(double& now, double& wakeUp, bool dispatch)
+bool ZKDisplayConnection::handlePendingMessages(double& now, double& wakeUp, ZKWaitOptions options)
 {
+    const bool dispatch = options.dispatch;
     std::optional<ZKPendingMessage> due = takeRunnable(*m_messages, now, dispatch);
     if (due) {
         deliver(*due);
@@ -161,7 +162,7 @@ bool ZKDisplayConnection::wait(double seconds, ZKWaitOptions options)
         double wakeUp = deadline;
         // Without a display the queue holds only what the engine posts to itself: callbacks, deletions and quit.
         bool ranMessage =
-            handlePendingMessages(now, wakeUp, options.dispatch) || (options.dispatch && ZKEventQueueDispatchEvent());
+            handlePendingMessages(now, wakeUp, options) || (options.dispatch && ZKEventQueueDispatchEvent());
         ZKDeliverPendingSignals();
         ZKModeIdleHook();
         bool ranNotification = ZKNotifyDispatch(options.dispatch);

@@ -28,7 +28,7 @@ void ZKMultimediaEvalMovie(ZKExecutionContext&, ZKStringRef& result)
     double now = ZKServicesGetCurrentTime();
     double wakeUp = now;
     if (gZKDisplay)
-        gZKDisplay->handlePendingMessages(now, wakeUp, true);
+        gZKDisplay->handlePendingMessages(now, wakeUp, {.dispatch = true});
     // The players that the play command made, newest first, while they still have their movie.
     std::string names;
     for (ZKPlayer* player = gZKPlayers.first; player; player = player->next()) {
