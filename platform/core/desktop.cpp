@@ -82,12 +82,12 @@ void ZKPlatformShowMessageDialog(ZKStringRef title, ZKStringRef message)
     ZKPlatformGetPointer().releaseMouseWindow();
     const auto panel = ZKPlatformGetToolkit()->showMessagePanel(titleText, messageText);
     while (panel->answer().result == ZKPlatformDialogResult::Running)
-        ZKPlatformWaitForEvent(kWaitTime, false);
+        ZKPlatformWaitForEvent(kWaitTime, ZKPlatformWaitInput::Dispatch);
 }
 
 ZKGOwnedImage ZKPlatformScreenSnapshot(const ZKPlatformRectangle& area, ZKPlatformSnapshotSize size)
 {
-    ZKPlatformWaitForEvent(kRepaintDelay, true);
+    ZKPlatformWaitForEvent(kRepaintDelay, ZKPlatformWaitInput::KeepQueued);
     auto picture = ZKPlatformGetToolkit()->captureScreen(area);
     if (!picture)
         return {};

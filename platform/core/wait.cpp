@@ -76,10 +76,10 @@ void collectEvents(ZKToolkit& toolkit, double duration, std::span<const int> des
     ZKAbortKeyWatcherSetIdle(false);
 }
 
-bool waitOnDesktop(ZKToolkit& toolkit, double duration, bool onlyWake, std::span<const int> descriptors)
+bool waitOnDesktop(ZKToolkit& toolkit, double duration, ZKPlatformWaitInput input, std::span<const int> descriptors)
 {
     const auto deadline = Clock::now() + Seconds(duration);
-    auto canDispatch = [&] { return !onlyWake && toolkit.hasEvent(); };
+    auto canDispatch = [&] { return input == ZKPlatformWaitInput::Dispatch && toolkit.hasEvent(); };
 
     ZKPlatformWindow::updateExposedWindows();
     do {
@@ -98,7 +98,7 @@ bool waitOnDesktop(ZKToolkit& toolkit, double duration, bool onlyWake, std::span
 
 } // namespace
 
-bool ZKPlatformWaitForEvent(double duration, bool onlyWake, std::span<const int> descriptors)
+bool ZKPlatformWaitForEvent(double duration, ZKPlatformWaitInput input, std::span<const int> descriptors)
 {
     if (!ZKPlatformIsWaitAllowed())
         return false;
@@ -109,7 +109,7 @@ bool ZKPlatformWaitForEvent(double duration, bool onlyWake, std::span<const int>
     std::vector<int> watched(descriptors.begin(), descriptors.end());
     watched.push_back(gWakeDescriptor);
     if (ZKToolkit* toolkit = ZKPlatformGetToolkit())
-        return waitOnDesktop(*toolkit, duration, onlyWake, watched);
+        return waitOnDesktop(*toolkit, duration, input, watched);
 
     if (!anyReadable(watched, duration))
         return false;

@@ -5,10 +5,12 @@
 
 #include <span>
 
+// Whether a wait handles the user's input, or only wakes and leaves it queued.
+enum class ZKPlatformWaitInput : bool { Dispatch, KeepQueued };
+
 // Runs the scheduled callbacks, then waits until an event has been handled, the wait is broken, one of `descriptors`
-// can be read or `duration` seconds have passed. With `onlyWake` the user's input stays queued. False when the time
-// ran out, and at once while waits are suspended.
-bool ZKPlatformWaitForEvent(double duration, bool onlyWake, std::span<const int> descriptors = {});
+// can be read or `duration` seconds have passed. False when the time ran out, and at once while waits are suspended.
+bool ZKPlatformWaitForEvent(double duration, ZKPlatformWaitInput input, std::span<const int> descriptors = {});
 
 // Ends the current wait, or else the next. Safe from any thread and from a signal handler.
 void ZKPlatformBreakWait();

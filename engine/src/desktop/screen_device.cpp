@@ -320,7 +320,9 @@ bool ZKMacScreenDevice::wait(double seconds, ZKWaitOptions options)
         if (hasRunloopActions())
             sleep = std::min(sleep, kActionPeriod);
 
-        const bool woken = ZKPlatformWaitForEvent(sleep, !options.dispatch, ZKScopedWaitDescriptor::all());
+        const bool woken = ZKPlatformWaitForEvent(
+            sleep, options.dispatch ? ZKPlatformWaitInput::Dispatch : ZKPlatformWaitInput::KeepQueued,
+            ZKScopedWaitDescriptor::all());
         if (gZKRunLoop.quit || isLastTurn || (options.anyEvent && woken))
             return gZKRunLoop.quit;
     }

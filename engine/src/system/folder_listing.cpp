@@ -47,7 +47,8 @@ bool ZKServicesListFolder(ZKFolderEntries entries, ZKListingDetail detail, ZKStr
     auto append = [&](const ZKFolderEntryInfo& entry) {
         if (entry.isFolder == files)
             return true;
-        return detail == ZKListingDetail::Detailed ? ZKListAppendCharSpan(list, detailedLine(entry)) : ZKListAppend(list, entry.name);
+        return detail == ZKListingDetail::Detailed ? ZKListAppendCharSpan(list, detailedLine(entry))
+                                                   : ZKListAppend(list, entry.name);
     };
     return gZKServices->listFolderEntries(nullptr, append) && ZKListCopyAsString(list, listing);
 }

@@ -352,13 +352,13 @@ TEST_F(ExternalHopsTest, QueuedCallbacksAreCancelledAtShutdown)
 TEST_F(ExternalHopsTest, AHopWaitedForAtShutdownFails)
 {
     // A wake-up left over from before would end the wait below too early.
-    ZKPlatformWaitForEvent(0, true);
+    ZKPlatformWaitForEvent(0, ZKPlatformWaitInput::KeepQueued);
     uint32_t answer = kZKExternalErrorNone;
     std::thread other([&answer] {
         answer = engine.run_on_main_thread(reinterpret_cast<void*>(HopProbe::count), nullptr, kZKExternalRunSafe);
     });
     // The push wakes the main thread once the hop is queued.
-    ZKPlatformWaitForEvent(60, true);
+    ZKPlatformWaitForEvent(60, ZKPlatformWaitInput::KeepQueued);
     ZKNotifyFinalize();
     other.join();
     EXPECT_EQ(HopProbe::calls, 0);

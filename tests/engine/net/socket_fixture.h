@@ -51,7 +51,7 @@ public:
     bool wait(double seconds) override
     {
         ZKNotifyDispatch(false);
-        ZKPlatformWaitForEvent(seconds, true);
+        ZKPlatformWaitForEvent(seconds, ZKPlatformWaitInput::KeepQueued);
         ZKNotifyDispatch(false);
         return false;
     }

@@ -66,7 +66,7 @@ void letViewsLayOut(ZKCard& card)
     ViewFinder finder;
     card.visit({}, 0, finder);
     if (finder.found())
-        ZKPlatformWaitForEvent(0, false);
+        ZKPlatformWaitForEvent(0, ZKPlatformWaitInput::Dispatch);
 }
 
 bool counts(const ZKCard& card, ZKPrintedCards printed)

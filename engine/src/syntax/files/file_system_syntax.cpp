@@ -7,8 +7,8 @@
 #include "lang/script_point.h"
 #include "lang/syntax_trace.h"
 #include "support/exec_errors.h"
-#include "system/services.h"
 #include "syntax/function.h"
+#include "system/services.h"
 
 namespace {
 
@@ -53,8 +53,8 @@ public:
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
     {
         if (m_isProperty)
-            ZKInvokeForResult(context, result, ZKFilesGetFiles, Folders ? ZKFolderEntries::Folders : ZKFolderEntries::Files,
-                              ZKListingDetail::Names);
+            ZKInvokeForResult(context, result, ZKFilesGetFiles,
+                              Folders ? ZKFolderEntries::Folders : ZKFolderEntries::Files, ZKListingDetail::Names);
         else
             ZKInvokeForResult(context, result, Folders ? ZKFilesEvalDirectories : ZKFilesEvalFiles);
     }

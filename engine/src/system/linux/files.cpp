@@ -169,7 +169,9 @@ ZKIOHandlePtr ZKSystemServices::openFile(ZKStringRef path, ZKFileMode mode, ZKFi
     if (!file && mode == ZKFileMode::Update && errno == ENOENT)
         return openFile(path, ZKFileMode::Create, ZKFileMapping::Never);
 
-    ZKIOHandlePtr mapped = file && mapping == ZKFileMapping::Allowed && mode == ZKFileMode::Read ? ZKMappedFileHandle::map(*file) : nullptr;
+    ZKIOHandlePtr mapped = file && mapping == ZKFileMapping::Allowed && mode == ZKFileMode::Read
+                               ? ZKMappedFileHandle::map(*file)
+                               : nullptr;
     return mapped ? std::move(mapped) : std::move(file);
 }
 

@@ -98,7 +98,8 @@ bool startElevated(ZKProcessRecord& process, const std::vector<std::string>& arg
 bool openProcess(ZKProcessRecord& process, ZKProcessRights rights)
 {
     std::vector<std::string> arguments = ZKSplitCommandLine(ZKPosixPath(ZKNameGetString(process.name)));
-    if (rights == ZKProcessRights::Elevated ? startElevated(process, arguments) : startChild(process, arguments, process.mode))
+    if (rights == ZKProcessRights::Elevated ? startElevated(process, arguments)
+                                            : startChild(process, arguments, process.mode))
         return true;
     ZKResultSetText("not opened");
     return false;

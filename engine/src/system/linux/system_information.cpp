@@ -268,5 +268,5 @@ bool ZKSystemServices::pollDescriptor(int descriptor, double seconds)
     std::vector<int> descriptors(watched.begin(), watched.end());
     if (descriptor >= 0)
         descriptors.push_back(descriptor);
-    return ZKPlatformWaitForEvent(std::max(seconds, 0.0), true, descriptors);
+    return ZKPlatformWaitForEvent(std::max(seconds, 0.0), ZKPlatformWaitInput::KeepQueued, descriptors);
 }
