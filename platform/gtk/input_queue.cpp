@@ -168,9 +168,9 @@ void ZKGtkEventQueue::cancelTasksOf(const void* owner)
     std::erase_if(m_entries, [&](const Entry& entry) { return entry.owner == owner; });
 }
 
-void ZKGtkEventQueue::runUntil(const std::function<bool()>& done, bool withTasks)
+void ZKGtkEventQueue::runUntil(const std::function<bool()>& done, Tasks tasks)
 {
-    const bool wasHoldingTasks = std::exchange(m_holdingTasks, !withTasks);
+    const bool wasHoldingTasks = std::exchange(m_holdingTasks, tasks == Tasks::Held);
     while (!done()) {
         if (hasEvent())
             dispatch();

@@ -21,8 +21,9 @@ public:
     void post(const void* owner, std::function<void()> task);
     void cancelTasksOf(const void* owner);
 
-    // Dispatches until the condition holds. Without `withTasks` only GTK's own widgets are served, as by a menu.
-    void runUntil(const std::function<bool()>& done, bool withTasks);
+    // Dispatches until the condition holds. With the tasks held, only GTK's own widgets are served, as by a menu.
+    enum class Tasks : bool { Held, Run };
+    void runUntil(const std::function<bool()>& done, Tasks tasks);
     bool isHoldingTasks() const { return m_holdingTasks; }
 
     void flush(ZKPlatformEventKinds);

@@ -170,6 +170,6 @@ std::optional<ZKToolkitMenuPath> ZKGtkRunMenu(ZKGtkEventQueue& queue, const ZKTo
                            trigger.get());
     if (current.item)
         gtk_menu_shell_select_item(GTK_MENU_SHELL(menu.get()), current.item);
-    queue.runUntil([&] { return !gtk_widget_get_visible(menu.get()); }, false);
+    queue.runUntil([&] { return !gtk_widget_get_visible(menu.get()); }, ZKGtkEventQueue::Tasks::Held);
     return choice;
 }

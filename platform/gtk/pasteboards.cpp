@@ -263,7 +263,7 @@ ZKPlatformDragOperation ZKGtkRunDrag(ZKGtkEventQueue& queue, GtkWidget* source, 
     if (!gtk_drag_begin_with_coordinates(sender.get(), targetsOf(contents).get(), actionsOf(allowed),
                                          press->button.button, press, -1, -1))
         return kZKPlatformDragNone;
-    queue.runUntil([&] { return outcome.has_value(); }, true);
+    queue.runUntil([&] { return outcome.has_value(); }, ZKGtkEventQueue::Tasks::Run);
     return *outcome;
 }
 

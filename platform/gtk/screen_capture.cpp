@@ -39,7 +39,7 @@ public:
         gdk_seat_grab(seat, gtk_widget_get_window(m_window.get()), GDK_SEAT_CAPABILITY_ALL, FALSE, cross.get(), nullptr,
                       nullptr, nullptr);
         gtk_grab_add(m_window.get());
-        queue.runUntil([this] { return m_done; }, false);
+        queue.runUntil([this] { return m_done; }, ZKGtkEventQueue::Tasks::Held);
         gtk_grab_remove(m_window.get());
         gdk_seat_ungrab(seat);
         return m_start ? std::optional(area()) : std::nullopt;
