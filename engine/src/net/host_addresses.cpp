@@ -44,11 +44,13 @@ bool stringOf(const std::string& text, ZKRef<ZKStringRef>& string)
     return string != nullptr;
 }
 
-bool socketAddress(int descriptor, bool peer, ZKRef<ZKStringRef>& text)
+enum class End : bool { Local, Peer };
+
+bool socketAddress(int descriptor, End end, ZKRef<ZKStringRef>& text)
 {
     sockaddr_in address = {};
     socklen_t length = sizeof address;
-    int failed = peer ? getpeername(descriptor, reinterpret_cast<sockaddr*>(&address), &length)
+    int failed = end == End::Peer ? getpeername(descriptor, reinterpret_cast<sockaddr*>(&address), &length)
                       : getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length);
     std::string dottedText;
     if (failed != 0 || !dotted(address, dottedText)) {
@@ -91,12 +93,12 @@ bool ZKGetHostName(ZKRef<ZKStringRef>& name)
 
 bool ZKSocketGetLocalAddress(int descriptor, ZKRef<ZKStringRef>& address)
 {
-    return socketAddress(descriptor, false, address);
+    return socketAddress(descriptor, End::Local, address);
 }
 
 bool ZKSocketGetPeerAddress(int descriptor, ZKRef<ZKStringRef>& address)
 {
-    return socketAddress(descriptor, true, address);
+    return socketAddress(descriptor, End::Peer, address);
 }
 
 bool ZKHostAddressToName(std::string_view text, ZKRef<ZKStringRef>& name)

@@ -140,14 +140,16 @@ bool createContext(ZKSocket& socket)
     return true;
 }
 
-bool createConnection(ZKSocket& socket, bool isClient)
+enum class Side : bool { Server, Client };
+
+bool createConnection(ZKSocket& socket, Side side)
 {
     if (socket.tls)
         return true;
     socket.tls = SSL_new(socket.tlsContext);
     if (!socket.tls)
         return false;
-    if (isClient)
+    if (side == Side::Client)
         SSL_set_connect_state(socket.tls);
     else
         SSL_set_accept_state(socket.tls);
@@ -206,7 +208,7 @@ long ZKTLSHostMatches(ssl_st* connection, const std::string& host)
 bool ZKTLSConnect(ZKSocket& socket)
 {
     socket.tlsFlags &= ~kZKTLSClientHandshakePending;
-    if (!createContext(socket) || !createConnection(socket, true))
+    if (!createContext(socket) || !createConnection(socket, Side::Client))
         return failHandshake(socket);
     std::string host = peerHost(socket);
     if (!isAddress(host))
@@ -236,7 +238,7 @@ bool ZKTLSConnect(ZKSocket& socket)
 bool ZKTLSAccept(ZKSocket& socket)
 {
     socket.tlsFlags &= ~kZKTLSServerHandshakePending;
-    if (!createContext(socket) || !createConnection(socket, false))
+    if (!createContext(socket) || !createConnection(socket, Side::Server))
         return failHandshake(socket);
     ERR_clear_error();
     int answer = SSL_accept(socket.tls);
