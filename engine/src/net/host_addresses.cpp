@@ -121,7 +121,7 @@ bool ZKHostNameToAddresses(std::string_view text, ZKObjectHandle object, ZKNameR
     std::string host = ZKSocketNameGetHost(text);
     if (!message || ZKNameIsEmpty(message)) {
         auto lines = std::make_shared<std::string>();
-        bool found = ZKLookupHost(host, nullptr, SOCK_STREAM, true, [lines](bool success, bool, const sockaddr_in* at) {
+        bool found = ZKLookupHost(host, nullptr, SOCK_STREAM, ZKLookupWait::Waited, [lines](bool success, bool, const sockaddr_in* at) {
             std::string line;
             if (success && dotted(*at, line))
                 appendLine(*lines, line);
@@ -138,7 +138,7 @@ bool ZKHostNameToAddresses(std::string_view text, ZKObjectHandle object, ZKNameR
     auto pending = std::make_shared<AddressesMessage>(
         AddressesMessage{std::move(object), std::string(text), ZKRef<ZKNameRef>::retain(message), {}});
     bool started =
-        ZKLookupHost(host, nullptr, SOCK_STREAM, false, [pending](bool success, bool isLast, const sockaddr_in* at) {
+        ZKLookupHost(host, nullptr, SOCK_STREAM, ZKLookupWait::Background, [pending](bool success, bool isLast, const sockaddr_in* at) {
             std::string line;
             if (success && dotted(*at, line))
                 appendLine(pending->addresses, line);

@@ -133,14 +133,13 @@ bool ZKRunJobInBackground(std::function<void()> work, std::function<void(bool ca
 
 namespace {
 
-// With `wait`, answers whether the lookup succeeded; without, whether it started.
 template <typename Lookup>
 bool startLookup(const Lookup& lookup, std::function<void()> work, std::function<void(bool cancelled)> completion,
-                 bool wait)
+                 ZKLookupWait wait)
 {
     if (!ZKRunJobInBackground(std::move(work), std::move(completion)))
         return false;
-    return !wait || (waitUntil(lookup.isDone) && lookup.succeeded);
+    return wait == ZKLookupWait::Background || (waitUntil(lookup.isDone) && lookup.succeeded);
 }
 
 void splitName(std::string_view name, std::string_view& host, std::string_view& port)
@@ -153,7 +152,7 @@ void splitName(std::string_view name, std::string_view& host, std::string_view& 
 
 } // namespace
 
-bool ZKLookupHost(const std::string& host, const char* service, int socketType, bool wait,
+bool ZKLookupHost(const std::string& host, const char* service, int socketType, ZKLookupWait wait,
                   ZKLookupHostCallback callback)
 {
     auto lookup = std::make_shared<HostLookup>();
@@ -192,7 +191,7 @@ bool ZKHostNameOfAddressSync(const sockaddr_in& address, bool byName, std::strin
     return true;
 }
 
-bool ZKLookupAddress(const sockaddr_in& address, bool wait, ZKLookupAddressCallback callback)
+bool ZKLookupAddress(const sockaddr_in& address, ZKLookupWait wait, ZKLookupAddressCallback callback)
 {
     auto lookup = std::make_shared<AddressLookup>();
     lookup->address = address;
@@ -233,7 +232,7 @@ bool ZKResolveHostAndPort(std::string_view name, sockaddr_in& address, ZKLookupH
     if (callback) {
         uint16_t networkPort = address.sin_port;
         return ZKLookupHost(
-            std::string(host), nullptr, SOCK_STREAM, false,
+            std::string(host), nullptr, SOCK_STREAM, ZKLookupWait::Background,
             [callback = std::move(callback), networkPort](bool success, bool isLast, const sockaddr_in* found) {
                 if (!success)
                     return callback(false, true, nullptr);
@@ -244,7 +243,7 @@ bool ZKResolveHostAndPort(std::string_view name, sockaddr_in& address, ZKLookupH
     }
     // The lookup may outlive an interrupted wait, so it writes into storage of its own.
     auto found = std::make_shared<in_addr>();
-    bool resolved = ZKLookupHost(std::string(host), nullptr, SOCK_STREAM, true,
+    bool resolved = ZKLookupHost(std::string(host), nullptr, SOCK_STREAM, ZKLookupWait::Waited,
                                  [found](bool success, bool, const sockaddr_in* first) {
                                      if (success)
                                          *found = first->sin_addr;
@@ -265,7 +264,7 @@ bool ZKAddressToString(const sockaddr_in& address, bool byName, std::string& tex
     if (!byName)
         return ZKHostNameOfAddressSync(address, false, text);
     auto found = std::make_shared<std::string>();
-    bool looked = ZKLookupAddress(address, true, [found](bool success, const std::string& host) {
+    bool looked = ZKLookupAddress(address, ZKLookupWait::Waited, [found](bool success, const std::string& host) {
         if (success)
             *found = host;
     });

@@ -18,8 +18,10 @@
 using ZKLookupHostCallback = std::function<bool(bool success, bool isLast, const sockaddr_in* address)>;
 using ZKLookupAddressCallback = std::function<void(bool success, const std::string& host)>;
 
-// With `wait`, answers the lookup's success once the callback has run; otherwise whether the lookup started.
-bool ZKLookupHost(const std::string& host, const char* service, int socketType, bool wait,
+// A waited lookup answers its success once the callback has run; one in the background, whether it started.
+enum class ZKLookupWait : bool { Background, Waited };
+
+bool ZKLookupHost(const std::string& host, const char* service, int socketType, ZKLookupWait wait,
                   ZKLookupHostCallback callback);
 
 // The port of a socket name's port part: a decimal number, cut to 16 bits, or a service name. None when it is neither.
