@@ -106,7 +106,7 @@ bool ZKHostAddressToName(std::string_view text, ZKRef<ZKStringRef>& name)
     std::string host = ZKSocketNameGetHost(text);
     sockaddr_in address;
     std::string found;
-    if (ZKResolveHostAndPortSync(host, address) && ZKAddressToString(address, true, found) && stringOf(found, name)) {
+    if (ZKResolveHostAndPortSync(host, address) && ZKAddressToString(address, ZKAddressForm::HostName, found) && stringOf(found, name)) {
         clearResult();
         return true;
     }

@@ -181,11 +181,11 @@ bool ZKLookupHost(const std::string& host, const char* service, int socketType, 
 
 namespace {
 
-bool ZKHostNameOfAddressSync(const sockaddr_in& address, bool byName, std::string& host)
+bool ZKHostNameOfAddressSync(const sockaddr_in& address, ZKAddressForm form, std::string& host)
 {
     char buffer[kHostBufferSize];
     if (getnameinfo(reinterpret_cast<const sockaddr*>(&address), sizeof address, buffer, sizeof buffer, nullptr, 0,
-                    byName ? 0 : NI_NUMERICHOST) != 0)
+                    form == ZKAddressForm::HostName ? 0 : NI_NUMERICHOST) != 0)
         return false;
     host = buffer;
     return true;
@@ -196,7 +196,7 @@ bool ZKLookupAddress(const sockaddr_in& address, ZKLookupWait wait, ZKLookupAddr
     auto lookup = std::make_shared<AddressLookup>();
     lookup->address = address;
     lookup->callback = std::move(callback);
-    auto work = [lookup] { lookup->succeeded = ZKHostNameOfAddressSync(lookup->address, true, lookup->host); };
+    auto work = [lookup] { lookup->succeeded = ZKHostNameOfAddressSync(lookup->address, ZKAddressForm::HostName, lookup->host); };
     auto completion = [lookup](bool cancelled) {
         if (!cancelled && lookup->callback)
             lookup->callback(lookup->succeeded, lookup->host);
@@ -259,10 +259,10 @@ bool ZKResolveHostAndPortSync(std::string_view name, sockaddr_in& address)
     return ZKResolveHostAndPort(name, address);
 }
 
-bool ZKAddressToString(const sockaddr_in& address, bool byName, std::string& text)
+bool ZKAddressToString(const sockaddr_in& address, ZKAddressForm form, std::string& text)
 {
-    if (!byName)
-        return ZKHostNameOfAddressSync(address, false, text);
+    if (form == ZKAddressForm::Dotted)
+        return ZKHostNameOfAddressSync(address, ZKAddressForm::Dotted, text);
     auto found = std::make_shared<std::string>();
     bool looked = ZKLookupAddress(address, ZKLookupWait::Waited, [found](bool success, const std::string& host) {
         if (success)

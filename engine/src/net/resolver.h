@@ -35,8 +35,10 @@ bool ZKSocketNameHasValidPort(std::string_view name);
 bool ZKResolveHostAndPort(std::string_view name, sockaddr_in& address, ZKLookupHostCallback callback = nullptr);
 bool ZKResolveHostAndPortSync(std::string_view name, sockaddr_in& address);
 
-// The dotted form, or the host name through a waited lookup.
-bool ZKAddressToString(const sockaddr_in& address, bool byName, std::string& text);
+enum class ZKAddressForm : bool { Dotted, HostName };
+
+// The host name comes through a waited lookup.
+bool ZKAddressToString(const sockaddr_in& address, ZKAddressForm form, std::string& text);
 
 // Runs work on a detached thread, then the completion on the main thread during a wait; at shutdown the completion
 // runs with `cancelled` set. False when no thread can be started.
