@@ -51,7 +51,7 @@ bool socketAddress(int descriptor, End end, ZKRef<ZKStringRef>& text)
     sockaddr_in address = {};
     socklen_t length = sizeof address;
     int failed = end == End::Peer ? getpeername(descriptor, reinterpret_cast<sockaddr*>(&address), &length)
-                      : getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length);
+                                  : getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length);
     std::string dottedText;
     if (failed != 0 || !dotted(address, dottedText)) {
         text = ZKRef<ZKStringRef>::retain(kZKEmptyString);
@@ -106,7 +106,8 @@ bool ZKHostAddressToName(std::string_view text, ZKRef<ZKStringRef>& name)
     std::string host = ZKSocketNameGetHost(text);
     sockaddr_in address;
     std::string found;
-    if (ZKResolveHostAndPortSync(host, address) && ZKAddressToString(address, ZKAddressForm::HostName, found) && stringOf(found, name)) {
+    if (ZKResolveHostAndPortSync(host, address) && ZKAddressToString(address, ZKAddressForm::HostName, found) &&
+        stringOf(found, name)) {
         clearResult();
         return true;
     }
@@ -121,12 +122,13 @@ bool ZKHostNameToAddresses(std::string_view text, ZKObjectHandle object, ZKNameR
     std::string host = ZKSocketNameGetHost(text);
     if (!message || ZKNameIsEmpty(message)) {
         auto lines = std::make_shared<std::string>();
-        bool found = ZKLookupHost(host, nullptr, SOCK_STREAM, ZKLookupWait::Waited, [lines](bool success, bool, const sockaddr_in* at) {
-            std::string line;
-            if (success && dotted(*at, line))
-                appendLine(*lines, line);
-            return true;
-        });
+        bool found =
+            ZKLookupHost(host, nullptr, SOCK_STREAM, ZKLookupWait::Waited, [lines](const ZKLookupAnswer& answer) {
+                std::string line;
+                if (answer.address && dotted(*answer.address, line))
+                    appendLine(*lines, line);
+                return true;
+            });
         if (!found) {
             setResult(kInvalidHostAddress);
             return false;
@@ -138,12 +140,12 @@ bool ZKHostNameToAddresses(std::string_view text, ZKObjectHandle object, ZKNameR
     auto pending = std::make_shared<AddressesMessage>(
         AddressesMessage{std::move(object), std::string(text), ZKRef<ZKNameRef>::retain(message), {}});
     bool started =
-        ZKLookupHost(host, nullptr, SOCK_STREAM, ZKLookupWait::Background, [pending](bool success, bool isLast, const sockaddr_in* at) {
+        ZKLookupHost(host, nullptr, SOCK_STREAM, ZKLookupWait::Background, [pending](const ZKLookupAnswer& answer) {
             std::string line;
-            if (success && dotted(*at, line))
+            if (answer.address && dotted(*answer.address, line))
                 appendLine(pending->addresses, line);
             ZKSocketHost* socketHost = ZKSocketGetHost();
-            if (isLast && socketHost)
+            if (answer.isLast && socketHost)
                 socketHost->post(pending->object, pending->message,
                                  {ZKStringFromNative(pending->host), ZKStringFromNative(pending->addresses)});
             return true;

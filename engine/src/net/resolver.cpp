@@ -64,12 +64,12 @@ void deliverAddresses(HostLookup& lookup)
     if (!lookup.callback)
         return;
     if (!lookup.succeeded || !lookup.addresses) {
-        lookup.callback(false, true, nullptr);
+        lookup.callback({.address = nullptr, .isLast = true});
         return;
     }
     for (const addrinfo* entry = lookup.addresses.get(); entry; entry = entry->ai_next) {
         auto* address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
-        if (!lookup.callback(true, entry->ai_next == nullptr, address))
+        if (!lookup.callback({.address = address, .isLast = entry->ai_next == nullptr}))
             break;
     }
 }
@@ -196,7 +196,9 @@ bool ZKLookupAddress(const sockaddr_in& address, ZKLookupWait wait, ZKLookupAddr
     auto lookup = std::make_shared<AddressLookup>();
     lookup->address = address;
     lookup->callback = std::move(callback);
-    auto work = [lookup] { lookup->succeeded = ZKHostNameOfAddressSync(lookup->address, ZKAddressForm::HostName, lookup->host); };
+    auto work = [lookup] {
+        lookup->succeeded = ZKHostNameOfAddressSync(lookup->address, ZKAddressForm::HostName, lookup->host);
+    };
     auto completion = [lookup](bool cancelled) {
         if (!cancelled && lookup->callback)
             lookup->callback(lookup->succeeded, lookup->host);
@@ -231,22 +233,21 @@ bool ZKResolveHostAndPort(std::string_view name, sockaddr_in& address, ZKLookupH
 
     if (callback) {
         uint16_t networkPort = address.sin_port;
-        return ZKLookupHost(
-            std::string(host), nullptr, SOCK_STREAM, ZKLookupWait::Background,
-            [callback = std::move(callback), networkPort](bool success, bool isLast, const sockaddr_in* found) {
-                if (!success)
-                    return callback(false, true, nullptr);
-                sockaddr_in withPort = *found;
-                withPort.sin_port = networkPort;
-                return callback(true, isLast, &withPort);
-            });
+        return ZKLookupHost(std::string(host), nullptr, SOCK_STREAM, ZKLookupWait::Background,
+                            [callback = std::move(callback), networkPort](const ZKLookupAnswer& answer) {
+                                if (!answer.address)
+                                    return callback(answer);
+                                sockaddr_in withPort = *answer.address;
+                                withPort.sin_port = networkPort;
+                                return callback({.address = &withPort, .isLast = answer.isLast});
+                            });
     }
     // The lookup may outlive an interrupted wait, so it writes into storage of its own.
     auto found = std::make_shared<in_addr>();
     bool resolved = ZKLookupHost(std::string(host), nullptr, SOCK_STREAM, ZKLookupWait::Waited,
-                                 [found](bool success, bool, const sockaddr_in* first) {
-                                     if (success)
-                                         *found = first->sin_addr;
+                                 [found](const ZKLookupAnswer& first) {
+                                     if (first.address)
+                                         *found = first.address->sin_addr;
                                      return false;
                                  });
     if (resolved)

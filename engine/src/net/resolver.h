@@ -13,9 +13,14 @@
 #include <string>
 #include <string_view>
 
-// Called for each address of a lookup, on the main thread, until it answers false; a failed lookup calls it once with
-// `success` false and no address.
-using ZKLookupHostCallback = std::function<bool(bool success, bool isLast, const sockaddr_in* address)>;
+// One answer of a host lookup. A failed lookup answers once, with no address.
+struct ZKLookupAnswer {
+    const sockaddr_in* address = nullptr;
+    bool isLast = true;
+};
+
+// Called for each address of a lookup, on the main thread, until it answers false.
+using ZKLookupHostCallback = std::function<bool(const ZKLookupAnswer& answer)>;
 using ZKLookupAddressCallback = std::function<void(bool success, const std::string& host)>;
 
 // A waited lookup answers its success once the callback has run; one in the background, whether it started.

@@ -72,7 +72,8 @@ bool connectTo(ZKSocket& socket, const sockaddr_in& address)
 }
 
 // Only the first address is tried; the socket may have been closed while the lookup ran.
-bool resolveDone(const std::weak_ptr<ZKSocket>& weak, bool success, const sockaddr_in* address)
+// No address when the lookup failed.
+bool resolveDone(const std::weak_ptr<ZKSocket>& weak, const sockaddr_in* address)
 {
     ZKSocketPointer socket = weak.lock();
     if (!socket)
@@ -81,7 +82,7 @@ bool resolveDone(const std::weak_ptr<ZKSocket>& weak, bool success, const sockad
         socket->state = ZKSocketState::ClosedWhileResolving;
         return false;
     }
-    if (success) {
+    if (address) {
         connectTo(*socket, *address);
         return false;
     }
@@ -175,9 +176,8 @@ ZKSocketPointer ZKSocketOpen(ZKNameRef name, ZKObjectHandle owner, ZKNameRef mes
     }
     socket->state = ZKSocketState::Resolving;
     std::weak_ptr<ZKSocket> weak = socket;
-    if (!ZKResolveHostAndPort(text, address, [weak](bool success, bool, const sockaddr_in* found) {
-            return resolveDone(weak, success, found);
-        })) {
+    if (!ZKResolveHostAndPort(text, address,
+                              [weak](const ZKLookupAnswer& answer) { return resolveDone(weak, answer.address); })) {
         setResult("can't resolve hostname");
         return nullptr;
     }
