@@ -13,7 +13,9 @@ namespace {
 
 constexpr uint64_t kLargestPixelBlock = uint64_t(1) << 32;
 
-bool allocateBitmap(uint32_t width, uint32_t height, bool cleared, ZKImageBitmapPtr& bitmap)
+enum class Contents : bool { Unset, Cleared };
+
+bool allocateBitmap(uint32_t width, uint32_t height, Contents contents, ZKImageBitmapPtr& bitmap)
 {
     if (!ZKImageBitmapSizeIsValid(width, height))
         return false;
@@ -25,7 +27,7 @@ bool allocateBitmap(uint32_t width, uint32_t height, bool cleared, ZKImageBitmap
     made->stride = width * sizeof(uint32_t);
     size_t size = made->byteSize();
     void* block = nullptr;
-    if (!(cleared ? ZKMemoryNew(size, block) : ZKMemoryAllocate(size, block)))
+    if (!(contents == Contents::Cleared ? ZKMemoryNew(size, block) : ZKMemoryAllocate(size, block)))
         return false;
     made->storage = ZKBlockPtr<uint32_t>(static_cast<uint32_t*>(block));
     made->data = made->storage.get();
@@ -81,12 +83,12 @@ bool ZKImageBitmapSizeIsValid(uint64_t width, uint64_t height)
 
 bool ZKImageBitmapCreate(uint32_t width, uint32_t height, ZKImageBitmapPtr& bitmap)
 {
-    return allocateBitmap(width, height, false, bitmap);
+    return allocateBitmap(width, height, Contents::Unset, bitmap);
 }
 
 bool ZKImageBitmapCreateCleared(uint32_t width, uint32_t height, ZKImageBitmapPtr& bitmap)
 {
-    return allocateBitmap(width, height, true, bitmap);
+    return allocateBitmap(width, height, Contents::Cleared, bitmap);
 }
 
 bool ZKImageBitmapCopy(const ZKImageBitmap* source, ZKImageBitmapPtr& copy)
