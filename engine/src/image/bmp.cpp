@@ -85,7 +85,7 @@ protected:
 
     bool loadFrames(ZKImageFrameList& frames) override
     {
-        if (!readPalette() || !moveToPixelData() || !makeSingleFrame(frames, true))
+        if (!readPalette() || !moveToPixelData() || !makeSingleClearedFrame(frames))
             return false;
         ZKImageBitmap& bitmap = *frames.front().image;
         switch (m_method) {

@@ -208,16 +208,28 @@ bool ZKImageLoader::ensureFrames()
     return m_framesRead;
 }
 
-bool ZKImageLoader::makeSingleFrame(ZKImageFrameList& frames, bool cleared)
+namespace {
+
+bool replaceFrames(ZKImageFrameList& frames, ZKImageFrame frame)
 {
-    ZKImageFrame frame;
-    bool made = cleared ? ZKImageBitmapCreateCleared(m_header.width, m_header.height, frame.image)
-                        : ZKImageBitmapCreate(m_header.width, m_header.height, frame.image);
-    if (!made)
-        return false;
     frames.clear();
     frames.push_back(std::move(frame));
     return true;
+}
+
+} // namespace
+
+bool ZKImageLoader::makeSingleFrame(ZKImageFrameList& frames)
+{
+    ZKImageFrame frame;
+    return ZKImageBitmapCreate(m_header.width, m_header.height, frame.image) && replaceFrames(frames, std::move(frame));
+}
+
+bool ZKImageLoader::makeSingleClearedFrame(ZKImageFrameList& frames)
+{
+    ZKImageFrame frame;
+    return ZKImageBitmapCreateCleared(m_header.width, m_header.height, frame.image) &&
+           replaceFrames(frames, std::move(frame));
 }
 
 bool ZKImageLoader::getFrameCount(uint32_t& count)
@@ -405,8 +417,9 @@ bool ZKImageDataIsJPEG(const uint8_t* bytes, size_t length)
 }
 
 void ZKImageUnpackSamples(uint8_t* destination, const uint8_t* source, uint32_t count, uint32_t bits,
-                          bool highBitsFirst)
+                          ZKSampleOrder order)
 {
+    const bool highBitsFirst = order == ZKSampleOrder::HighBitsFirst;
     uint32_t perByte = 8 / bits;
     uint32_t sampleMask = (1u << bits) - 1;
     // From the last sample backwards, so that the samples can spread over their own bytes.

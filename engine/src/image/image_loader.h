@@ -74,8 +74,9 @@ protected:
     bool ensureHeader();
     bool ensureFrames();
 
-    // A frame list of one frame holding a new bitmap of the header's size.
-    bool makeSingleFrame(ZKImageFrameList& frames, bool cleared = false);
+    // A frame list of one frame holding a new bitmap of the header's size, whose pixels are unset or cleared.
+    bool makeSingleFrame(ZKImageFrameList& frames);
+    bool makeSingleClearedFrame(ZKImageFrameList& frames);
 
     ZKIOHandle& m_stream;
     ZKImageHeader m_header;
@@ -128,6 +129,9 @@ bool ZKImageDataIsPNG(const uint8_t* bytes, size_t length);
 bool ZKImageDataIsGIF(const uint8_t* bytes, size_t length);
 bool ZKImageDataIsJPEG(const uint8_t* bytes, size_t length);
 
+// Which end of a packed byte holds its first sample.
+enum class ZKSampleOrder : bool { LowBitsFirst, HighBitsFirst };
+
 // Spreads packed samples of 1, 2 or 4 bits to one a byte; the destination may be the source.
 void ZKImageUnpackSamples(uint8_t* destination, const uint8_t* source, uint32_t count, uint32_t bits,
-                          bool highBitsFirst);
+                          ZKSampleOrder order);

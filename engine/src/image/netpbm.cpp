@@ -198,7 +198,7 @@ private:
             std::vector<uint8_t> packed((count + 7) >> 3);
             if (!m_reader.readBytes(packed.data(), packed.size()))
                 return false;
-            ZKImageUnpackSamples(samples.data(), packed.data(), uint32_t(count), 1, true);
+            ZKImageUnpackSamples(samples.data(), packed.data(), uint32_t(count), 1, ZKSampleOrder::HighBitsFirst);
         } else if (m_maximum >= kWideSampleMaximum) {
             std::vector<uint8_t> wide(count * 2);
             if (!m_reader.readBytes(wide.data(), wide.size()))

@@ -174,7 +174,8 @@ bool decompressIndices(const ZKCompressedImage& record, ZKImageBitmap& bitmap)
     uint8_t* work = indices.data();
     if (nibbles)
         for (uint32_t y = bitmap.height; y-- > 0;)
-            ZKImageUnpackSamples(work + size_t(y) * bitmap.width, work + size_t(y) * rowBytes, bitmap.width, 4, false);
+            ZKImageUnpackSamples(work + size_t(y) * bitmap.width, work + size_t(y) * rowBytes, bitmap.width, 4,
+                                 ZKSampleOrder::LowBitsFirst);
     for (uint32_t y = 0; y < bitmap.height; y++) {
         uint32_t* row = bitmap.row(y);
         for (uint32_t x = 0; x < bitmap.width; x++) {
