@@ -22,10 +22,14 @@ constexpr double kLeastWordBytesPerPixel = 5.0 / kLongestPacket;
 constexpr double kLeastIndexBytesPerPixel = 2.0 / (kLongestPacket * 2);
 constexpr double kLeastPlaneBytesPerPixel = 2.0 / (kLongestPacket * 8);
 
+// In the code of words a literal packet never takes the last element, which then goes into a packet of its own.
+enum class LastElement : bool { InLiterals, Apart };
+
 // Both codes, over elements that compare and write themselves.
 template <typename Element, typename Write>
-void encode(const Element* elements, uint32_t count, bool literalsSpareTheLast, std::vector<uint8_t>& code, Write write)
+void encode(const Element* elements, uint32_t count, LastElement last, std::vector<uint8_t>& code, Write write)
 {
+    const bool literalsSpareTheLast = last == LastElement::Apart;
     uint32_t p = 0;
     while (p < count) {
         if (p + 1 < count && elements[p + 1] == elements[p]) {
@@ -212,13 +216,13 @@ bool decompressPlanes(const ZKCompressedImage& record, ZKImageBitmap& bitmap)
 void ZKImageRLEEncodeBytes(const uint8_t* bytes, uint32_t length, std::vector<uint8_t>& code)
 {
     code.clear();
-    encode(bytes, length, false, code, [&](uint8_t byte) { code.push_back(byte); });
+    encode(bytes, length, LastElement::InLiterals, code, [&](uint8_t byte) { code.push_back(byte); });
 }
 
 void ZKImageRLEEncodeWords(const uint32_t* words, uint32_t length, std::vector<uint8_t>& code)
 {
     code.clear();
-    encode(words, length / 4, true, code, [&](uint32_t word) {
+    encode(words, length / 4, LastElement::Apart, code, [&](uint32_t word) {
         for (int shift = 24; shift >= 0; shift -= 8)
             code.push_back(uint8_t(word >> shift));
     });
