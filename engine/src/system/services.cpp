@@ -11,22 +11,22 @@
 namespace {
 
 // Null when the path cannot be resolved.
-ZKRef<ZKStringRef> resolve(ZKStringRef path, bool followLink)
+ZKRef<ZKStringRef> resolve(ZKStringRef path, ZKSystemServices::Link link)
 {
     ZKRef<ZKStringRef> absolute, normal;
-    if (gZKServices->resolvePath(path, absolute.out(), followLink))
+    if (gZKServices->resolvePath(path, absolute.out(), link))
         ZKPathNormalize(absolute, normal.out());
     return normal;
 }
 
 ZKRef<ZKStringRef> targetOf(ZKStringRef path)
 {
-    return resolve(path, true);
+    return resolve(path, ZKSystemServices::Link::Followed);
 }
 
 ZKRef<ZKStringRef> entryOf(ZKStringRef path)
 {
-    return resolve(path, false);
+    return resolve(path, ZKSystemServices::Link::Kept);
 }
 
 template <typename... Parameters, typename... Arguments>

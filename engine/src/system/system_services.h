@@ -93,9 +93,10 @@ public:
     bool listFolderEntries(ZKStringRef folder, const ZKFolderEntryVisitor& visit);
     bool getExecutablePath(ZKStringRef& path);
 
-    // Expands "~" and makes the path absolute. With `followLink`, a path that names a symbolic link becomes the real
+    // Expands "~" and makes the path absolute. Following a link, a path that names a symbolic link becomes the real
     // path of its target, and fails when that is missing.
-    bool resolvePath(ZKStringRef path, ZKStringRef& resolved, bool followLink = true);
+    enum class Link : bool { Kept, Followed };
+    bool resolvePath(ZKStringRef path, ZKStringRef& resolved, Link link = Link::Followed);
 
     // Handles.
 

@@ -205,13 +205,13 @@ bool ZKSystemServices::getExecutablePath(ZKStringRef& path)
     return createPath(fs::read_symlink("/proc/self/exe", error), error, path);
 }
 
-bool ZKSystemServices::resolvePath(ZKStringRef path, ZKStringRef& resolved, bool followLink)
+bool ZKSystemServices::resolvePath(ZKStringRef path, ZKStringRef& resolved, Link link)
 {
     if (ZKStringIsEmpty(path))
         return getCurrentFolder(resolved);
     std::error_code error;
     fs::path absolute = fs::absolute(expandTilde(ZKPosixPath(path)), error);
-    if (std::error_code missing; !error && followLink && fs::is_symlink(absolute, missing))
+    if (std::error_code missing; !error && link == Link::Followed && fs::is_symlink(absolute, missing))
         absolute = fs::canonical(absolute, error);
     return createPath(absolute, error, resolved);
 }
