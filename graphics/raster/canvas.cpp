@@ -162,7 +162,8 @@ void ZKGCanvas::fillBox(const ZKGBox& box, const ZKGPaint& boxPaint)
 void ZKGCanvas::fillPolygons(const ZKGPolylines& polygons, ZKGFillRule rule, const ZKGPaint& fillPaint)
 {
     paint(polygons.bounds().roundedOut(), fillPaint, [&](const ZKGBox& area, ZKGSpanSink& sink) {
-        ZKGFillPolygons(polygons, rule, fillPaint.antialias, area, sink);
+        ZKGFillPolygons(polygons, rule, fillPaint.antialias ? ZKGCoverage::Antialiased : ZKGCoverage::Aliased, area,
+                        sink);
     });
 }
 
@@ -268,7 +269,8 @@ void ZKGCanvas::drawPlacedBitmap(const ZKGBitmap& bitmap, const ZKGExtent& sourc
         if (box)
             sink.addBox(area);
         else
-            ZKGFillPolygons(devicePolygon(source, toDevice), ZKGFillRule::NonZero, bitmapPaint.antialias, area, sink);
+            ZKGFillPolygons(devicePolygon(source, toDevice), ZKGFillRule::NonZero,
+                            bitmapPaint.antialias ? ZKGCoverage::Antialiased : ZKGCoverage::Aliased, area, sink);
     };
 
     const std::optional<ZKGBitmap> pixels = bitmap.isMask() ? bitmap.colored(kZKGColorBlack) : bitmap;

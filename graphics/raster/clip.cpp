@@ -36,7 +36,7 @@ void ZKGClip::intersect(const ZKGPolylines& polygons, ZKGFillRule rule, bool ant
         return intersect(ZKGBox{});
 
     ZKGMaskSink sink(*mask);
-    ZKGFillPolygons(polygons, rule, antialias, area, sink);
+    ZKGFillPolygons(polygons, rule, antialias ? ZKGCoverage::Antialiased : ZKGCoverage::Aliased, area, sink);
     intersect(sink.touched());
     for (int32_t y = m_bounds.top; m_mask && y < m_bounds.bottom; ++y) {
         uint8_t* row = mask->at(m_bounds.left, y);

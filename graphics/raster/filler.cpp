@@ -368,7 +368,7 @@ struct Workspace {
 
 } // namespace
 
-void ZKGFillPolygons(const ZKGPolylines& polygons, ZKGFillRule rule, bool antialias, const ZKGBox& area,
+void ZKGFillPolygons(const ZKGPolylines& polygons, ZKGFillRule rule, ZKGCoverage coverage, const ZKGBox& area,
                      ZKGSpanSink& sink)
 {
     static Workspace workspace;
@@ -384,7 +384,7 @@ void ZKGFillPolygons(const ZKGPolylines& polygons, ZKGFillRule rule, bool antial
             collector.add(std::exchange(previous, vertex.point), vertex.point);
     }
 
-    if (antialias)
+    if (coverage == ZKGCoverage::Antialiased)
         workspace.smooth.fill(workspace.edges, rule, area, sink);
     else
         workspace.aliased.fill(workspace.edges, rule, area, sink);

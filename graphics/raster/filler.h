@@ -7,9 +7,11 @@
 #include "graphics/raster/polylines.h"
 #include "graphics/raster/span_sink.h"
 
-// Every contour is taken as closed. Without anti-aliasing, a pixel is covered when its centre is inside; a centre
-// exactly on an edge belongs to the shape that is left of it or above it.
-void ZKGFillPolygons(const ZKGPolylines&, ZKGFillRule, bool antialias, const ZKGBox& area, ZKGSpanSink&);
+enum class ZKGCoverage : bool { Aliased, Antialiased };
+
+// Every contour is taken as closed. An aliased pixel is covered when its centre is inside; a centre exactly on an
+// edge belongs to the shape that is left of it or above it.
+void ZKGFillPolygons(const ZKGPolylines&, ZKGFillRule, ZKGCoverage, const ZKGBox& area, ZKGSpanSink&);
 
 // Lines one pixel wide, without anti-aliasing. `includeEnd` covers a pixel whose centre is the very end of a contour,
 // which a whole line should and a dash should not.

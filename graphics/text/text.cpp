@@ -81,7 +81,7 @@ private:
         polygons.addPath(ZKGFaceGetOutline(face, glyph.id), m_toDevice.maximumScale());
         polygons.transform(m_toDevice * ZKGMatrix::translation(glyph.x, glyph.y));
         ZKGMaskSink sink(m_mask);
-        ZKGFillPolygons(polygons, ZKGFillRule::NonZero, true, m_mask.bounds(), sink);
+        ZKGFillPolygons(polygons, ZKGFillRule::NonZero, ZKGCoverage::Antialiased, m_mask.bounds(), sink);
         touch(sink.touched());
     }
 

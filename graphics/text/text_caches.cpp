@@ -40,7 +40,7 @@ ZKGMask renderGlyph(ZKGFace& face, uint32_t glyph, const ZKGAffineTransform& toD
     if (!mask)
         return {};
     ZKGMaskSink sink(*mask);
-    ZKGFillPolygons(polygons, ZKGFillRule::NonZero, true, bounds, sink);
+    ZKGFillPolygons(polygons, ZKGFillRule::NonZero, ZKGCoverage::Antialiased, bounds, sink);
     return *mask;
 }
 
