@@ -280,7 +280,14 @@ class HairlineWalker {
 public:
     HairlineWalker(const ZKGBox& area, ZKGSpanSink& sink) : m_area(area), m_sink(sink) {}
 
-    void draw(ZKGVector from, ZKGVector to, bool includeEnd, bool closing)
+    // Whether a line covers the pixel whose centre is its very end, and whether it closes its contour, which leaves
+    // out the contour's first pixel.
+    struct Ends {
+        bool includeEnd = false;
+        bool closing = false;
+    };
+
+    void draw(ZKGVector from, ZKGVector to, Ends ends)
     {
         double enter = 0;
         double leave = 0;
@@ -292,7 +299,7 @@ public:
             return Pixel{toFixed(std::clamp(p.x, guard.left, guard.right)),
                          toFixed(std::clamp(p.y, guard.top, guard.bottom))};
         };
-        walk(fixedAt(enter), fixedAt(leave), includeEnd, closing);
+        walk(fixedAt(enter), fixedAt(leave), ends);
     }
 
 private:
@@ -303,8 +310,9 @@ private:
         bool operator==(const Pixel&) const = default;
     };
 
-    void walk(Pixel from, Pixel to, bool includeEnd, bool closing)
+    void walk(Pixel from, Pixel to, Ends ends)
     {
+        const auto [includeEnd, closing] = ends;
         const bool steep = std::abs(to.y - from.y) > std::abs(to.x - from.x);
         auto turn = [steep](Pixel p) { return steep ? Pixel{p.y, p.x} : p; };
         from = turn(from);
@@ -399,13 +407,14 @@ void ZKGDrawHairlines(const ZKGPolylines& lines, bool includeEnd, const ZKGBox& 
         const auto [vertices, closed] = lines[i];
         HairlineWalker walker(area, sink);
         if (vertices.size() == 1)
-            walker.draw(vertices[0].point, vertices[0].point, includeEnd, false);
+            walker.draw(vertices[0].point, vertices[0].point, {.includeEnd = includeEnd, .closing = false});
         for (size_t v = 1; v < vertices.size(); ++v) {
             const bool isLast = v + 1 == vertices.size();
-            walker.draw(vertices[v - 1].point, vertices[v].point, includeEnd || !isLast,
-                        isLast && v > 1 && vertices[v].point == vertices[0].point);
+            walker.draw(vertices[v - 1].point, vertices[v].point,
+                        {.includeEnd = includeEnd || !isLast,
+                         .closing = isLast && v > 1 && vertices[v].point == vertices[0].point});
         }
         if (closed && vertices.size() > 2)
-            walker.draw(vertices.back().point, vertices[0].point, true, true);
+            walker.draw(vertices.back().point, vertices[0].point, {.includeEnd = true, .closing = true});
     }
 }
