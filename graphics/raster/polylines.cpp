@@ -27,12 +27,17 @@ void ZKGPolylines::moveTo(ZKGVector point)
     m_vertices.push_back({point});
 }
 
-void ZKGPolylines::lineTo(ZKGVector point, bool smooth)
+void ZKGPolylines::lineTo(ZKGVector point)
 {
-    if (point != m_vertices.back().point)
-        m_vertices.push_back({point, smooth});
+    addVertex({.point = point, .smooth = false});
+}
+
+void ZKGPolylines::addVertex(const ZKGVertex& vertex)
+{
+    if (vertex.point != m_vertices.back().point)
+        m_vertices.push_back({vertex.point, vertex.smooth});
     else
-        m_vertices.back().smooth &= smooth;
+        m_vertices.back().smooth &= vertex.smooth;
 }
 
 void ZKGPolylines::addCubic(const std::array<ZKGVector, 4>& p, double scale, bool exactEnds)
@@ -47,7 +52,9 @@ void ZKGPolylines::addCubic(const std::array<ZKGVector, 4>& p, double scale, boo
     const ZKGVector linear = (p[1] - p[0]) * 3;
     const ZKGVector quadratic = bend1 * 3;
     const ZKGVector cubic = bend2 - bend1;
-    auto addPointAt = [&](double t) { lineTo(p[0] + (linear + (quadratic + cubic * t) * t) * t, true); };
+    auto addPointAt = [&](double t) {
+        addVertex({.point = p[0] + (linear + (quadratic + cubic * t) * t) * t, .smooth = true});
+    };
 
     if (exactEnds)
         addPointAt(step * kEndLineFraction);

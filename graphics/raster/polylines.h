@@ -17,8 +17,9 @@ public:
 
     void clear();
     void moveTo(ZKGVector point);
-    // A point equal to the last is dropped.
-    void lineTo(ZKGVector point, bool smooth = false);
+    // A point equal to the last is dropped, and the last is smooth only if both were.
+    void lineTo(ZKGVector point);
+    void addVertex(const ZKGVertex& vertex);
     void close() { m_contours.back().closed = true; }
 
     // `scale` is how much the lines will be magnified. `exactEnds` adds a short line at each end of a curve, so that

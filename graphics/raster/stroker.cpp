@@ -67,7 +67,7 @@ private:
         if (m_holding)
             m_held.push_back(vertex);
         else
-            m_dashes.lineTo(vertex.point, vertex.smooth);
+            m_dashes.addVertex(vertex);
     }
 
     void releaseHeldDash()
@@ -75,7 +75,7 @@ private:
         if (m_holding || !isOn())
             m_dashes.moveTo(m_held[0].point);
         for (const ZKGVertex& vertex : m_held)
-            m_dashes.lineTo(vertex.point, vertex.smooth);
+            m_dashes.addVertex(vertex);
         if (m_holding)
             m_dashes.close();
     }
