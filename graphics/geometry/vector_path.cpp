@@ -3,12 +3,16 @@
 
 namespace {
 
-ZKGPathRef duplicate(ZKGPathRef path, bool isMutable)
+enum class Mutability : bool { Immutable, Mutable };
+
+ZKGPathRef duplicate(ZKGPathRef path, Mutability mutability)
 {
-    return new __ZKGPath{.store = path->store, .isMutable = isMutable};
+    return new __ZKGPath{.store = path->store, .isMutable = mutability == Mutability::Mutable};
 }
 
-void addPoints(ZKGPathRef path, std::span<const ZKGPoint> points, bool closed)
+enum class Contour : bool { Open, Closed };
+
+void addPoints(ZKGPathRef path, std::span<const ZKGPoint> points, Contour contour)
 {
     ZKGPathStore* store = ZKGPathBeginAppend(path);
     if (!store || points.empty())
@@ -16,7 +20,7 @@ void addPoints(ZKGPathRef path, std::span<const ZKGPoint> points, bool closed)
     store->moveTo(points[0]);
     for (ZKGPoint point : points.subspan(1))
         store->lineTo(point);
-    if (closed)
+    if (contour == Contour::Closed)
         store->close();
 }
 
@@ -54,12 +58,12 @@ void ZKGPathCopy(ZKGPathRef path, ZKGPathRef& result)
     if (!ZKGPathIsValid(path))
         result = nullptr;
     else
-        result = path->isMutable ? duplicate(path, false) : ZKGPathRetain(path);
+        result = path->isMutable ? duplicate(path, Mutability::Immutable) : ZKGPathRetain(path);
 }
 
 void ZKGPathMutableCopy(ZKGPathRef path, ZKGPathRef& result)
 {
-    result = ZKGPathIsValid(path) ? duplicate(path, true) : nullptr;
+    result = ZKGPathIsValid(path) ? duplicate(path, Mutability::Mutable) : nullptr;
 }
 
 bool ZKGPathIsValid(ZKGPathRef path)
@@ -111,12 +115,12 @@ void ZKGPathAddRectangle(ZKGPathRef path, const ZKGRectangle& rect)
 
 void ZKGPathAddPolygon(ZKGPathRef path, const ZKGPoint* points, uint32_t count)
 {
-    addPoints(path, {points, count}, true);
+    addPoints(path, {points, count}, Contour::Closed);
 }
 
 void ZKGPathAddPolyline(ZKGPathRef path, const ZKGPoint* points, uint32_t count)
 {
-    addPoints(path, {points, count}, false);
+    addPoints(path, {points, count}, Contour::Open);
 }
 
 void ZKGPathAddPath(ZKGPathRef path, ZKGPathRef other)
