@@ -547,8 +547,10 @@ void FtpSession::sendData(const std::string& data)
     reply(226, "Transfer complete");
 }
 
-void FtpSession::sendListing(const std::string& argument, bool names, bool machine)
+void FtpSession::sendListing(const std::string& argument, ListingForm form)
 {
+    const bool names = form == ListingForm::Names;
+    const bool machine = form == ListingForm::Facts;
     // Options such as "-la" come before the path; "a" shows the names that begin with a dot.
     std::string target = argument;
     bool all = machine;
@@ -589,17 +591,17 @@ void FtpSession::sendListing(const std::string& argument, bool names, bool machi
 
 void FtpSession::list(const std::string& argument)
 {
-    sendListing(argument, false, false);
+    sendListing(argument, ListingForm::Long);
 }
 
 void FtpSession::nlst(const std::string& argument)
 {
-    sendListing(argument, true, false);
+    sendListing(argument, ListingForm::Names);
 }
 
 void FtpSession::mlsd(const std::string& argument)
 {
-    sendListing(argument, false, true);
+    sendListing(argument, ListingForm::Facts);
 }
 
 void FtpSession::mlst(const std::string& argument)

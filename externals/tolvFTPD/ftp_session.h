@@ -50,7 +50,9 @@ private:
     FtpDescriptor connectActive();
     bool samePeer(const sockaddr_storage& address) const;
     void sendData(const std::string& data);
-    void sendListing(const std::string& argument, bool names, bool machine);
+    // The long lines of LIST, the bare names of NLST, or the machine-readable facts of MLSD.
+    enum class ListingForm { Long, Names, Facts };
+    void sendListing(const std::string& argument, ListingForm form);
 
     void user(const std::string& argument);
     void pass(const std::string& argument);
