@@ -639,8 +639,9 @@ void FtpSession::retr(const std::string& argument)
     reply(226, "Transfer complete");
 }
 
-void FtpSession::receive(const std::string& argument, bool append)
+void FtpSession::receive(const std::string& argument, Storing storing)
 {
+    const bool append = storing == Storing::Append;
     const uint64_t offset = std::exchange(m_restart, 0);
     int flags = O_WRONLY | O_CREAT;
     if (append)
@@ -677,12 +678,12 @@ void FtpSession::receive(const std::string& argument, bool append)
 
 void FtpSession::stor(const std::string& argument)
 {
-    receive(argument, false);
+    receive(argument, Storing::AtOffset);
 }
 
 void FtpSession::appe(const std::string& argument)
 {
-    receive(argument, true);
+    receive(argument, Storing::Append);
 }
 
 void FtpSession::dele(const std::string& argument)

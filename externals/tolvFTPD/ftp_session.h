@@ -89,7 +89,9 @@ private:
     void site(const std::string& argument);
     void help(const std::string& argument);
     void allo(const std::string& argument);
-    void receive(const std::string& argument, bool append);
+    // STOR writes from the restart offset, APPE after the end of the file.
+    enum class Storing : bool { AtOffset, Append };
+    void receive(const std::string& argument, Storing storing);
     bool listenPassive();
 
     FtpDescriptor m_control;
