@@ -100,7 +100,7 @@ void MarkdownRenderer::renderBlocks(std::string& out, std::string_view text)
         const std::string_view rest = text.substr(at);
         size_t taken = atxHeader(out, rest);
         if (!taken && rest[0] == '<')
-            taken = htmlBlock(out, rest, true);
+            taken = htmlBlock(out, rest);
         if (!taken && MarkdownIsEmptyLine(rest))
             taken = MarkdownLineEnd(rest, 0);
         if (!taken)
@@ -147,9 +147,19 @@ size_t MarkdownRenderer::atxHeader(std::string& out, std::string_view text)
     return end;
 }
 
+size_t MarkdownRenderer::htmlBlock(std::string& out, std::string_view text)
+{
+    const size_t end = htmlBlockLength(text);
+    if (end) {
+        out += trimTrailingNewlines(text.substr(0, end));
+        out += '\n';
+    }
+    return end;
+}
+
 // An element named among the block tags whose closing tag ends a line, followed by an empty line or the end; a
 // comment; or a lone rule.
-size_t MarkdownRenderer::htmlBlock(std::string& out, std::string_view text, bool render)
+size_t MarkdownRenderer::htmlBlockLength(std::string_view text)
 {
     size_t end = 0;
     if (text.starts_with("<!--")) {
@@ -181,12 +191,6 @@ size_t MarkdownRenderer::htmlBlock(std::string& out, std::string_view text, bool
             if (!end)
                 failed = text.data();
         }
-    }
-    if (!end)
-        return 0;
-    if (render) {
-        out += trimTrailingNewlines(text.substr(0, end));
-        out += '\n';
     }
     return end;
 }
@@ -439,8 +443,7 @@ bool MarkdownRenderer::paragraphEndsAt(std::string_view rest)
         return false;
     if (MarkdownUnorderedPrefix(rest) || MarkdownOrderedPrefix(rest))
         return true;
-    std::string ignored;
-    if (rest[0] == '<' && htmlBlock(ignored, rest, false))
+    if (rest[0] == '<' && htmlBlockLength(rest))
         return true;
     return has(kMarkdownFencedCode) && MarkdownFencePrefix(rest, nullptr, nullptr);
 }

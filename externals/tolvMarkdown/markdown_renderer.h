@@ -28,7 +28,8 @@ private:
 
     // Blocks; each answers the count of bytes it took, 0 when the text does not start with one.
     size_t atxHeader(std::string& out, std::string_view text);
-    size_t htmlBlock(std::string& out, std::string_view text, bool render);
+    size_t htmlBlock(std::string& out, std::string_view text);
+    size_t htmlBlockLength(std::string_view text);
     size_t horizontalRule(std::string& out, std::string_view text);
     size_t fencedCode(std::string& out, std::string_view text);
     size_t table(std::string& out, std::string_view text);
