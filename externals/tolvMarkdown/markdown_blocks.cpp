@@ -114,9 +114,9 @@ void MarkdownRenderer::renderBlocks(std::string& out, std::string_view text)
         if (!taken && MarkdownCodePrefix(rest))
             taken = indentedCode(out, rest);
         if (!taken && MarkdownUnorderedPrefix(rest))
-            taken = list(out, rest, false);
+            taken = list(out, rest, ListKind::Bulleted);
         if (!taken && MarkdownOrderedPrefix(rest))
-            taken = list(out, rest, true);
+            taken = list(out, rest, ListKind::Numbered);
         if (!taken)
             taken = paragraph(out, rest);
         at += taken;
@@ -337,8 +337,9 @@ size_t MarkdownRenderer::indentedCode(std::string& out, std::string_view text)
     return at;
 }
 
-size_t MarkdownRenderer::list(std::string& out, std::string_view text, bool ordered)
+size_t MarkdownRenderer::list(std::string& out, std::string_view text, ListKind kind)
 {
+    const bool ordered = kind == ListKind::Numbered;
     std::string items;
     bool loose = false;
     bool last = false;

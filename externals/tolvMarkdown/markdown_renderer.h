@@ -35,7 +35,8 @@ private:
     size_t table(std::string& out, std::string_view text);
     size_t blockquote(std::string& out, std::string_view text);
     size_t indentedCode(std::string& out, std::string_view text);
-    size_t list(std::string& out, std::string_view text, bool ordered);
+    enum class ListKind : bool { Bulleted, Numbered };
+    size_t list(std::string& out, std::string_view text, ListKind kind);
     size_t listItem(std::string& out, std::string_view text, bool& loose, bool& last);
     size_t paragraph(std::string& out, std::string_view text);
     void renderParagraph(std::string& out, std::string_view text);
