@@ -149,9 +149,12 @@ std::shared_ptr<const MediaItem> itemOf(GstDiscoverer* discoverer, const std::fi
     return read.item;
 }
 
-void readFolder(GstDiscoverer* discoverer, const char* folder, bool videos,
+enum class FolderKind : bool { Music, Videos };
+
+void readFolder(GstDiscoverer* discoverer, const char* folder, FolderKind kind,
                 std::vector<std::shared_ptr<const MediaItem>>& items)
 {
+    const bool videos = kind == FolderKind::Videos;
     // A folder that the user has turned off stands for the home folder, which is no library.
     if (!folder || strcmp(folder, g_get_home_dir()) == 0)
         return;
@@ -193,9 +196,9 @@ std::vector<std::shared_ptr<const MediaItem>> MediaLibraryRead()
     ++gReading;
     const char* music = g_get_user_special_dir(G_USER_DIRECTORY_MUSIC);
     const char* videos = g_get_user_special_dir(G_USER_DIRECTORY_VIDEOS);
-    readFolder(discoverer.get(), music, false, items);
+    readFolder(discoverer.get(), music, FolderKind::Music, items);
     if (!videos || !music || strcmp(videos, music) != 0)
-        readFolder(discoverer.get(), videos, true, items);
+        readFolder(discoverer.get(), videos, FolderKind::Videos, items);
     // Files that have gone are forgotten.
     std::erase_if(gReadFiles, [](const auto& read) { return read.second.reading != gReading; });
     return items;
