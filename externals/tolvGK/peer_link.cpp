@@ -38,8 +38,8 @@ bool isKnownKind(uint8_t kind)
 
 } // namespace
 
-PeerLink::PeerLink(VXPollLoop& loop, int descriptor, bool connecting, Events events)
-    : m_loop(loop), m_descriptor(descriptor), m_connecting(connecting), m_events(std::move(events))
+PeerLink::PeerLink(VXPollLoop& loop, int descriptor, Origin origin, Events events)
+    : m_loop(loop), m_descriptor(descriptor), m_connecting(origin == Origin::Connecting), m_events(std::move(events))
 {}
 
 std::shared_ptr<PeerLink> PeerLink::connect(VXPollLoop& loop, const sockaddr_in& address, Events events,
@@ -56,14 +56,14 @@ std::shared_ptr<PeerLink> PeerLink::connect(VXPollLoop& loop, const sockaddr_in&
         ::close(descriptor);
         return nullptr;
     }
-    std::shared_ptr<PeerLink> link(new PeerLink(loop, descriptor, true, std::move(events)));
+    std::shared_ptr<PeerLink> link(new PeerLink(loop, descriptor, Origin::Connecting, std::move(events)));
     link->updateWatch();
     return link;
 }
 
 std::shared_ptr<PeerLink> PeerLink::adopt(VXPollLoop& loop, int descriptor, Events events)
 {
-    std::shared_ptr<PeerLink> link(new PeerLink(loop, descriptor, false, std::move(events)));
+    std::shared_ptr<PeerLink> link(new PeerLink(loop, descriptor, Origin::Accepted, std::move(events)));
     link->updateWatch();
     return link;
 }

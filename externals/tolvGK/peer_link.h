@@ -51,7 +51,9 @@ public:
     void admit() { m_frameLimit = kPeerFrameLimit; }
 
 private:
-    PeerLink(VXPollLoop& loop, int descriptor, bool connecting, Events events);
+    // A link that this side connects waits for the connection before it writes; an accepted one is open at once.
+    enum class Origin : bool { Accepted, Connecting };
+    PeerLink(VXPollLoop& loop, int descriptor, Origin origin, Events events);
 
     void updateWatch();
     void onReady(short events);
