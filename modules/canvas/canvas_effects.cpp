@@ -74,8 +74,12 @@ bool invalidValue(Property property, ZKValueRef value)
 }
 
 // The defaults of the fields that the type has; the others are zero.
-ZKCanvasEffectRecord defaults(Type type, bool everyField)
+// A made effect has every field's default; one made from properties only those that its type uses.
+enum class Fields : bool { OfItsType, Every };
+
+ZKCanvasEffectRecord defaults(Type type, Fields fields)
 {
+    const bool everyField = fields == Fields::Every;
     ZKCanvasEffectRecord record{type, kSourceOver, ZKCanvasDefaultColor(), 0, 0, 0, 0, false, 0};
     if (everyField || hasSize(type))
         record.size = kDefaultSize;
@@ -183,12 +187,12 @@ bool applyEntry(ZKCanvasEffectRecord& record, Property property, ZKValueRef valu
 
 ZK_EXPORT void ZKCanvasEffectMake(int32_t type, ZKValueRef* result)
 {
-    ZKCanvasEffectCreate(defaults(Type(type), true), *result);
+    ZKCanvasEffectCreate(defaults(Type(type), Fields::Every), *result);
 }
 
 ZK_EXPORT void ZKCanvasEffectMakeWithPropertyArray(int32_t type, ZKArrayRef properties, ZKValueRef* result)
 {
-    ZKCanvasEffectRecord record = defaults(Type(type), false);
+    ZKCanvasEffectRecord record = defaults(Type(type), Fields::OfItsType);
     for (auto [key, value] : ZKArrayElements(properties)) {
         std::optional<Property> property = propertyNamed(ZKNameGetString(key));
         if (!property)
