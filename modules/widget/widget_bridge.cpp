@@ -20,8 +20,11 @@ ZKScriptModule* moduleOf(ZKValueRef widget)
 }
 
 // "Get<name>OfElement" or "Set<name>OfElement".
-ZKRef<ZKNameRef> accessorName(bool forWriting, ZKNameRef property)
+enum class Access : bool { Read, Write };
+
+ZKRef<ZKNameRef> accessorName(Access access, ZKNameRef property)
 {
+    const bool forWriting = access == Access::Write;
     ZKRef<ZKStringRef> text;
     ZKRef<ZKNameRef> name;
     if (ZKStringFormat(text.out(), "%s%@OfElement", forWriting ? "Set" : "Get", ZKNameGetString(property)))
@@ -32,7 +35,7 @@ ZKRef<ZKNameRef> accessorName(bool forWriting, ZKNameRef property)
 // The accessor exists with one parameter for reading or two for writing; `type` is a write's value type.
 bool findAccessor(ZKScriptModule* module, ZKNameRef property, bool forWriting, ZKTypeInfoRef& type)
 {
-    ZKRef<ZKNameRef> name = accessorName(forWriting, property);
+    ZKRef<ZKNameRef> name = accessorName(forWriting ? Access::Write : Access::Read, property);
     ZKTypeInfoRef signature = nullptr;
     if (!name || !module || !ZKScriptQueryHandlerSignatureOfModule(module, name, signature) || !signature) {
         ZKErrorReset();
@@ -145,7 +148,7 @@ public:
         ZKValueRef root = host.getImplementation();
         ZKRef<ZKValueRef> answer;
         if (key) {
-            ZKRef<ZKNameRef> accessor = accessorName(false, name);
+            ZKRef<ZKNameRef> accessor = accessorName(Access::Read, name);
             ZKValueRef argument = key;
             if (!accessor || !ZKWidgetBase::callHandlerRaising(root, accessor, &argument, 1, answer))
                 return false;
@@ -161,7 +164,7 @@ public:
         ZKValueRef root = host.getImplementation();
         if (!key)
             return ZKWidgetBase::setProperty(root, name, value);
-        ZKRef<ZKNameRef> accessor = accessorName(true, name);
+        ZKRef<ZKNameRef> accessor = accessorName(Access::Write, name);
         ZKValueRef arguments[] = {key, value};
         ZKRef<ZKValueRef> ignored;
         return accessor && ZKWidgetBase::callHandlerRaising(root, accessor, arguments, 2, ignored);
