@@ -31,13 +31,20 @@ public:
                                        ZKScriptVisibility::Private);
     }
 
-    // A handler of these parameters that calls the native function with the record, the parameters and, when given,
-    // a property number; it answers what the function answers when it has a return type.
+    // What a forwarding handler adds: a property number before the parameters, a boolean constant after them, and the
+    // type of what it answers.
+    struct Extras {
+        std::optional<int32_t> property;
+        std::optional<uint32_t> returnType;
+        std::optional<bool> lastArgument;
+    };
+
+    // A handler of these parameters that calls the native function with the record, the parameters and the extras; it
+    // answers what the function answers when it has a return type.
     uint32_t forward(const char* name, uint32_t function,
-                     std::initializer_list<ZKScriptAssembler::Parameter> parameters,
-                     std::optional<int32_t> property = std::nullopt, std::optional<uint32_t> returnType = std::nullopt,
-                     std::optional<bool> flag = std::nullopt)
+                     std::initializer_list<ZKScriptAssembler::Parameter> parameters, Extras extras = {})
     {
+        const auto [property, returnType, flag] = extras;
         const uint32_t signature = m_module.handlerType(returnType.value_or(m_nothing), parameters);
         const uint32_t handler = m_module.beginHandler(name, signature, ZKScriptVisibility::Exported);
         const uint32_t state = m_module.local("tState", m_module.optional(m_any));
@@ -101,8 +108,8 @@ void WidgetImage::events()
     forward("OnDo", native("ZKBrowserWidgetDo", m_nothing, {{Mode::In, "Script", m_string}}),
             {{Mode::In, "pScript", m_string}});
     const uint32_t go = native("ZKBrowserWidgetGo", m_nothing, {{Mode::In, "Forward", m_bool}});
-    forward("OnGoBack", go, {}, std::nullopt, std::nullopt, false);
-    forward("OnGoForward", go, {}, std::nullopt, std::nullopt, true);
+    forward("OnGoBack", go, {}, {.lastArgument = false});
+    forward("OnGoForward", go, {}, {.lastArgument = true});
     forward("OnSave", native("ZKBrowserWidgetSave", m_nothing, {{Mode::Out, "Result", m_module.optional(m_array)}}),
             {{Mode::Out, "rState", m_module.optional(m_array)}});
     forward("OnLoad", native("ZKBrowserWidgetLoad", m_nothing, {{Mode::In, "Saved", m_array}}),
@@ -114,7 +121,7 @@ void WidgetImage::properties()
     const uint32_t getter = native("ZKBrowserWidgetGetProperty", m_string, {{Mode::In, "Property", m_int32}});
     const uint32_t setter = native("ZKBrowserWidgetSetProperty", m_nothing,
                                    {{Mode::In, "Property", m_int32}, {Mode::In, "Value", m_string}});
-    forward("OnLaunchUrl", setter, {{Mode::In, "pUrl", m_string}}, kZKBrowserPropertyUrl);
+    forward("OnLaunchUrl", setter, {{Mode::In, "pUrl", m_string}}, {.property = kZKBrowserPropertyUrl});
     struct Row {
         const char* name;
         const char* get;
@@ -128,8 +135,8 @@ void WidgetImage::properties()
         {"javaScriptHandlers", "GetJavaScriptHandlers", "SetJavaScriptHandlers", kZKBrowserPropertyJavaScriptHandlers},
     };
     for (const Row& row : rows) {
-        const uint32_t get = forward(row.get, getter, {}, row.property, m_string);
-        const uint32_t set = forward(row.set, setter, {{Mode::In, "pValue", m_string}}, row.property);
+        const uint32_t get = forward(row.get, getter, {}, {.property = row.property, .returnType = m_string});
+        const uint32_t set = forward(row.set, setter, {{Mode::In, "pValue", m_string}}, {.property = row.property});
         m_module.property(row.name, get, set);
     }
 }
