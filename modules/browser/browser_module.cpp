@@ -78,13 +78,13 @@ ZKRef<ZKValueRef> numberValue(double number)
     return made;
 }
 
-bool listToValues(ZKBrowserListRef list, bool noneAsNothing, ZKProperListRef& result);
-bool dictionaryToArray(ZKBrowserDictionaryRef dictionary, bool noneAsNothing, ZKArrayRef& result);
+bool listToValues(ZKBrowserListRef list, ZKBrowserNoneElement none, ZKProperListRef& result);
+bool dictionaryToArray(ZKBrowserDictionaryRef dictionary, ZKBrowserNoneElement none, ZKArrayRef& result);
 
 // The value of one element, reached by `get`, which takes the out value of each kind in turn; the messages name it by
 // its index.
 template <typename Getter>
-ZKRef<ZKValueRef> elementValue(int32_t type, uint32_t index, bool noneAsNothing, Getter&& get)
+ZKRef<ZKValueRef> elementValue(int32_t type, uint32_t index, ZKBrowserNoneElement none, Getter&& get)
 {
     switch (type) {
     case kZKBrowserValueTypeBoolean: {
@@ -116,7 +116,7 @@ ZKRef<ZKValueRef> elementValue(int32_t type, uint32_t index, bool noneAsNothing,
         if (!get(inner))
             return logFailure("couldn't get list %@", index), nullptr;
         ZKRef<ZKProperListRef> converted;
-        if (!listToValues(inner, noneAsNothing, converted.out()))
+        if (!listToValues(inner, none, converted.out()))
             return logFailure("couldn't convert list %@", index), nullptr;
         return converted;
     }
@@ -125,12 +125,12 @@ ZKRef<ZKValueRef> elementValue(int32_t type, uint32_t index, bool noneAsNothing,
         if (!get(inner))
             return logFailure("couldn't get dictionary %@", index), nullptr;
         ZKRef<ZKArrayRef> converted;
-        if (!dictionaryToArray(inner, noneAsNothing, converted.out()))
+        if (!dictionaryToArray(inner, none, converted.out()))
             return logFailure("couldn't convert dictionary %@", index), nullptr;
         return converted;
     }
     case kZKBrowserValueTypeNone:
-        if (noneAsNothing)
+        if (none == ZKBrowserNoneElement::Nothing)
             return ZKRef<ZKValueRef>::retain(kZKNull);
         [[fallthrough]];
     default:
@@ -164,7 +164,7 @@ struct DictionaryGetter {
     }
 };
 
-bool listToValues(ZKBrowserListRef list, bool noneAsNothing, ZKProperListRef& result)
+bool listToValues(ZKBrowserListRef list, ZKBrowserNoneElement none, ZKProperListRef& result)
 {
     uint32_t size = 0;
     if (!ZKBrowserListGetSize(list, &size)) {
@@ -178,7 +178,7 @@ bool listToValues(ZKBrowserListRef list, bool noneAsNothing, ZKProperListRef& re
         int32_t type = kZKBrowserValueTypeNone;
         if (!ZKBrowserListGetType(list, index, &type))
             return logFailure("couldn't get type of %@", index);
-        ZKRef<ZKValueRef> value = elementValue(type, index, noneAsNothing, ListGetter{list, index});
+        ZKRef<ZKValueRef> value = elementValue(type, index, none, ListGetter{list, index});
         if (!value || !ZKProperListPushElementOntoBack(values, value))
             return false;
     }
@@ -186,7 +186,7 @@ bool listToValues(ZKBrowserListRef list, bool noneAsNothing, ZKProperListRef& re
     return true;
 }
 
-bool dictionaryToArray(ZKBrowserDictionaryRef dictionary, bool noneAsNothing, ZKArrayRef& result)
+bool dictionaryToArray(ZKBrowserDictionaryRef dictionary, ZKBrowserNoneElement none, ZKArrayRef& result)
 {
     uint32_t count = 0;
     if (!ZKBrowserDictionaryGetKeyCount(dictionary, &count)) {
@@ -204,7 +204,7 @@ bool dictionaryToArray(ZKBrowserDictionaryRef dictionary, bool noneAsNothing, ZK
         int32_t type = kZKBrowserValueTypeNone;
         if (!ZKBrowserDictionaryGetType(dictionary, key, &type))
             return logFailure("couldn't get type of %@", index);
-        ZKRef<ZKValueRef> value = elementValue(type, index, noneAsNothing, DictionaryGetter{dictionary, key});
+        ZKRef<ZKValueRef> value = elementValue(type, index, none, DictionaryGetter{dictionary, key});
         ZKRef<ZKNameRef> name = ZKNameFromString(ZKStringFromUTF8(key));
         if (!value || !name || !ZKArrayStoreValue(array, ZKKeyCase::Insensitive, name, value))
             return false;
@@ -268,19 +268,19 @@ void ZKBrowserModuleFinalize()
         ZKBrowserLibraryFinalize();
 }
 
-bool ZKBrowserListToValues(void* list, bool noneAsNothing, ZKProperListRef& result)
+bool ZKBrowserListToValues(void* list, ZKBrowserNoneElement none, ZKProperListRef& result)
 {
-    return listToValues(static_cast<ZKBrowserListRef>(list), noneAsNothing, result);
+    return listToValues(static_cast<ZKBrowserListRef>(list), none, result);
 }
 
 ZK_EXPORT bool ZKBrowserModuleListToList(void* list, ZKProperListRef* result)
 {
-    return listToValues(static_cast<ZKBrowserListRef>(list), false, *result);
+    return listToValues(static_cast<ZKBrowserListRef>(list), ZKBrowserNoneElement::Fails, *result);
 }
 
 ZK_EXPORT bool ZKBrowserModuleDictionaryToArray(void* dictionary, ZKArrayRef* result)
 {
-    return dictionaryToArray(static_cast<ZKBrowserDictionaryRef>(dictionary), false, *result);
+    return dictionaryToArray(static_cast<ZKBrowserDictionaryRef>(dictionary), ZKBrowserNoneElement::Fails, *result);
 }
 
 ZK_EXPORT bool ZKBrowserModuleGetEnumProperty(void* browser, int32_t property, ZKValueRef* value)

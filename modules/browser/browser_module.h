@@ -8,9 +8,11 @@
 
 extern const ZKBuiltinModuleEntry kZKBrowserModuleEntry;
 
-// Values of the builder language for what a browser list holds. Elements of type none fail the conversion, unless
-// `noneAsNothing` makes them nothing; each failure is logged.
-bool ZKBrowserListToValues(void* list, bool noneAsNothing, ZKProperListRef& result);
+// What an element of type none becomes: a failure of the conversion, or nothing.
+enum class ZKBrowserNoneElement : bool { Fails, Nothing };
+
+// Values of the builder language for what a browser list holds; each failure is logged.
+bool ZKBrowserListToValues(void* list, ZKBrowserNoneElement none, ZKProperListRef& result);
 
 // The handlers of the module, bound by these names.
 ZK_EXPORT bool ZKBrowserModuleListToList(void* list, ZKProperListRef* result);

@@ -91,7 +91,7 @@ void heardRequest(void* context, ZKBrowserRef, ZKBrowserRequestType type, ZKBrow
 void heardCall(void* context, ZKBrowserRef, const char* handler, ZKBrowserListRef arguments)
 {
     ZKRef<ZKProperListRef> values;
-    if (!ZKBrowserListToValues(arguments, /* noneAsNothing */ true, values.out()))
+    if (!ZKBrowserListToValues(arguments, ZKBrowserNoneElement::Nothing, values.out()))
         return;
     post(*widgetOf(context), handler, values);
 }
