@@ -147,9 +147,12 @@ uint32_t prepareAccess(ZKExternalObjectRef handle, const char* property, const c
     return kZKExternalErrorNone;
 }
 
+enum class Access : bool { Get, Set };
+
 // A name that is no property keyword is a custom property: with a key, of the set of that name.
-bool accessProperty(ZKExecutionContext& context, PropertyAccess& access, bool setting, ZKExecValue& value)
+bool accessProperty(ZKExecutionContext& context, PropertyAccess& access, Access kind, ZKExecValue& value)
 {
+    const bool setting = kind == Access::Set;
     if (const std::optional<ZKPropertyCode> code = propertyCode(access.name)) {
         return setting ? access.object->setProperty(context, 0, *code, access.key, ZKPropertyForm::Plain, value)
                        : access.object->getProperty(context, 0, *code, access.key, ZKPropertyForm::Plain, value);
@@ -409,7 +412,7 @@ uint32_t ZKExternalObjectGet(ZKExternalObjectRef object, uint32_t, const char* p
         return error;
     ZKExecutionContext context(access.object);
     ZKExecValue result;
-    if (!accessProperty(context, access, false, result))
+    if (!accessProperty(context, access, Access::Get, result))
         context.setStatus(ZKExecStatus::Error);
     if (const uint32_t outcome = statusOutcome(context.status()))
         return outcome;
@@ -425,7 +428,7 @@ uint32_t ZKExternalObjectSet(ZKExternalObjectRef object, uint32_t, const char* p
         return error;
     ZKExecutionContext context(access.object);
     ZKExecValue given(value->getValue());
-    if (!accessProperty(context, access, true, given))
+    if (!accessProperty(context, access, Access::Set, given))
         context.setStatus(ZKExecStatus::Error);
     return statusOutcome(context.status());
 }
