@@ -94,10 +94,13 @@ ZKGAffineTransform rotation(float degrees)
     return {cosine, sine, -sine, cosine, 0, 0};
 }
 
+enum class Follows : bool { Number, Letter };
+
 // "%f", with a space before every number but the first after a letter, unless its sign stands there.
 // Numbers are written with six decimals; one that rounds to none of them is written without a sign, as it reads back.
-void appendNumber(std::string& text, float value, bool afterLetter)
+void appendNumber(std::string& text, float value, Follows follows)
 {
+    const bool afterLetter = follows == Follows::Letter;
     constexpr double kHalfOfLastDecimal = 0.0000005;
     const double shown = std::fabs(value) < kHalfOfLastDecimal ? 0 : double(value);
     char buffer[64];
@@ -181,14 +184,14 @@ bool ZKCanvasPathWriteInstructions(ZKGPathRef path, ZKStringRef& result)
     std::optional<ZKGPathCommand> last;
     path->store.forEach([&](ZKGPathCommand command, const ZKGPoint* points) {
         // A move that follows a move takes its letter again: numbers after a move would draw a line.
-        bool afterLetter = command != last || command == ZKGPathCommand::MoveTo;
-        if (afterLetter)
+        Follows follows = command != last || command == ZKGPathCommand::MoveTo ? Follows::Letter : Follows::Number;
+        if (follows == Follows::Letter)
             text += letterOf(command);
         last = command;
         for (uint32_t index = 0; index < ZKGPathCommandGetPointCount(command); ++index) {
-            appendNumber(text, points[index].x, afterLetter);
-            appendNumber(text, points[index].y, false);
-            afterLetter = false;
+            appendNumber(text, points[index].x, follows);
+            appendNumber(text, points[index].y, Follows::Number);
+            follows = Follows::Number;
         }
     });
     return ZKStringCreateWithNativeChars(reinterpret_cast<const ZKNativeChar*>(text.data()), uint32_t(text.size()),
