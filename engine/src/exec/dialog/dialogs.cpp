@@ -74,7 +74,7 @@ bool runDialogStack(ZKExecutionContext& context, const char* stackName, const ch
     ZKScopedTraceOff noTrace;
     ZKScopedContextPush caller(context);
     if (asSheet)
-        ZKInterfaceExecSheetStack(context, *stack, nullptr, true);
+        ZKInterfaceExecSheetStack(context, *stack, nullptr, ZKAttachedParent::ThisStack);
     else
         ZKInterfaceExecOpenStack(context, *stack, ZKWindowMode::Modal);
     if (context.status() == ZKExecStatus::Error)

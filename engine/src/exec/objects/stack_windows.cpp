@@ -90,10 +90,11 @@ bool openStackWindow(ZKExecutionContext& context, ZKStack& stack, ZKStack* paren
 }
 
 // Null, with error 582, when a named parent is missing or closed.
-bool findParent(ZKExecutionContext& context, ZKStack& stack, ZKStringRef name, bool inThisStack, ZKStack*& parent)
+bool findParent(ZKExecutionContext& context, ZKStack& stack, ZKStringRef name, ZKAttachedParent attached,
+                ZKStack*& parent)
 {
     parent = nullptr;
-    if (!inThisStack && name) {
+    if (attached == ZKAttachedParent::Named && name) {
         ZKStack* from = executingStack(context);
         parent = from ? from->findStackByNameString(name) : nullptr;
         if (!parent || (parent != &stack && !parent->isOpen())) {
@@ -106,11 +107,11 @@ bool findParent(ZKExecutionContext& context, ZKStack& stack, ZKStringRef name, b
     return true;
 }
 
-void openAttached(ZKExecutionContext& context, ZKStack& stack, ZKStringRef parentName, bool inThisStack,
+void openAttached(ZKExecutionContext& context, ZKStack& stack, ZKStringRef parentName, ZKAttachedParent attached,
                   ZKWindowPosition edge, ZKPlacement alignment, ZKWindowMode mode)
 {
     ZKStack* parent = nullptr;
-    if (!findParent(context, stack, parentName, inThisStack, parent))
+    if (!findParent(context, stack, parentName, attached, parent))
         return;
     ZKRectangle anchor = parent ? parent->rect() : stack.rect();
     if (!openStackWindow(context, stack, parent, anchor, edge, alignment, mode))
@@ -194,30 +195,31 @@ void ZKInterfaceExecPopupStackByName(ZKExecutionContext& context, ZKStringRef na
         ZKInterfaceExecPopupStack(context, *stack, at, mode);
 }
 
-void ZKInterfaceExecSheetStack(ZKExecutionContext& context, ZKStack& stack, ZKStringRef parent, bool inThisStack)
+void ZKInterfaceExecSheetStack(ZKExecutionContext& context, ZKStack& stack, ZKStringRef parent,
+                               ZKAttachedParent attached)
 {
-    openAttached(context, stack, parent, inThisStack, ZKWindowPosition::Default, ZKPlacement::CenterHorizontally,
+    openAttached(context, stack, parent, attached, ZKWindowPosition::Default, ZKPlacement::CenterHorizontally,
                  ZKWindowMode::Sheet);
 }
 
 void ZKInterfaceExecSheetStackByName(ZKExecutionContext& context, ZKStringRef name, ZKStringRef parent,
-                                     bool inThisStack)
+                                     ZKAttachedParent attached)
 {
     if (ZKStack* stack = findStackNamed(context, name))
-        ZKInterfaceExecSheetStack(context, *stack, parent, inThisStack);
+        ZKInterfaceExecSheetStack(context, *stack, parent, attached);
 }
 
-void ZKInterfaceExecDrawerStack(ZKExecutionContext& context, ZKStack& stack, ZKStringRef parent, bool inThisStack,
-                                ZKWindowPosition edge, ZKPlacement alignment)
+void ZKInterfaceExecDrawerStack(ZKExecutionContext& context, ZKStack& stack, ZKStringRef parent,
+                                ZKAttachedParent attached, ZKWindowPosition edge, ZKPlacement alignment)
 {
-    openAttached(context, stack, parent, inThisStack, edge, alignment, ZKWindowMode::Drawer);
+    openAttached(context, stack, parent, attached, edge, alignment, ZKWindowMode::Drawer);
 }
 
 void ZKInterfaceExecDrawerStackByName(ZKExecutionContext& context, ZKStringRef name, ZKStringRef parent,
-                                      bool inThisStack, ZKWindowPosition edge, ZKPlacement alignment)
+                                      ZKAttachedParent attached, ZKWindowPosition edge, ZKPlacement alignment)
 {
     if (ZKStack* stack = findStackNamed(context, name))
-        ZKInterfaceExecDrawerStack(context, *stack, parent, inThisStack, edge, alignment);
+        ZKInterfaceExecDrawerStack(context, *stack, parent, attached, edge, alignment);
 }
 
 void ZKInterfaceExecPopupButton(ZKExecutionContext& context, ZKButton& button, std::optional<ZKPoint> at)

@@ -26,14 +26,17 @@ void ZKInterfaceExecPopupStack(ZKExecutionContext& context, ZKStack& stack, std:
                                ZKWindowMode mode);
 void ZKInterfaceExecPopupStackByName(ZKExecutionContext& context, ZKStringRef name, std::optional<ZKPoint> at,
                                      ZKWindowMode mode);
-// Attached to the named stack, or to the default stack with `inThisStack` or without a name.
-void ZKInterfaceExecSheetStack(ZKExecutionContext& context, ZKStack& stack, ZKStringRef parent, bool inThisStack);
+// A sheet or drawer is attached to the named stack, or to the default stack when it is "in this stack" or has no name.
+enum class ZKAttachedParent : bool { Named, ThisStack };
+
+void ZKInterfaceExecSheetStack(ZKExecutionContext& context, ZKStack& stack, ZKStringRef parent,
+                               ZKAttachedParent attached);
 void ZKInterfaceExecSheetStackByName(ZKExecutionContext& context, ZKStringRef name, ZKStringRef parent,
-                                     bool inThisStack);
-void ZKInterfaceExecDrawerStack(ZKExecutionContext& context, ZKStack& stack, ZKStringRef parent, bool inThisStack,
-                                ZKWindowPosition edge, ZKPlacement alignment);
+                                     ZKAttachedParent attached);
+void ZKInterfaceExecDrawerStack(ZKExecutionContext& context, ZKStack& stack, ZKStringRef parent,
+                                ZKAttachedParent attached, ZKWindowPosition edge, ZKPlacement alignment);
 void ZKInterfaceExecDrawerStackByName(ZKExecutionContext& context, ZKStringRef name, ZKStringRef parent,
-                                      bool inThisStack, ZKWindowPosition edge, ZKPlacement alignment);
+                                      ZKAttachedParent attached, ZKWindowPosition edge, ZKPlacement alignment);
 void ZKInterfaceExecPopupButton(ZKExecutionContext& context, ZKButton& button, std::optional<ZKPoint> at);
 
 // Closes the stack, and destroys it when it asks for that and nothing else of it is open.

@@ -217,6 +217,11 @@ private:
             ZKInterfaceExecPopupButton(context, button, at);
     }
 
+    ZKAttachedParent attachedParent() const
+    {
+        return m_inThisStack ? ZKAttachedParent::ThisStack : ZKAttachedParent::Named;
+    }
+
     void execStack(ZKExecutionContext& context, ZKStack* stack, ZKStringRef name) const
     {
         if constexpr (Mode == ZKWindowMode::Sheet || Mode == ZKWindowMode::Drawer) {
@@ -224,15 +229,16 @@ private:
             if (m_parent && !context.evalExprAsString(m_parent, ZKExecError::SubwindowBadExpression, parent))
                 return;
             if constexpr (Mode == ZKWindowMode::Sheet) {
-                return stack ? ZKInterfaceExecSheetStack(context, *stack, parent, m_inThisStack)
-                             : ZKInterfaceExecSheetStackByName(context, name, parent, m_inThisStack);
+                return stack ? ZKInterfaceExecSheetStack(context, *stack, parent, attachedParent())
+                             : ZKInterfaceExecSheetStackByName(context, name, parent, attachedParent());
             } else {
                 ZKWindowPosition edge = ZKWindowPosition::Default;
                 ZKPlacement alignment = ZKPlacement::CenterHorizontally;
                 if (!evalDrawerPlace(context, edge, alignment))
                     return;
-                return stack ? ZKInterfaceExecDrawerStack(context, *stack, parent, m_inThisStack, edge, alignment)
-                             : ZKInterfaceExecDrawerStackByName(context, name, parent, m_inThisStack, edge, alignment);
+                return stack
+                           ? ZKInterfaceExecDrawerStack(context, *stack, parent, attachedParent(), edge, alignment)
+                           : ZKInterfaceExecDrawerStackByName(context, name, parent, attachedParent(), edge, alignment);
             }
         } else if constexpr (isMenuMode(Mode)) {
             std::optional<ZKPoint> at;
