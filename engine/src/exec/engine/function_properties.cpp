@@ -41,7 +41,8 @@ bool ZKEvalFunctionProperty(ZKExecutionContext& context, ZKFunctionCode function
                       isLong ? ZKListingDetail::Detailed : ZKListingDetail::Names);
     case ScreenRect:
     case ScreenRects:
-        return invoke(ZKInterfaceEvalScreenRect, /* working */ true, function == ScreenRects, isEffective);
+        return invoke(ZKInterfaceEvalScreenRect,
+                      ZKScreenRectQuery{.working = true, .all = function == ScreenRects, .effective = isEffective});
     default:
         return false;
     }

@@ -20,8 +20,9 @@ bool appendRect(ZKListRef list, ZKRectangle rect)
 
 } // namespace
 
-void ZKInterfaceEvalScreenRect(ZKExecutionContext& context, bool working, bool all, bool effective, ZKStringRef& result)
+void ZKInterfaceEvalScreenRect(ZKExecutionContext& context, ZKScreenRectQuery query, ZKStringRef& result)
 {
+    const auto [working, all, effective] = query;
     ZKRef<ZKListRef> lines;
     bool succeeded = ZKListCreateMutableWithCharDelimiter('\n', lines.out());
     for (const ZKDisplayInfo& display : gZKDisplay->getDisplays(effective)) {

@@ -8,10 +8,16 @@
 
 class ZKExecutionContext;
 
-// "left,top,right,bottom". With `all`, one line for each display, else the first alone. `working` takes the
-// display's working area in place of its whole rectangle.
-void ZKInterfaceEvalScreenRect(ZKExecutionContext& context, bool working, bool all, bool effective,
-                               ZKStringRef& result);
+// `working` takes the display's working area in place of its whole rectangle; `all` asks for every display, not the
+// first alone; `effective` for the effective rectangles, as "the effective screenRect" does.
+struct ZKScreenRectQuery {
+    bool working = false;
+    bool all = false;
+    bool effective = false;
+};
+
+// "left,top,right,bottom", one line for each display asked for.
+void ZKInterfaceEvalScreenRect(ZKExecutionContext& context, ZKScreenRectQuery query, ZKStringRef& result);
 // The centre of the first display.
 void ZKInterfaceEvalScreenLoc(ZKExecutionContext& context, ZKStringRef& result);
 void ZKInterfaceEvalScreenDepth(ZKExecutionContext& context, int32_t& result);

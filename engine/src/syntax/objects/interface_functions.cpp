@@ -44,7 +44,7 @@ class ZKScreenRectFunction final : public ZKFunction {
 public:
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
     {
-        ZKInvokeForResult(context, result, ZKInterfaceEvalScreenRect, false, All, false);
+        ZKInvokeForResult(context, result, ZKInterfaceEvalScreenRect, ZKScreenRectQuery{.all = All});
     }
 
     void compile(ZKSyntaxTraceLog& log) override { trace(log, "Interface.ScreenRect", {false, All, false}); }
