@@ -72,7 +72,7 @@ public:
 
     uint32_t serial() const override { return m_serial; }
     ZKGFace& face() const override { return *m_face; }
-    ZKGShapedLine shape(std::u16string_view text, bool rightToLeft) const override;
+    ZKGShapedLine shape(std::u16string_view text, ZKGTextDirection direction) const override;
 
 private:
     uint32_t m_serial;

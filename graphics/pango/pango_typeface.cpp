@@ -95,8 +95,9 @@ ZKGPangoTypeface::ZKGPangoTypeface(PangoFontDescription* description, std::share
     pango_font_description_free(description);
 }
 
-ZKGShapedLine ZKGPangoTypeface::shape(std::u16string_view text, bool rightToLeft) const
+ZKGShapedLine ZKGPangoTypeface::shape(std::u16string_view text, ZKGTextDirection direction) const
 {
+    bool rightToLeft = direction == ZKGTextDirection::RightToLeft;
     // Override marks around the whole text only set its direction. Taken to the letter, they would reverse the words of
     // other scripts, and join Arabic letters differently when it is measured than when it is drawn.
     uint32_t marks = 0;

@@ -87,7 +87,7 @@ bool ZKGPlatformFontLayoutRuns(ZKGPlatformFontRef font, std::u16string_view text
 {
     if (!font)
         return false;
-    const ZKGShapedLine line = font->typeface->shape(text, false);
+    const ZKGShapedLine line = font->typeface->shape(text, ZKGTextDirection::LeftToRight);
     for (const ZKGShapedRun& run : line.runs) {
         std::vector<ZKGGlyph> glyphs;
         for (const ZKGShapedGlyph& glyph : run.glyphs)

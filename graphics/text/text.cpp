@@ -21,9 +21,10 @@ TextCaches& caches()
     return instance;
 }
 
-const ZKGShapedLine& shapedLine(const char16_t* text, uint32_t byteLength, const ZKGFont& font, bool rightToLeft)
+const ZKGShapedLine& shapedLine(const char16_t* text, uint32_t byteLength, const ZKGFont& font,
+                                ZKGTextDirection direction)
 {
-    return caches().lines.find(*font.platformFont->typeface, {text, byteLength / sizeof *text}, rightToLeft);
+    return caches().lines.find(*font.platformFont->typeface, {text, byteLength / sizeof *text}, direction);
 }
 
 // Draws the glyphs of one line into one mask, so that where they touch their coverage adds up.
@@ -116,7 +117,8 @@ void ZKGContextDrawPlatformText(ZKGContextRef context, const char16_t* text, uin
     ZKGCanvas& canvas = context->canvas();
     const double size = font.platformFont->size;
     const ZKGMatrix toDevice = canvas.matrix() * ZKGMatrix{size, 0, 0, size, location.x, location.y};
-    const ZKGShapedLine& line = shapedLine(text, byteLength, font, rightToLeft);
+    const ZKGShapedLine& line =
+        shapedLine(text, byteLength, font, rightToLeft ? ZKGTextDirection::RightToLeft : ZKGTextDirection::LeftToRight);
     const ZKGBox area = toDevice.map(possibleBounds(line)).roundedOut().intersected(canvas.clip().bounds());
     if (!toDevice.isFinite() || area.isEmpty())
         return;
@@ -142,7 +144,8 @@ float ZKGContextMeasurePlatformText(ZKGContextRef, const char16_t* text, uint32_
 {
     if (!text || byteLength == 0 || !font.platformFont)
         return 0;
-    return static_cast<float>(shapedLine(text, byteLength, font, false).width * font.platformFont->size);
+    return static_cast<float>(shapedLine(text, byteLength, font, ZKGTextDirection::LeftToRight).width *
+                              font.platformFont->size);
 }
 
 bool ZKGContextMeasurePlatformTextImageBounds(ZKGContextRef, const char16_t* text, uint32_t byteLength,
@@ -155,7 +158,7 @@ bool ZKGContextMeasurePlatformTextImageBounds(ZKGContextRef, const char16_t* tex
     constexpr double kDetail = 1024;
     const double size = font.platformFont->size;
     result = {};
-    for (const ZKGShapedRun& run : shapedLine(text, text ? byteLength : 0, font, false).runs) {
+    for (const ZKGShapedRun& run : shapedLine(text, text ? byteLength : 0, font, ZKGTextDirection::LeftToRight).runs) {
         for (const ZKGShapedGlyph& glyph : run.glyphs) {
             ZKGPolylines outline;
             outline.addPath(ZKGFaceGetOutline(*run.face, glyph.id), kDetail);

@@ -46,18 +46,19 @@ ZKGMask renderGlyph(ZKGFace& face, uint32_t glyph, const ZKGAffineTransform& toD
 
 } // namespace
 
-const ZKGShapedLine& ZKGTextMeasureCache::find(const ZKGTypeface& typeface, std::u16string_view text, bool rightToLeft)
+const ZKGShapedLine& ZKGTextMeasureCache::find(const ZKGTypeface& typeface, std::u16string_view text,
+                                               ZKGTextDirection direction)
 {
     if (text.size() > kLongestCachedText)
-        return m_uncached = typeface.shape(text, rightToLeft);
-    if (const auto found = m_lines.find(Key<std::u16string_view>{typeface.serial(), rightToLeft, text});
+        return m_uncached = typeface.shape(text, direction);
+    if (const auto found = m_lines.find(Key<std::u16string_view>{typeface.serial(), direction, text});
         found != m_lines.end())
         return found->second;
 
     while (m_bytes >= kMostLineBytes || m_lines.size() >= kMostLines)
         evictOne();
     m_bytes += lineBytes(text);
-    return m_lines[{typeface.serial(), rightToLeft, std::u16string(text)}] = typeface.shape(text, rightToLeft);
+    return m_lines[{typeface.serial(), direction, std::u16string(text)}] = typeface.shape(text, direction);
 }
 
 void ZKGTextMeasureCache::evictOne()

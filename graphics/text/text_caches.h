@@ -11,13 +11,13 @@
 class ZKGTextMeasureCache {
 public:
     // The line lasts until the next call.
-    const ZKGShapedLine& find(const ZKGTypeface&, std::u16string_view text, bool rightToLeft);
+    const ZKGShapedLine& find(const ZKGTypeface&, std::u16string_view text, ZKGTextDirection direction);
 
 private:
     template <typename Text>
     struct Key {
         uint32_t typeface;
-        bool rightToLeft;
+        ZKGTextDirection direction;
         Text text;
     };
 
@@ -26,7 +26,7 @@ private:
         using is_transparent = void;
         size_t operator()(const auto& key) const
         {
-            return std::hash<std::u16string_view>()(key.text) + 2 * size_t{key.typeface} + key.rightToLeft;
+            return std::hash<std::u16string_view>()(key.text) + 2 * size_t{key.typeface} + size_t(key.direction);
         }
     };
 
@@ -34,7 +34,7 @@ private:
         using is_transparent = void;
         bool operator()(const auto& a, const auto& b) const
         {
-            return a.typeface == b.typeface && a.rightToLeft == b.rightToLeft && a.text == b.text;
+            return a.typeface == b.typeface && a.direction == b.direction && a.text == b.text;
         }
     };
 

@@ -84,6 +84,9 @@ struct ZKGShapedLine {
     double width = 0;
 };
 
+// The base direction of a line; override marks around the whole text take its place.
+enum class ZKGTextDirection : bool { LeftToRight, RightToLeft };
+
 // A face together with those that stand in for the characters it lacks.
 class ZKGTypeface {
 public:
@@ -92,7 +95,7 @@ public:
     // No two typefaces ever have the same, as their addresses might.
     virtual uint32_t serial() const = 0;
     virtual ZKGFace& face() const = 0;
-    virtual ZKGShapedLine shape(std::u16string_view text, bool rightToLeft) const = 0;
+    virtual ZKGShapedLine shape(std::u16string_view text, ZKGTextDirection direction) const = 0;
 };
 
 // The installed fonts, with those of the registered files. Names and paths are UTF-8.
