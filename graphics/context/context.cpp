@@ -220,12 +220,13 @@ ZKGRectangle ZKGContextGetClipBounds(ZKGContextRef context)
     return inverse ? inverse->map(ZKGExtent::from(context->canvas().clip().bounds())).rectangle() : ZKGRectangle{};
 }
 
-void ZKGContextBegin(ZKGContextRef context, bool force)
+void ZKGContextBegin(ZKGContextRef context, ZKGLayerMaking making)
 {
     if (!ZKGContextIsValid(context))
         return;
     const ZKGContextState& state = context->state();
-    const bool needed = force || state.blendMode != ZKGBlendMode::SourceOver || state.opacity != 1;
+    const bool needed =
+        making == ZKGLayerMaking::Always || state.blendMode != ZKGBlendMode::SourceOver || state.opacity != 1;
     beginLayer(context, needed ? context->canvas().clip().bounds() : ZKGBox{}, std::nullopt);
 }
 

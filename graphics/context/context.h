@@ -57,8 +57,9 @@ ZKGRectangle ZKGContextGetClipBounds(ZKGContextRef);
 // Layers
 
 // Drawing up to the matching end is composited as a whole, with the opacity and blend mode that are current now.
-// Unless forced, no layer is made when it would change nothing.
-void ZKGContextBegin(ZKGContextRef, bool force);
+// When only needed, no layer is made where it would change nothing.
+enum class ZKGLayerMaking : bool { WhenNeeded, Always };
+void ZKGContextBegin(ZKGContextRef, ZKGLayerMaking making);
 // `bounds` is where the layer's content will be drawn, in user space.
 void ZKGContextBeginWithEffects(ZKGContextRef, const ZKGLayerEffects&, const ZKGRectangle& bounds);
 void ZKGContextEnd(ZKGContextRef);

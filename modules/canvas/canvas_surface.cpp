@@ -651,7 +651,7 @@ ZK_EXPORT void ZKCanvasBeginLayer(ZKValueRef canvas)
     if (!object)
         return;
     pushProperties(*object, Opening::Layer);
-    ZKGContextBegin(object->context, true);
+    ZKGContextBegin(object->context, ZKGLayerMaking::Always);
 }
 
 ZK_EXPORT void ZKCanvasEndLayer(ZKValueRef canvas)
@@ -812,7 +812,7 @@ ZK_EXPORT void ZKCanvasAddPath(ZKValueRef path, ZKValueRef canvas)
 ZK_EXPORT void ZKCanvasFill(ZKValueRef canvas)
 {
     if (CanvasObject* object = drawing(canvas)) {
-        ZKGContextBegin(object->context, false);
+        ZKGContextBegin(object->context, ZKGLayerMaking::WhenNeeded);
         ZKGContextFill(object->context);
         ZKGContextEnd(object->context);
     }
@@ -821,7 +821,7 @@ ZK_EXPORT void ZKCanvasFill(ZKValueRef canvas)
 ZK_EXPORT void ZKCanvasStroke(ZKValueRef canvas)
 {
     if (CanvasObject* object = drawing(canvas)) {
-        ZKGContextBegin(object->context, false);
+        ZKGContextBegin(object->context, ZKGLayerMaking::WhenNeeded);
         ZKGContextStroke(object->context);
         ZKGContextEnd(object->context);
     }

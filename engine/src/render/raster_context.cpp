@@ -192,7 +192,7 @@ void ZKRasterContext::initialize()
 
 void ZKRasterContext::beginLayer(bool force)
 {
-    ZKGContextBegin(m_context.get(), force);
+    ZKGContextBegin(m_context.get(), force ? ZKGLayerMaking::Always : ZKGLayerMaking::WhenNeeded);
 }
 
 bool ZKRasterContext::beginLayerWithEffects(const ZKBitmapEffects& effects, const ZKRectangle& shape)

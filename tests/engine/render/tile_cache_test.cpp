@@ -139,7 +139,7 @@ public:
         fill(context.get(), {0, 0, kWidth, kHeight}, 0xFF000000);
         for (const Box& box : m_boxes) {
             ZKGContextSetOpacity(context.get(), box.opacity / 255.0f);
-            ZKGContextBegin(context.get(), true);
+            ZKGContextBegin(context.get(), ZKGLayerMaking::Always);
             ZKGContextTranslateCTM(context.get(), box.rect.x, box.rect.y);
             ZKGContextClipToRect(context.get(), ZKGRectangleMake(0, 0, box.rect.width, box.rect.height));
             drawContent(context.get(), box, {0, 0, box.rect.width, box.rect.height});

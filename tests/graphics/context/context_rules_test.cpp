@@ -89,7 +89,7 @@ TEST(ContextLayer, OpacityAppliesToTheLayerAsAWhole)
     ZKGTestCanvas canvas(8, 8);
     ZKGOwnedContext context = canvas.context();
     ZKGContextSetOpacity(context.get(), 0.5f);
-    ZKGContextBegin(context.get(), false);
+    ZKGContextBegin(context.get(), ZKGLayerMaking::WhenNeeded);
     ZKGContextSetOpacity(context.get(), 0.1f);
     ZKGContextSetFillColor(context.get(), kRed);
     fillRectangle(context.get(), {0, 0, 8, 8});
