@@ -5,6 +5,7 @@
 #pragma once
 
 #include "graphics/geometry/plane_geometry.h"
+#include "graphics/geometry/vector_path.h"
 #include "graphics/graphics_ref.h"
 
 struct ZKGLayerEffects;
@@ -101,8 +102,7 @@ void ZKGContextMoveTo(ZKGContextRef, ZKGPoint);
 void ZKGContextLineTo(ZKGContextRef, ZKGPoint);
 void ZKGContextQuadraticTo(ZKGContextRef, ZKGPoint control, ZKGPoint end);
 void ZKGContextCubicTo(ZKGContextRef, ZKGPoint control1, ZKGPoint control2, ZKGPoint end);
-void ZKGContextEllipticArcToWithFlags(ZKGContextRef, bool largeArc, bool sweep, ZKGSize radii, float rotation,
-                                      ZKGPoint end);
+void ZKGContextEllipticArcToWithFlags(ZKGContextRef, ZKGArcFlags flags, ZKGSize radii, float rotation, ZKGPoint end);
 void ZKGContextCloseSubpath(ZKGContextRef);
 void ZKGContextAddRectangle(ZKGContextRef, const ZKGRectangle&);
 void ZKGContextAddRoundedRectangle(ZKGContextRef, const ZKGRectangle&, ZKGSize cornerRadii);

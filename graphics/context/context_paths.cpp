@@ -90,10 +90,10 @@ void ZKGContextCubicTo(ZKGContextRef context, ZKGPoint control1, ZKGPoint contro
     ZKGPathCubicTo(pendingPath(context), control1, control2, end);
 }
 
-void ZKGContextEllipticArcToWithFlags(ZKGContextRef context, bool largeArc, bool sweep, ZKGSize radii, float rotation,
+void ZKGContextEllipticArcToWithFlags(ZKGContextRef context, ZKGArcFlags flags, ZKGSize radii, float rotation,
                                       ZKGPoint end)
 {
-    ZKGPathEllipticArcToWithFlags(pendingPath(context), largeArc, sweep, radii, rotation, end);
+    ZKGPathEllipticArcToWithFlags(pendingPath(context), flags, radii, rotation, end);
 }
 
 void ZKGContextCloseSubpath(ZKGContextRef context)

@@ -273,9 +273,8 @@ void ZKGPathAddSegment(ZKGPathRef path, ZKGPoint center, ZKGSize size, float rot
     store->close();
 }
 
-void ZKGPathEllipticArcToWithFlags(ZKGPathRef path, bool largeArc, bool sweep, ZKGSize radii, float rotation,
-                                   ZKGPoint end)
+void ZKGPathEllipticArcToWithFlags(ZKGPathRef path, ZKGArcFlags flags, ZKGSize radii, float rotation, ZKGPoint end)
 {
     if (const std::optional<ChordFrame> frame = beginArcTo(path, radii, rotation, end))
-        frame->append(path->store, largeArc == sweep, sweep);
+        frame->append(path->store, flags.largeArc == flags.sweep, flags.sweep);
 }

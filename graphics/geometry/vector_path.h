@@ -35,7 +35,13 @@ void ZKGPathAddPolygon(ZKGPathRef, const ZKGPoint* points, uint32_t count);
 void ZKGPathAddPolyline(ZKGPathRef, const ZKGPoint* points, uint32_t count);
 void ZKGPathAddPath(ZKGPathRef, ZKGPathRef other);
 
+// The two flags of SVG's elliptical arc: which of the two arcs that fit, and which way it turns.
+struct ZKGArcFlags {
+    bool largeArc = false;
+    bool sweep = false;
+};
+
 // The elliptical arc of SVG, from the current point.
-void ZKGPathEllipticArcToWithFlags(ZKGPathRef, bool largeArc, bool sweep, ZKGSize radii, float rotation, ZKGPoint end);
+void ZKGPathEllipticArcToWithFlags(ZKGPathRef, ZKGArcFlags flags, ZKGSize radii, float rotation, ZKGPoint end);
 
 enum class ZKGPathCommand : uint32_t { End, MoveTo, LineTo, CubicTo, QuadraticTo, CloseSubpath };

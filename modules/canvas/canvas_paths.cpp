@@ -158,7 +158,7 @@ void addTangentArc(ZKGPathRef path, ZKGPoint tangent, ZKGPoint end, float radius
     const ZKGPoint to = {float(tangent.x + x2 / length2 * reach), float(tangent.y + y2 / length2 * reach)};
     ZKGPathLineTo(path, from);
     // The arc turns the way the corner does.
-    ZKGPathEllipticArcToWithFlags(path, false, cross < 0, {radius, radius}, 0, to);
+    ZKGPathEllipticArcToWithFlags(path, {.largeArc = false, .sweep = cross < 0}, {radius, radius}, 0, to);
 }
 
 // Copies the subpaths from the first to the last index, both included and counted from 0; each begins at a move.
@@ -429,7 +429,9 @@ ZK_EXPORT void ZKCanvasPathEllipticArcToWithFlagsWithRadiiAsList(ZKValueRef end,
     if (!readRadii(radii, size))
         return;
     changePath(path, [&](ZKGPathRef copy) {
-        return ZKGPathEllipticArcToWithFlags(copy, largeArc, sweep, size, rotation, ZKCanvasPointOf(end)), true;
+        return ZKGPathEllipticArcToWithFlags(copy, {.largeArc = largeArc, .sweep = sweep}, size, rotation,
+                                             ZKCanvasPointOf(end)),
+               true;
     });
 }
 

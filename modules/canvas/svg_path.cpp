@@ -277,7 +277,7 @@ bool Builder::execute(Command command, std::span<const float> n)
     case Command::ArcTo:
     case Command::ArcToRelative:
         end = at(5);
-        ZKGPathEllipticArcToWithFlags(path, n[3] != 0, n[4] != 0, {n[0], n[1]}, n[2], end);
+        ZKGPathEllipticArcToWithFlags(path, {.largeArc = n[3] != 0, .sweep = n[4] != 0}, {n[0], n[1]}, n[2], end);
         break;
     case Command::Close:
         ZKGPathCloseSubpath(path);

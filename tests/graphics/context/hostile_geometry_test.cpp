@@ -112,7 +112,7 @@ const HostileCase kCases[] = {
          ZKGContextAddArc(c, {20, 20}, {kHuge, 3}, 0, -kHuge, kHuge);
          ZKGContextAddSector(c, {20, 20}, {10, 10}, 0, 0, 1e20f);
          ZKGContextMoveTo(c, {0, 0});
-         ZKGContextEllipticArcToWithFlags(c, true, true, {kTiny, kHuge}, kNaN, {50, 50});
+         ZKGContextEllipticArcToWithFlags(c, {.largeArc = true, .sweep = true}, {kTiny, kHuge}, kNaN, {50, 50});
          ZKGContextFillAndStroke(c);
      }},
     {"HostileClips",

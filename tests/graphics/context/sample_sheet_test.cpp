@@ -123,7 +123,8 @@ void drawPaints(Sheet& sheet, float row)
     ZKGContextSetStrokeColor(c, 0xFF000000);
     ZKGContextSetStrokeWidth(c, 2);
     ZKGContextMoveTo(c, {box.x, box.y + box.height});
-    ZKGContextEllipticArcToWithFlags(c, true, true, {16, 10}, 30, {box.x + box.width, box.y + box.height});
+    ZKGContextEllipticArcToWithFlags(c, {.largeArc = true, .sweep = true}, {16, 10}, 30,
+                                     {box.x + box.width, box.y + box.height});
     ZKGContextStroke(c);
     for (int i = 0; i < 8; ++i)
         ZKGContextAddDot(c, {box.x + 4 + i * 6.0f, box.y + 4});
