@@ -67,7 +67,7 @@ struct ZKStringPosition {
 inline ZKTextView ZKStringGetView(ZKStringRef string)
 {
     const __ZKString* direct = string->direct();
-    return {direct->chars, direct->length, (direct->flags & kZKStringFlagUnicode) == 0};
+    return {direct->chars, direct->length, ZKTextStorageOf((direct->flags & kZKStringFlagUnicode) == 0)};
 }
 
 // The text as UTF-8, as native characters ("?" for a unit that has none) and as UTF-16, for C++ callers.

@@ -161,7 +161,8 @@ bool ZKLocaleCreateWithWindowsLCID(uint32_t identifier, ZKLocaleRef& result)
     UErrorCode status = U_ZERO_ERROR;
     int32_t length = uloc_getLocaleForLCID(identifier, name, sizeof(name), &status);
     ZKRef<ZKStringRef> nameString;
-    return U_SUCCESS(status) && ZKStringCreateWithView(ZKTextView(name, length, true), nameString.out()) &&
+    return U_SUCCESS(status) &&
+           ZKStringCreateWithView(ZKTextView(std::string_view(name, size_t(length))), nameString.out()) &&
            ZKLocaleCreateWithName(nameString, result);
 }
 

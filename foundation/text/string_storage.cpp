@@ -222,7 +222,8 @@ bool convertStorage(ZKStringRef string)
     } else {
         if (!allocateHeapBuffer(isMutable ? string->capacity : string->length, toNative, buffer))
             return false;
-        ZKTextConvert({string->chars, string->length + 1, !toNative}, buffer.chars, ZKTextStorageOf(toNative));
+        ZKTextConvert({string->chars, string->length + 1, ZKTextStorageOf(!toNative)}, buffer.chars,
+                      ZKTextStorageOf(toNative));
     }
 
     if (isMutable) {

@@ -19,14 +19,6 @@ inline bool ZKStringHasFlag(ZKStringRef string, uint32_t flag)
     return (string->flags & flag) != 0;
 }
 
-// The two forms in which a string keeps its characters: a byte of the native character set each, or UTF-16 units.
-enum class ZKTextStorage : bool { Wide = false, Native = true };
-
-constexpr ZKTextStorage ZKTextStorageOf(bool isNative)
-{
-    return isNative ? ZKTextStorage::Native : ZKTextStorage::Wide;
-}
-
 constexpr size_t ZKStringByteCount(size_t units, bool isNative)
 {
     return units * (isNative ? sizeof(ZKNativeChar) : sizeof(ZKUniChar));

@@ -3,6 +3,14 @@
 
 #include "foundation/base.h"
 
+// The two forms in which a string keeps its characters: a byte of the native character set each, or UTF-16 units.
+enum class ZKTextStorage : bool { Wide = false, Native = true };
+
+constexpr ZKTextStorage ZKTextStorageOf(bool isNative)
+{
+    return isNative ? ZKTextStorage::Native : ZKTextStorage::Wide;
+}
+
 // How text is compared. Bit 0 normalises and bit 1 folds case.
 enum ZKStringOptions : uint32_t {
     kZKStringOptionCompareExact = 0,

@@ -43,19 +43,21 @@ ZK_EXPORT_INLINE ZKCodepoint ZKUnicodeCombineSurrogates(ZKUniChar high, ZKUniCha
 class ZKTextView {
 public:
     constexpr ZKTextView() = default;
-    constexpr ZKTextView(const void* data, uint32_t length, bool isNative)
-        : m_data(data), m_length(length), m_isNative(isNative)
+    constexpr ZKTextView(const void* data, uint32_t length, ZKTextStorage storage)
+        : m_data(data), m_length(length), m_isNative(storage == ZKTextStorage::Native)
     {}
-    constexpr ZKTextView(const ZKNativeChar* chars, uint32_t length) : ZKTextView(chars, length, true) {}
-    constexpr ZKTextView(const ZKUniChar* units, uint32_t length) : ZKTextView(units, length, false) {}
+    constexpr ZKTextView(const ZKNativeChar* chars, uint32_t length) : ZKTextView(chars, length, ZKTextStorage::Native)
+    {}
+    constexpr ZKTextView(const ZKUniChar* units, uint32_t length) : ZKTextView(units, length, ZKTextStorage::Wide) {}
     // The bytes are taken as native characters.
     constexpr explicit ZKTextView(std::string_view chars)
-        : ZKTextView(chars.data(), static_cast<uint32_t>(chars.size()), true)
+        : ZKTextView(chars.data(), static_cast<uint32_t>(chars.size()), ZKTextStorage::Native)
     {}
 
     uint32_t length() const { return m_length; }
     bool isEmpty() const { return m_length == 0; }
     bool isNative() const { return m_isNative; }
+    ZKTextStorage storage() const { return ZKTextStorageOf(m_isNative); }
     const void* data() const { return m_data; }
 
     // Only for native storage.
@@ -94,11 +96,11 @@ public:
     {
         ZKRange part = range.clampedTo(m_length);
         size_t byteOffset = size_t{part.offset} * (m_isNative ? sizeof(ZKNativeChar) : sizeof(ZKUniChar));
-        return {static_cast<const char*>(m_data) + byteOffset, part.length, m_isNative};
+        return {static_cast<const char*>(m_data) + byteOffset, part.length, storage()};
     }
 
     ZKTextView from(uint32_t offset) const { return slice({offset, m_length}); }
-    ZKTextView first(uint32_t count) const { return {m_data, std::min(count, m_length), m_isNative}; }
+    ZKTextView first(uint32_t count) const { return {m_data, std::min(count, m_length), storage()}; }
 
     // Calls a generic function with a span of native bytes or of UTF-16 units, so that a loop tests the storage once.
     template <typename Visitor>
