@@ -305,23 +305,23 @@ bool visitIndexes(const ZKArrayTable& table, Visit visit)
 bool ZKArrayCreate(bool caseSensitive, const ZKNameRef* keys, const ZKValueRef* values, uint32_t count,
                    ZKArrayRef& result)
 {
-    if (!ZKArrayCreateWithOptions(caseSensitive, false, keys, values, count, result))
+    if (!ZKArrayCreateWithOptions(ZKKeyCaseOf(caseSensitive), ZKKeyForm::Insensitive, keys, values, count, result))
         return false;
     result->flags &= ~ZKArrayTable::kCaseSensitive;
     return true;
 }
 
-bool ZKArrayCreateWithOptions(bool caseSensitive, bool formSensitive, const ZKNameRef* keys, const ZKValueRef* values,
+bool ZKArrayCreateWithOptions(ZKKeyCase keyCase, ZKKeyForm keyForm, const ZKNameRef* keys, const ZKValueRef* values,
                               uint32_t count, ZKArrayRef& result)
 {
     if (count == 0)
         return ZKArrayCopy(kZKEmptyArray, result);
 
     ZKRef<ZKArrayRef> array;
-    if (!ZKArrayCreateMutableWithOptions(array.out(), caseSensitive, formSensitive))
+    if (!ZKArrayCreateMutableWithOptions(array.out(), keyCase, keyForm))
         return false;
     for (uint32_t index = 0; index < count; ++index) {
-        if (!ZKArrayStoreValue(array, ZKKeyCaseOf(caseSensitive), keys[index], values[index]))
+        if (!ZKArrayStoreValue(array, keyCase, keys[index], values[index]))
             return false;
     }
     return array.consume(ZKArrayCopyAndRelease, result);
@@ -329,11 +329,13 @@ bool ZKArrayCreateWithOptions(bool caseSensitive, bool formSensitive, const ZKNa
 
 bool ZKArrayCreateMutable(ZKArrayRef& result)
 {
-    return ZKArrayCreateMutableWithOptions(result, false, false);
+    return ZKArrayCreateMutableWithOptions(result, ZKKeyCase::Insensitive, ZKKeyForm::Insensitive);
 }
 
-bool ZKArrayCreateMutableWithOptions(ZKArrayRef& result, bool caseSensitive, bool formSensitive)
+bool ZKArrayCreateMutableWithOptions(ZKArrayRef& result, ZKKeyCase keyCase, ZKKeyForm keyForm)
 {
+    const bool caseSensitive = keyCase == ZKKeyCase::Sensitive;
+    const bool formSensitive = keyForm == ZKKeyForm::Sensitive;
     ZKArrayTable* array = ZKValueNew<ZKArrayTable>(ZKValueTypeCode::Array);
     if (!array)
         return false;

@@ -9,12 +9,23 @@
 
 ZK_EXPORT ZKArrayRef kZKEmptyArray;
 
+// Whether keys that differ only in case name different elements. It is passed as a bool would be.
+enum class ZKKeyCase : bool { Insensitive = false, Sensitive = true };
+
+constexpr ZKKeyCase ZKKeyCaseOf(bool caseSensitive)
+{
+    return caseSensitive ? ZKKeyCase::Sensitive : ZKKeyCase::Insensitive;
+}
+
+// Whether keys that differ only in their Unicode normalization form name different elements.
+enum class ZKKeyForm : bool { Insensitive = false, Sensitive = true };
+
 ZK_EXPORT bool ZKArrayCreate(bool caseSensitive, const ZKNameRef* keys, const ZKValueRef* values, uint32_t count,
                              ZKArrayRef& result);
-ZK_EXPORT bool ZKArrayCreateWithOptions(bool caseSensitive, bool formSensitive, const ZKNameRef* keys,
+ZK_EXPORT bool ZKArrayCreateWithOptions(ZKKeyCase keyCase, ZKKeyForm keyForm, const ZKNameRef* keys,
                                         const ZKValueRef* values, uint32_t count, ZKArrayRef& result);
 ZK_EXPORT bool ZKArrayCreateMutable(ZKArrayRef& result);
-ZK_EXPORT bool ZKArrayCreateMutableWithOptions(ZKArrayRef& result, bool caseSensitive, bool formSensitive);
+ZK_EXPORT bool ZKArrayCreateMutableWithOptions(ZKArrayRef& result, ZKKeyCase keyCase, ZKKeyForm keyForm);
 
 ZK_EXPORT bool ZKArrayCopy(ZKArrayRef array, ZKArrayRef& result);
 ZK_EXPORT bool ZKArrayCopyAndRelease(ZKArrayRef array, ZKArrayRef& result);
@@ -32,14 +43,6 @@ ZK_EXPORT bool ZKArrayIsCaseSensitive(ZKArrayRef array);
 ZK_EXPORT bool ZKArrayIsFormSensitive(ZKArrayRef array);
 ZK_EXPORT uint32_t ZKArrayGetCount(ZKArrayRef array);
 ZK_EXPORT bool ZKArrayIsEmpty(ZKArrayRef array);
-
-// Whether keys that differ only in case name different elements. It is passed as a bool would be.
-enum class ZKKeyCase : bool { Insensitive = false, Sensitive = true };
-
-constexpr ZKKeyCase ZKKeyCaseOf(bool caseSensitive)
-{
-    return caseSensitive ? ZKKeyCase::Sensitive : ZKKeyCase::Insensitive;
-}
 
 ZK_EXPORT bool ZKArrayFetchValue(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key, ZKValueRef& result);
 // Retains the value. A key that is there already keeps its first spelling.

@@ -99,7 +99,7 @@ public:
     // The array that the program leaves, checked with every copy taken on the way; null when out of memory.
     ZKRef<ZKArrayRef> play()
     {
-        if (!ZKArrayCreateMutableWithOptions(m_array.out(), true, false))
+        if (!ZKArrayCreateMutableWithOptions(m_array.out(), ZKKeyCase::Sensitive, ZKKeyForm::Insensitive))
             return {};
         while (m_position < m_program.size()) {
             step();

@@ -55,7 +55,7 @@ TEST(Array, KeysMatchAsEachOperationAsks)
 TEST(Array, CopiesKeepFormSensitivity)
 {
     ZKRef<ZKArrayRef> array;
-    ASSERT_TRUE(ZKArrayCreateMutableWithOptions(array.out(), false, true));
+    ASSERT_TRUE(ZKArrayCreateMutableWithOptions(array.out(), ZKKeyCase::Insensitive, ZKKeyForm::Sensitive));
     store(array, {makeName("\u00E9")}, kZKOne);
     const auto copy = make<ZKArrayRef>(ZKArrayCopy, array);
     EXPECT_EQ(fetch(copy, {makeName("\u00C9")}), kZKOne);
@@ -699,10 +699,10 @@ TEST(Array, AKeyOfTextIsTheKeyOfItsName)
     for (int32_t number = 0; number < 40000; ++number)
         spellings.push_back((number % 7 == 0 ? "Key" : "key") + std::to_string(number));
 
-    for (const bool formSensitive : {false, true}) {
+    for (const ZKKeyForm keyForm : {ZKKeyForm::Insensitive, ZKKeyForm::Sensitive}) {
         ZKRef<ZKArrayRef> byName, byText;
-        ASSERT_TRUE(ZKArrayCreateMutableWithOptions(byName.out(), false, formSensitive));
-        ASSERT_TRUE(ZKArrayCreateMutableWithOptions(byText.out(), false, formSensitive));
+        ASSERT_TRUE(ZKArrayCreateMutableWithOptions(byName.out(), ZKKeyCase::Insensitive, keyForm));
+        ASSERT_TRUE(ZKArrayCreateMutableWithOptions(byText.out(), ZKKeyCase::Insensitive, keyForm));
         for (size_t step = 0; step < spellings.size(); ++step) {
             const ZKKeyCase keyCase = ZKKeyCaseOf(step % 3 == 0);
             const auto value = makeInteger(static_cast<int32_t>(step));

@@ -288,7 +288,7 @@ uint32_t valueOfObject(VXNativeRef object, ZKRef<ZKValueRef>& result);
 uint32_t arrayOfObject(VXNativeRef object, ZKRef<ZKValueRef>& result)
 {
     ZKRef<ZKArrayRef> array;
-    if (!ZKArrayCreateMutableWithOptions(array.out(), false, false))
+    if (!ZKArrayCreateMutableWithOptions(array.out(), ZKKeyCase::Insensitive, ZKKeyForm::Insensitive))
         return kZKExternalErrorOutOfMemory;
     const bool isList = VXNativeGetKind(object) == kVXNativeKindList;
     for (size_t i = 0; i < VXNativeCount(object); ++i) {
