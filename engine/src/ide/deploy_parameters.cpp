@@ -62,7 +62,7 @@ public:
 
     bool text(const char* key, ZKRef<ZKStringRef>& result)
     {
-        return m_context.fetchOptionalArrayElementAsString(m_array, false, keyName(key), result.out());
+        return m_context.fetchOptionalArrayElementAsString(m_array, ZKKeyCase::Insensitive, keyName(key), result.out());
     }
 
     bool path(const char* key, ZKRef<ZKStringRef>& result)

@@ -23,7 +23,7 @@ ZKRef<ZKNameRef> keyName(const char* key)
 
 bool readText(ZKExecutionContext& context, ZKArrayRef array, const char* key, ZKRef<ZKStringRef>& result)
 {
-    return context.fetchOptionalArrayElementAsString(array, false, keyName(key), result.out());
+    return context.fetchOptionalArrayElementAsString(array, ZKKeyCase::Insensitive, keyName(key), result.out());
 }
 
 // A required path is there and not empty.

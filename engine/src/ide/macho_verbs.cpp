@@ -31,7 +31,7 @@ ZKRef<ZKNameRef> keyName(const char* key)
 bool requiredPath(ZKExecutionContext& context, ZKArrayRef array, const char* key, ZKRef<ZKStringRef>& path)
 {
     ZKRef<ZKStringRef> text;
-    return context.fetchArrayElementAsString(array, false, keyName(key), text.out()) &&
+    return context.fetchArrayElementAsString(array, ZKKeyCase::Insensitive, keyName(key), text.out()) &&
            ZKServicesResolvePath(text, path.out());
 }
 
@@ -39,7 +39,7 @@ bool requiredPath(ZKExecutionContext& context, ZKArrayRef array, const char* key
 bool optionalBoolean(ZKExecutionContext& context, ZKArrayRef array, const char* key, bool& flag)
 {
     ZKRef<ZKBooleanRef> value;
-    if (!context.fetchOptionalArrayElementAsBoolean(array, false, keyName(key), value.out()))
+    if (!context.fetchOptionalArrayElementAsBoolean(array, ZKKeyCase::Insensitive, keyName(key), value.out()))
         return false;
     flag = value.get() == kZKTrue;
     return true;
@@ -182,7 +182,7 @@ private:
         if (!ZKArrayFetchValueAtIndex(items, int32_t(index), element) || !context.convertToArray(element, fields.out()))
             return false;
         ZKRef<ZKStringRef> type;
-        if (!context.fetchOptionalArrayElementAsString(fields, false, keyName("type"), type.out()))
+        if (!context.fetchOptionalArrayElementAsString(fields, ZKKeyCase::Insensitive, keyName("type"), type.out()))
             return false;
         const std::string word = ZKStringToStdNative(type);
         if (ZKCStringEqualCaseless(word, "folder"))
@@ -192,7 +192,7 @@ private:
         ZKValueRef parent = nullptr;
         if (!ZKArrayFetchValue(fields, ZKKeyCase::Insensitive, keyName("parent"), parent) ||
             !context.convertToUnsignedInteger(parent, item.parent) ||
-            !context.fetchArrayElementAsString(fields, false, keyName("name"), item.name.out()))
+            !context.fetchArrayElementAsString(fields, ZKKeyCase::Insensitive, keyName("name"), item.name.out()))
             return false;
         for (size_t at = 0; at < std::size(kDmgNumberKeys); ++at) {
             ZKValueRef value = nullptr;

@@ -77,7 +77,7 @@ ZKRef<ZKStringRef> settingOf(ZKExecutionContext& context, ZKArrayRef settings, s
     ZKRef<ZKStringRef> value;
     const std::string text = std::string(name) + suffix;
     if (!ZKNameCreateWithNativeChars(text, key.out()) ||
-        !context.fetchOptionalArrayElementAsString(settings, false, key.get(), value.out()))
+        !context.fetchOptionalArrayElementAsString(settings, ZKKeyCase::Insensitive, key.get(), value.out()))
         return ZKRetain(kZKEmptyString);
     return value;
 }

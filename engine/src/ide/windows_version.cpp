@@ -95,7 +95,7 @@ struct VersionWords {
 VersionWords versionWords(ZKExecutionContext& context, ZKArrayRef version, ZKNameRef key)
 {
     ZKRef<ZKStringRef> text;
-    if (!context.fetchArrayElementAsString(version, false, key, text.out()))
+    if (!context.fetchArrayElementAsString(version, ZKKeyCase::Insensitive, key, text.out()))
         return {};
     unsigned a = 0, b = 0, c = 0, d = 0;
     char rest = 0;

@@ -316,13 +316,13 @@ bool ZKExecutionContext::convertToUnsignedInteger(ZKValueRef value, uint32_t& re
     return true;
 }
 
-bool ZKExecutionContext::convertToArray(ZKValueRef value, ZKOut<ZKArrayRef> result, bool strict) const
+bool ZKExecutionContext::convertToArray(ZKValueRef value, ZKOut<ZKArrayRef> result, ArrayConversion conversion) const
 {
     if (ZKValueIs<ZKArrayRef>(value))
         return result.put(ZKRetain(ZKValueCast<ZKArrayRef>(value)));
     if (ZKValueIsEmpty(value))
         return result.put(ZKRetain(kZKEmptyArray));
-    if (strict)
+    if (conversion == ArrayConversion::Strict)
         return false;
     ZKRef<ZKStringRef> text;
     return convertToString(value, text) && result.put(ZKRetain(kZKEmptyArray));

@@ -96,10 +96,10 @@ void ZKExecutionContext::formatSetValue(const ZKEnumTypeInfo& info, uint32_t mas
 namespace {
 
 // Borrowed; null when the key is absent.
-ZKValueRef elementOf(ZKArrayRef array, bool caseSensitive, ZKNameRef key)
+ZKValueRef elementOf(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key)
 {
     ZKValueRef element = nullptr;
-    return ZKArrayFetchValue(array, ZKKeyCaseOf(caseSensitive), key, element) ? element : nullptr;
+    return ZKArrayFetchValue(array, keyCase, key, element) ? element : nullptr;
 }
 
 bool splitLines(const ZKExecutionContext& context, ZKValueRef element, ZKOut<ZKArrayRef> result)
@@ -113,44 +113,44 @@ bool splitLines(const ZKExecutionContext& context, ZKValueRef element, ZKOut<ZKA
 
 } // namespace
 
-bool ZKExecutionContext::fetchArrayElementAsString(ZKArrayRef array, bool caseSensitive, ZKNameRef key,
+bool ZKExecutionContext::fetchArrayElementAsString(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key,
                                                    ZKOut<ZKStringRef> result) const
 {
-    const ZKValueRef element = elementOf(array, caseSensitive, key);
+    const ZKValueRef element = elementOf(array, keyCase, key);
     return element && convertToString(element, result);
 }
 
-bool ZKExecutionContext::fetchArrayElementAsInteger(ZKArrayRef array, bool caseSensitive, ZKNameRef key,
+bool ZKExecutionContext::fetchArrayElementAsInteger(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key,
                                                     int32_t& result) const
 {
-    const ZKValueRef element = elementOf(array, caseSensitive, key);
+    const ZKValueRef element = elementOf(array, keyCase, key);
     return element && convertToInteger(element, result);
 }
 
-bool ZKExecutionContext::fetchArrayElementAsReal(ZKArrayRef array, bool caseSensitive, ZKNameRef key,
+bool ZKExecutionContext::fetchArrayElementAsReal(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key,
                                                  double& result) const
 {
-    const ZKValueRef element = elementOf(array, caseSensitive, key);
+    const ZKValueRef element = elementOf(array, keyCase, key);
     return element && convertToReal(element, result);
 }
 
-bool ZKExecutionContext::fetchArrayElementAsLines(ZKArrayRef array, bool caseSensitive, ZKNameRef key,
+bool ZKExecutionContext::fetchArrayElementAsLines(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key,
                                                   ZKOut<ZKArrayRef> result) const
 {
-    const ZKValueRef element = elementOf(array, caseSensitive, key);
+    const ZKValueRef element = elementOf(array, keyCase, key);
     return element && splitLines(*this, element, result);
 }
 
-bool ZKExecutionContext::fetchOptionalArrayElementAsBoolean(ZKArrayRef array, bool caseSensitive, ZKNameRef key,
+bool ZKExecutionContext::fetchOptionalArrayElementAsBoolean(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key,
                                                             ZKOut<ZKBooleanRef> result) const
 {
-    const ZKValueRef element = elementOf(array, caseSensitive, key);
+    const ZKValueRef element = elementOf(array, keyCase, key);
     return element ? convertToBoolean(element, result) : result.put(ZKRetain(kZKFalse));
 }
 
-bool ZKExecutionContext::fetchOptionalArrayElementAsString(ZKArrayRef array, bool caseSensitive, ZKNameRef key,
+bool ZKExecutionContext::fetchOptionalArrayElementAsString(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key,
                                                            ZKOut<ZKStringRef> result) const
 {
-    const ZKValueRef element = elementOf(array, caseSensitive, key);
+    const ZKValueRef element = elementOf(array, keyCase, key);
     return element ? convertToString(element, result) : result.put(ZKRetain(kZKEmptyString));
 }

@@ -30,6 +30,7 @@ class ZKParentScriptUse;
 class ZKVariable;
 class ZKVariableReference;
 struct ZKEnumTypeInfo;
+enum class ZKKeyCase : bool;
 enum class ZKExecError : uint16_t;
 
 // A place in a script. Both numbers count from 1 and wrap at 65536; 0 is nowhere.
@@ -219,8 +220,10 @@ public:
     bool convertToData(ZKValueRef value, ZKOut<ZKDataRef> result) const;
     bool convertToBoolean(ZKValueRef value, ZKOut<ZKBooleanRef> result) const;
     bool convertToNumber(ZKValueRef value, ZKOut<ZKNumberRef> result) const;
-    // Unless it is strict, anything that has a text is the empty array.
-    bool convertToArray(ZKValueRef value, ZKOut<ZKArrayRef> result, bool strict = false) const;
+    // Leniently, anything that has a text is the empty array; strictly, only the empty value is.
+    enum class ArrayConversion : bool { Lenient, Strict };
+    bool convertToArray(ZKValueRef value, ZKOut<ZKArrayRef> result,
+                        ArrayConversion conversion = ArrayConversion::Lenient) const;
     bool convertToReal(ZKValueRef value, double& result) const;
     bool convertToInteger(ZKValueRef value, int32_t& result) const;
     bool convertToUnsignedInteger(ZKValueRef value, uint32_t& result) const;
@@ -279,12 +282,12 @@ public:
 
     // The elements of settings arrays. A missing key fails, or in the optional forms gives false or empty.
 
-    bool fetchArrayElementAsString(ZKArrayRef, bool caseSensitive, ZKNameRef key, ZKOut<ZKStringRef>) const;
-    bool fetchArrayElementAsInteger(ZKArrayRef, bool caseSensitive, ZKNameRef key, int32_t&) const;
-    bool fetchArrayElementAsReal(ZKArrayRef, bool caseSensitive, ZKNameRef key, double&) const;
-    bool fetchArrayElementAsLines(ZKArrayRef, bool caseSensitive, ZKNameRef key, ZKOut<ZKArrayRef>) const;
-    bool fetchOptionalArrayElementAsBoolean(ZKArrayRef, bool caseSensitive, ZKNameRef key, ZKOut<ZKBooleanRef>) const;
-    bool fetchOptionalArrayElementAsString(ZKArrayRef, bool caseSensitive, ZKNameRef key, ZKOut<ZKStringRef>) const;
+    bool fetchArrayElementAsString(ZKArrayRef, ZKKeyCase keyCase, ZKNameRef key, ZKOut<ZKStringRef>) const;
+    bool fetchArrayElementAsInteger(ZKArrayRef, ZKKeyCase keyCase, ZKNameRef key, int32_t&) const;
+    bool fetchArrayElementAsReal(ZKArrayRef, ZKKeyCase keyCase, ZKNameRef key, double&) const;
+    bool fetchArrayElementAsLines(ZKArrayRef, ZKKeyCase keyCase, ZKNameRef key, ZKOut<ZKArrayRef>) const;
+    bool fetchOptionalArrayElementAsBoolean(ZKArrayRef, ZKKeyCase keyCase, ZKNameRef key, ZKOut<ZKBooleanRef>) const;
+    bool fetchOptionalArrayElementAsString(ZKArrayRef, ZKKeyCase keyCase, ZKNameRef key, ZKOut<ZKStringRef>) const;
 
     // Operands. When the evaluation or the conversion fails, the code is raised and the answer is false.
 

@@ -189,10 +189,10 @@ TEST(ConversionsTest, Arrays)
 {
     const ZKExecutionContext context;
     ZKRef<ZKArrayRef> array;
-    ASSERT_TRUE(context.convertToArray(text("word"), array, false));
+    ASSERT_TRUE(context.convertToArray(text("word"), array, ZKExecutionContext::ArrayConversion::Lenient));
     EXPECT_TRUE(ZKArrayIsEmpty(array));
-    EXPECT_FALSE(context.convertToArray(text("word"), array, true));
-    ASSERT_TRUE(context.convertToArray(kZKEmptyString, array, true));
+    EXPECT_FALSE(context.convertToArray(text("word"), array, ZKExecutionContext::ArrayConversion::Strict));
+    ASSERT_TRUE(context.convertToArray(kZKEmptyString, array, ZKExecutionContext::ArrayConversion::Strict));
     EXPECT_TRUE(ZKArrayIsEmpty(array));
     EXPECT_EQ(textOf(context, kZKEmptyArray), "");
 }
@@ -300,20 +300,21 @@ TEST(ConversionsTest, SettingsArrays)
     ASSERT_TRUE(ZKArrayStoreValue(settings, ZKKeyCase::Insensitive, ZKNAME("lines"), text("a\nb\nc")));
 
     int32_t size = 0;
-    ASSERT_TRUE(context.fetchArrayElementAsInteger(settings, false, ZKNAME("SIZE"), size));
+    ASSERT_TRUE(context.fetchArrayElementAsInteger(settings, ZKKeyCase::Insensitive, ZKNAME("SIZE"), size));
     EXPECT_EQ(size, 12);
-    EXPECT_FALSE(context.fetchArrayElementAsInteger(settings, true, ZKNAME("SIZE"), size));
+    EXPECT_FALSE(context.fetchArrayElementAsInteger(settings, ZKKeyCase::Sensitive, ZKNAME("SIZE"), size));
 
     ZKRef<ZKArrayRef> lines;
-    ASSERT_TRUE(context.fetchArrayElementAsLines(settings, false, ZKNAME("lines"), lines));
+    ASSERT_TRUE(context.fetchArrayElementAsLines(settings, ZKKeyCase::Insensitive, ZKNAME("lines"), lines));
     EXPECT_EQ(ZKArrayGetCount(lines), 3u);
 
     ZKRef<ZKStringRef> missing;
-    EXPECT_FALSE(context.fetchArrayElementAsString(settings, false, ZKNAME("missing"), missing));
-    ASSERT_TRUE(context.fetchOptionalArrayElementAsString(settings, false, ZKNAME("missing"), missing));
+    EXPECT_FALSE(context.fetchArrayElementAsString(settings, ZKKeyCase::Insensitive, ZKNAME("missing"), missing));
+    ASSERT_TRUE(
+        context.fetchOptionalArrayElementAsString(settings, ZKKeyCase::Insensitive, ZKNAME("missing"), missing));
     EXPECT_EQ(native(missing), "");
     ZKRef<ZKBooleanRef> flag;
-    ASSERT_TRUE(context.fetchOptionalArrayElementAsBoolean(settings, false, ZKNAME("missing"), flag));
+    ASSERT_TRUE(context.fetchOptionalArrayElementAsBoolean(settings, ZKKeyCase::Insensitive, ZKNAME("missing"), flag));
     EXPECT_EQ(flag.get(), kZKFalse);
 }
 

@@ -464,9 +464,9 @@ bool storeRaw(ZKExecutionContext& context, ZKClipboard& board, ZKStringRef key, 
 bool rawArrayOf(const ZKExecutionContext& context, const ZKExecValue& value, ZKRef<ZKArrayRef>& array)
 {
     if (value.holdsValue())
-        return context.convertToArray(value.value(), array, true);
+        return context.convertToArray(value.value(), array, ZKExecutionContext::ArrayConversion::Strict);
     const ZKRef<ZKValueRef> copy = value.copyValue();
-    return copy && context.convertToArray(copy.get(), array, true);
+    return copy && context.convertToArray(copy.get(), array, ZKExecutionContext::ArrayConversion::Strict);
 }
 
 void setRawArray(ZKExecutionContext& context, ZKClipboard& board, const ZKExecValue& value)

@@ -277,7 +277,7 @@ private:
     {
         ZKImageExportOptions options;
         double density = 0;
-        if (context.fetchArrayElementAsReal(metadata, false, ZKNAME("density"), density)) {
+        if (context.fetchArrayElementAsReal(metadata, ZKKeyCase::Insensitive, ZKNAME("density"), density)) {
             options.flags = ZKImageExportOptions::kHasDensity;
             options.density = density;
         }
