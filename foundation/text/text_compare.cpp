@@ -51,10 +51,12 @@ ZKSharedChars filterShared(ZKTextView text, ZKTextView other, ZKStringOptions op
     return {textFilter.consumedLength(), !otherFilter.hasData() && !isRejectedByNative(text, other, options)};
 }
 
-int32_t compareNative(ZKTextView left, ZKTextView right, bool foldsCase)
+// Of the options, only case folding counts.
+int32_t compareNative(ZKTextView left, ZKTextView right, ZKStringOptions options)
 {
+    const bool foldsCase = ZKStringOptionsFoldCase(options);
     uint32_t count = std::min(left.length(), right.length());
-    uint32_t index = ZKNativeCharsSharedPrefix(left.nativeChars(), right.nativeChars(), count, foldsCase);
+    uint32_t index = ZKNativeCharsSharedPrefix(left.nativeChars(), right.nativeChars(), count, options);
     if (index == count)
         return static_cast<int32_t>(left.length() - right.length());
 
@@ -99,7 +101,7 @@ bool ZKStringsAreEqualChars(ZKTextView left, ZKTextView right, ZKStringOptions o
             std::memcmp(left.data(), right.data(), ZKStringByteCount(left.length(), left.isNative())) == 0)
             return true;
         if (left.isNative())
-            return sameLength && ZKStringOptionsFoldCase(options) && compareNative(left, right, true) == 0;
+            return sameLength && ZKStringOptionsFoldCase(options) && compareNative(left, right, options) == 0;
     }
     if (!sameLength && !ZKStringOptionsNormalize(options))
         return false;
@@ -110,7 +112,7 @@ bool ZKStringsAreEqualChars(ZKTextView left, ZKTextView right, ZKStringOptions o
 int32_t ZKStringsCompareChars(ZKTextView left, ZKTextView right, ZKStringOptions options)
 {
     if (left.isNative() && right.isNative())
-        return compareNative(left, right, ZKStringOptionsFoldCase(options));
+        return compareNative(left, right, options);
 
     ZKTextFilter leftFilter(left, options);
     ZKTextFilter rightFilter(right, options);
@@ -145,9 +147,8 @@ ZKSharedChars ZKStringsSharedPrefixChars(ZKTextView text, ZKTextView other, ZKSt
 {
     if (!text.isNative() || !other.isNative())
         return filterShared(text, other, options, Direction::Forward);
-    uint32_t length =
-        ZKNativeCharsSharedPrefix(text.nativeChars(), other.nativeChars(), std::min(text.length(), other.length()),
-                                  ZKStringOptionsFoldCase(options));
+    uint32_t length = ZKNativeCharsSharedPrefix(text.nativeChars(), other.nativeChars(),
+                                                std::min(text.length(), other.length()), options);
     return {length, length == other.length()};
 }
 

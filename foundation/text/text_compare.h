@@ -25,10 +25,11 @@ bool ZKStringsWildcardMatchChars(ZKTextView text, ZKTextView pattern, ZKStringOp
 // that text which the native character set holds matches alike in either storage.
 bool ZKStringsWildcardMatchNativeRanges(ZKTextView text, ZKTextView pattern, ZKStringOptions options);
 
-// The number of leading characters, of `count`, that two native runs share.
+// The number of leading characters, of `count`, that two native runs share. Of the options, only case folding counts.
 inline uint32_t ZKNativeCharsSharedPrefix(const ZKNativeChar* left, const ZKNativeChar* right, uint32_t count,
-                                          bool foldsCase)
+                                          ZKStringOptions options)
 {
+    const bool foldsCase = ZKStringOptionsFoldCase(options);
     uint32_t index = 0;
     while (index < count && (left[index] == right[index] ||
                              (foldsCase && ZKNativeCharLowercase(left[index]) == ZKNativeCharLowercase(right[index]))))

@@ -89,8 +89,8 @@ void scanNativeCaseless(ZKTextView text, ZKTextView needle, uint32_t start, Visi
     for (uint32_t block = start; block < limit; block += sizeof(ByteBlock)) {
         for (uint32_t candidates = candidatesAt(block); candidates != 0; candidates &= candidates - 1) {
             const uint32_t index = block + static_cast<uint32_t>(std::countr_zero(candidates));
-            if (index < next ||
-                ZKNativeCharsSharedPrefix(chars + index, sought, needle.length(), true) != needle.length())
+            if (index < next || ZKNativeCharsSharedPrefix(chars + index, sought, needle.length(),
+                                                          kZKStringOptionCompareCaseless) != needle.length())
                 continue;
             next = index + needle.length();
             if (!visit(ZKRange{index, needle.length()}))
