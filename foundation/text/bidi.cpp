@@ -72,7 +72,7 @@ public:
 
     void pushEmbedding(BidiClass direction, bool overrides)
     {
-        if (!push(direction, overrides ? direction : ON, false) && m_overflowIsolates == 0)
+        if (!push(direction, overrides ? direction : ON, Kind::Embedding) && m_overflowIsolates == 0)
             ++m_overflowEmbeddings;
     }
 
@@ -86,7 +86,10 @@ public:
             m_entries.pop_back();
     }
 
-    void pushIsolate(BidiClass direction) { ++(push(direction, ON, true) ? m_validIsolates : m_overflowIsolates); }
+    void pushIsolate(BidiClass direction)
+    {
+        ++(push(direction, ON, Kind::Isolate) ? m_validIsolates : m_overflowIsolates);
+    }
 
     void popIsolate()
     {
@@ -109,12 +112,14 @@ private:
         bool isIsolate;
     };
 
-    bool push(BidiClass direction, BidiClass override, bool isIsolate)
+    enum class Kind : bool { Embedding, Isolate };
+
+    bool push(BidiClass direction, BidiClass override, Kind kind)
     {
         if (m_overflowIsolates > 0 || m_overflowEmbeddings > 0 || m_entries.size() > kMaxDepth)
             return false;
-        m_entries.push_back(
-            {static_cast<uint8_t>(level() + (directionOf(level()) == direction ? 2 : 1)), override, isIsolate});
+        m_entries.push_back({static_cast<uint8_t>(level() + (directionOf(level()) == direction ? 2 : 1)), override,
+                             kind == Kind::Isolate});
         return true;
     }
 
