@@ -148,9 +148,13 @@ std::optional<uint32_t> takeDigits(std::string_view& text, int base, uint32_t li
     return static_cast<uint32_t>(value);
 }
 
+// Whether a leading zero makes the digits after it octal.
+enum class LeadingZero : bool { Decimal, Octal };
+
 // Takes an integer, and the white space around it, off the front of the text.
-std::optional<int32_t> takeInteger(std::string_view& text, bool convertOctals)
+std::optional<int32_t> takeInteger(std::string_view& text, LeadingZero leadingZero)
 {
+    const bool convertOctals = leadingZero == LeadingZero::Octal;
     text = skipSpaces(text);
     const bool negative = text.starts_with('-');
     if (!text.empty() && isSign(text.front()))
@@ -260,7 +264,7 @@ bool ZKNumberParseOffsetPartial(ZKStringRef string, uint32_t start, uint32_t& co
 int32_t ZKTypeParseInteger(const ZKNativeChar* chars, uint32_t& remaining, bool& done, bool convertOctals)
 {
     std::string_view text = asChars(chars, remaining);
-    const std::optional<int32_t> value = takeInteger(text, convertOctals);
+    const std::optional<int32_t> value = takeInteger(text, convertOctals ? LeadingZero::Octal : LeadingZero::Decimal);
     done = value.has_value();
     remaining = static_cast<uint32_t>(text.size());
     return value.value_or(0);
@@ -270,7 +274,7 @@ bool ZKTypeConvertStringToLongInteger(ZKStringRef string, int32_t& result)
 {
     const auto convert = [&](const ZKNativeChar* chars, uint32_t count) {
         std::string_view text = asChars(chars, count);
-        const std::optional<int32_t> value = takeInteger(text, false);
+        const std::optional<int32_t> value = takeInteger(text, LeadingZero::Decimal);
         if (!value || !text.empty())
             return false;
         result = *value;
@@ -306,7 +310,8 @@ bool ZKTypeConvertNativeCharsToReal(const ZKNativeChar* chars, uint32_t count, d
         return true;
     }
     std::string_view rest = asChars(chars, count);
-    if (const std::optional<int32_t> integer = takeInteger(rest, convertOctals)) {
+    if (const std::optional<int32_t> integer =
+            takeInteger(rest, convertOctals ? LeadingZero::Octal : LeadingZero::Decimal)) {
         if (rest.empty())
             result = *integer;
         return rest.empty();
