@@ -130,7 +130,7 @@ bool parametersOf(ZKExecutionContext& context, ZKProperListRef arguments, ZKPara
     return true;
 }
 
-void flushLog(void*, bool)
+void flushLog(void*, ZKCallbackDelivery)
 {
     gEngine.logPending = false;
     std::string text = std::move(gEngine.log);

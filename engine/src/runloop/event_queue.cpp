@@ -40,7 +40,7 @@ struct Event {
     bool isOn = false;
     float scale = 1;
     ZKRef<ZKStringRef> text = {};
-    void (*callback)(void*, bool) = nullptr;
+    void (*callback)(void*, ZKCallbackDelivery) = nullptr;
     void* context = nullptr;
     std::unique_ptr<ZKDeferredDeletion> deletion = {};
 
@@ -238,7 +238,7 @@ void dispatchToObject(const Event& event)
 void dispatch(const Event& event)
 {
     if (event.kind == ZKEventKind::Callback)
-        event.callback(event.context, true);
+        event.callback(event.context, ZKCallbackDelivery::Dispatched);
     else if (event.kind == ZKEventKind::Quit)
         ZKHandleApplicationShutdownRequest();
     else if (event.kind == ZKEventKind::Suspend)
@@ -275,11 +275,11 @@ void ZKEventQueueFinalize()
         Event event = std::move(events.front());
         events.pop_front();
         if (event.kind == ZKEventKind::Callback)
-            event.callback(event.context, false);
+            event.callback(event.context, ZKCallbackDelivery::Discarded);
     }
 }
 
-bool ZKEventQueuePostCallback(void (*callback)(void*, bool), void* context)
+bool ZKEventQueuePostCallback(void (*callback)(void*, ZKCallbackDelivery), void* context)
 {
     return post({.kind = ZKEventKind::Callback, .callback = callback, .context = context});
 }

@@ -38,10 +38,11 @@ public:
 
 bool ZKEventQueueInitialize();
 
-// Callbacks that are still queued are called with `dispatched` false.
+// Callbacks that are still queued are called as discarded.
 void ZKEventQueueFinalize();
 
-bool ZKEventQueuePostCallback(void (*callback)(void* context, bool dispatched), void* context);
+enum class ZKCallbackDelivery : bool { Discarded, Dispatched };
+bool ZKEventQueuePostCallback(void (*callback)(void* context, ZKCallbackDelivery delivery), void* context);
 bool ZKEventQueuePostQuit();
 bool ZKEventQueuePostSuspend();
 bool ZKEventQueuePostResume();
