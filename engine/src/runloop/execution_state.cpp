@@ -24,11 +24,13 @@ void refreshCursor(ZKStack* stack, ZKCursorRefresh refresh)
         stack->getToolCursor(refresh == ZKCursorRefresh::Always);
 }
 
-void showBusyCursor(bool busy, ZKStack* stack, ZKCursorRefresh refresh)
+enum class Busy : bool { No, Yes };
+
+void showBusyCursor(Busy busy, ZKStack* stack, ZKCursorRefresh refresh)
 {
     if (gZKCursors.locked)
         return;
-    gZKCursors.busy = busy;
+    gZKCursors.busy = busy == Busy::Yes;
     refreshCursor(stack, refresh);
 }
 
@@ -63,12 +65,12 @@ void applyLocks(const ZKExecutionStateRecord& record)
 
 void ZKSetBusyCursor(ZKStack* stack, ZKCursorRefresh refresh)
 {
-    showBusyCursor(true, stack, refresh);
+    showBusyCursor(Busy::Yes, stack, refresh);
 }
 
 void ZKClearBusyCursor(ZKStack* stack, ZKCursorRefresh refresh)
 {
-    showBusyCursor(false, stack, refresh);
+    showBusyCursor(Busy::No, stack, refresh);
 }
 
 void ZKSaveExecutionState(ZKExecutionStateRecord& record)
