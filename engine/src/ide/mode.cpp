@@ -39,12 +39,14 @@ void ZKModeResetCursors()
     gZKDisplay->loadSystemSettings();
 }
 
-void ZKModeConfigureIME(ZKStack* stack, bool setPosition, int32_t x, int32_t y)
+void ZKModePlaceIME(int32_t x, int32_t y)
 {
-    if (setPosition)
-        gZKDisplay->configureIME(ZKPointMake(x, y));
-    else
-        gZKDisplay->clearIME(stack->window());
+    gZKDisplay->configureIME(ZKPointMake(x, y));
+}
+
+void ZKModeClearIME(ZKStack* stack)
+{
+    gZKDisplay->clearIME(stack->window());
 }
 
 void ZKModeCheckIdeOverride(ZKStack* stack)

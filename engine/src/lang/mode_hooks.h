@@ -52,8 +52,9 @@ constexpr bool ZKModeRunsModalLoop(const ZKStack*)
 }
 void ZKModeResetCursors();
 
-// Without `setPosition`, ends the composition in the stack's window.
-void ZKModeConfigureIME(ZKStack* stack, bool setPosition, int32_t x, int32_t y);
+// Places the input method's composition at a point of the screen, or ends the composition in the stack's window.
+void ZKModePlaceIME(int32_t x, int32_t y);
+void ZKModeClearIME(ZKStack* stack);
 
 // Events in which the development environment takes no interest.
 inline void ZKModeWindowTakenOver(ZKStack*, ZKStack* /*other*/) {}

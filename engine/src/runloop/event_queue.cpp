@@ -199,7 +199,7 @@ void dispatchComposition(const Event& event)
     field->setCompositionCursor(event.code);
     field->insertText(event.text);
     if (ZKRectangle caret; event.isOn && field->getCompositionRect(caret, -1))
-        ZKModeConfigureIME(field->getStack(), true, caret.x, caret.bottom());
+        ZKModePlaceIME(caret.x, caret.bottom());
 }
 
 void dispatchToObject(const Event& event)
