@@ -76,26 +76,29 @@ std::string engineFolder()
     return path.substr(0, path.rfind('/'));
 }
 
+// Whether a folder asked for by its name is made when it is missing.
+enum class Missing : bool { Left, Made };
+
 struct SpecialFolder {
     std::string_view name;
 
     // The classic four-character code, by which scripts may ask too.
     std::string_view code;
-    bool isCreated;
+    Missing missing;
     std::string (*locate)();
 };
 
 constexpr SpecialFolder kSpecialFolders[] = {
-    {"engine", {}, false, engineFolder},
-    {"resources", {}, false, engineFolder},
-    {"desktop", "desk", false, [] { return userFolder("XDG_DESKTOP_DIR", "/Desktop"); }},
-    {"fonts", "font", false, [] { return dataFolder() + "/fonts"; }},
-    {"preferences", "pref", true, configurationFolder},
-    {"temporary", "temp", true, ZKPosixTemporaryFolder},
-    {"system", "macs", false, [] { return std::string("/usr"); }},
-    {"home", "cusr", false, [] { return ZKPosixHomeFolder(); }},
-    {"documents", "docs", true, [] { return userFolder("XDG_DOCUMENTS_DIR", "/Documents"); }},
-    {"support", "asup", true, dataFolder},
+    {"engine", {}, Missing::Left, engineFolder},
+    {"resources", {}, Missing::Left, engineFolder},
+    {"desktop", "desk", Missing::Left, [] { return userFolder("XDG_DESKTOP_DIR", "/Desktop"); }},
+    {"fonts", "font", Missing::Left, [] { return dataFolder() + "/fonts"; }},
+    {"preferences", "pref", Missing::Made, configurationFolder},
+    {"temporary", "temp", Missing::Made, ZKPosixTemporaryFolder},
+    {"system", "macs", Missing::Left, [] { return std::string("/usr"); }},
+    {"home", "cusr", Missing::Left, [] { return ZKPosixHomeFolder(); }},
+    {"documents", "docs", Missing::Made, [] { return userFolder("XDG_DOCUMENTS_DIR", "/Documents"); }},
+    {"support", "asup", Missing::Made, dataFolder},
 };
 
 std::string expandTilde(std::string path)
@@ -224,7 +227,7 @@ bool ZKSystemServices::getSpecialFolder(ZKNameRef name, ZKStringRef& path)
         if (wanted.empty() || (!isNamed && wanted != special.code))
             continue;
         std::string folder = special.locate();
-        if (std::error_code ignored; isNamed && special.isCreated)
+        if (std::error_code ignored; isNamed && special.missing == Missing::Made)
             fs::create_directories(folder, ignored);
         return ZKStringCreateWithUTF8(folder, path);
     }
