@@ -77,7 +77,7 @@ ZK_EXPORT void ZKCanvasImageMakeWithPixels(int32_t width, int32_t height, ZKData
     if (width <= 0 || height <= 0)
         return void(ZKCanvasThrow(ZKCanvasError::ImageSizeListFormat, nullptr));
     answer(std::make_shared<ZKPixelImageRep>(ZKRef<ZKDataRef>::retain(pixels), uint32_t(width), uint32_t(height),
-                                             ZKPixelByteOrder::ARGB, false),
+                                             ZKPixelByteOrder::ARGB, ZKAlphaForm::Straight),
            ZKCanvasError::ImageRepPixels, result);
 }
 

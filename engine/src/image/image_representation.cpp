@@ -142,8 +142,9 @@ bool ZKCachedImageRep::getDensity(ZKImageDensity& density)
 // Pixel representations
 
 ZKPixelImageRep::ZKPixelImageRep(ZKRef<ZKDataRef> pixels, uint32_t width, uint32_t height, ZKPixelByteOrder order,
-                                 bool premultiplied)
-    : m_pixels(std::move(pixels)), m_width(width), m_height(height), m_order(order), m_premultiplied(premultiplied)
+                                 ZKAlphaForm alpha)
+    : m_pixels(std::move(pixels)), m_width(width), m_height(height), m_order(order),
+      m_premultiplied(alpha == ZKAlphaForm::Premultiplied)
 {}
 
 bool ZKPixelImageRep::loadHeader(Header& header)

@@ -122,7 +122,7 @@ protected:
 class ZKPixelImageRep final : public ZKCachedImageRep {
 public:
     ZKPixelImageRep(ZKRef<ZKDataRef> pixels, uint32_t width, uint32_t height, ZKPixelByteOrder order,
-                    bool premultiplied);
+                    ZKAlphaForm alpha);
     ZKImageRepType getType() const override { return ZKImageRepType::Pixels; }
 
 protected:

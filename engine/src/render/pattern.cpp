@@ -147,9 +147,9 @@ std::shared_ptr<ZKImageRep> ZKPatternCopyImageRep(ZKPattern* pattern)
     if (!pattern->image || !ZKGImageGetRaster(pattern->image.get(), raster) ||
         raster.format == ZKGRasterFormat::Alpha || !copyPixelBytes(raster, bytes))
         return nullptr;
-    pattern->imageRep =
-        std::make_shared<ZKPixelImageRep>(std::move(bytes), raster.width, raster.height, ZKPixelByteOrder::ARGB,
-                                          raster.format != ZKGRasterFormat::Unpremultiplied);
+    pattern->imageRep = std::make_shared<ZKPixelImageRep>(
+        std::move(bytes), raster.width, raster.height, ZKPixelByteOrder::ARGB,
+        raster.format == ZKGRasterFormat::Unpremultiplied ? ZKAlphaForm::Straight : ZKAlphaForm::Premultiplied);
     pattern->imageRepSource = ZKGOwnedImage::retain(pattern->image.get());
     return pattern->imageRep;
 }

@@ -24,21 +24,21 @@ TEST(PixelImageRep, EachByteOrderPlacesTheAlphaAndColours)
     };
     const std::vector<uint8_t> word = {0x11, 0x22, 0x33, 0xFF};
     for (const Case& each : {Case{ZKPixelByteOrder::BGRA, 0xFF332211}, Case{ZKPixelByteOrder::RGBA, 0xFF112233}}) {
-        ZKPixelImageRep rep(dataOf(word), 1, 1, each.order, false);
+        ZKPixelImageRep rep(dataOf(word), 1, 1, each.order, ZKAlphaForm::Straight);
         const ZKImageBitmap* frame = rep.getBitmapFrame(0);
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(pixelsOf(*frame), std::vector<uint32_t>{each.pixel}) << uint32_t(each.order);
     }
     // With the alpha first.
-    ZKPixelImageRep argb(dataOf({0xFF, 0x11, 0x22, 0x33}), 1, 1, ZKPixelByteOrder::ARGB, false);
+    ZKPixelImageRep argb(dataOf({0xFF, 0x11, 0x22, 0x33}), 1, 1, ZKPixelByteOrder::ARGB, ZKAlphaForm::Straight);
     EXPECT_EQ(pixelsOf(*argb.getBitmapFrame(0)), std::vector<uint32_t>{0xFF112233});
-    ZKPixelImageRep abgr(dataOf({0xFF, 0x11, 0x22, 0x33}), 1, 1, ZKPixelByteOrder::ABGR, false);
+    ZKPixelImageRep abgr(dataOf({0xFF, 0x11, 0x22, 0x33}), 1, 1, ZKPixelByteOrder::ABGR, ZKAlphaForm::Straight);
     EXPECT_EQ(pixelsOf(*abgr.getBitmapFrame(0)), std::vector<uint32_t>{0xFF332211});
 }
 
 TEST(PixelImageRep, PixelsPastTheDataAreBlackAtTheFaintestAlpha)
 {
-    ZKPixelImageRep rep(dataOf({0x10, 0x20, 0x30, 0xFF, 0x40}), 2, 2, ZKPixelByteOrder::BGRA, false);
+    ZKPixelImageRep rep(dataOf({0x10, 0x20, 0x30, 0xFF, 0x40}), 2, 2, ZKPixelByteOrder::BGRA, ZKAlphaForm::Straight);
     uint32_t width = 0;
     uint32_t height = 0;
     ASSERT_TRUE(rep.getGeometry(width, height));
@@ -54,7 +54,7 @@ TEST(PixelImageRep, PixelsPastTheDataAreBlackAtTheFaintestAlpha)
 TEST(ResampledImageRep, StretchesEachFrameAndMirrorsIt)
 {
     auto source = std::make_shared<ZKPixelImageRep>(dataOf({0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0xFF}), 2, 1,
-                                                    ZKPixelByteOrder::BGRA, false);
+                                                    ZKPixelByteOrder::BGRA, ZKAlphaForm::Straight);
     ZKResampledImageRep rep(4, 2, true, false, source);
     EXPECT_TRUE(rep.matches(4, 2, true, false, source.get()));
     EXPECT_FALSE(rep.matches(4, 2, false, false, source.get()));
