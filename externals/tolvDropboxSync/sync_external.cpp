@@ -91,21 +91,23 @@ bool needsSetUp()
     return gSync || VXExceptionRaise("%s", kNotSetUp);
 }
 
-VXString listed(VXString pFolder, bool folders)
+enum class Entries : bool { Files, Folders };
+
+VXString listed(VXString pFolder, Entries entries)
 {
     if (!needsSetUp() || !gSync->files)
         return {};
-    return stringOf(gSync->files->list(textOf(pFolder), folders));
+    return stringOf(gSync->files->list(textOf(pFolder), entries == Entries::Folders));
 }
 
 VXString tolvDropboxGetFolders(VXString pFolder)
 {
-    return listed(pFolder, true);
+    return listed(pFolder, Entries::Folders);
 }
 
 VXString tolvDropboxGetFiles(VXString pFolder)
 {
-    return listed(pFolder, false);
+    return listed(pFolder, Entries::Files);
 }
 
 // Without a file system there is nowhere to make the change, which is an error, not a success.
