@@ -164,8 +164,13 @@ void onMenuGone(GtkMenuShell*, Showing* showing)
         showing);
 }
 
-bool presentMenu(Showing& showing, const GdkRectangle& rect, bool options)
+// The "open in" menu lists the applications alone; the options menu puts a preview first and names each application
+// "Open in" it.
+enum class Menu : bool { OpenIn, Options };
+
+bool presentMenu(Showing& showing, const GdkRectangle& rect, Menu kind)
 {
+    const bool options = kind == Menu::Options;
     ZKExternalView engine{};
     if (VXInterfaceQueryView(&engine) != kVXErrorNone || !engine.container)
         return false;
@@ -218,11 +223,11 @@ VXString tolvDocShowPreview(VXString pFilePath)
     return stringOf(kPreviewShown);
 }
 
-VXString showMenu(VXString pFilePath, VXString pPopoverRect, bool options)
+VXString showMenu(VXString pFilePath, VXString pPopoverRect, Menu kind)
 {
     const GdkRectangle rect = popoverRect(textOf(pPopoverRect));
     const std::unique_ptr<Showing> showing = startShowing(textOf(pFilePath));
-    if (!presentMenu(*showing, rect, options))
+    if (!presentMenu(*showing, rect, kind))
         return stringOf(kMenuNotShown);
     waitAndClose(*showing);
     return stringOf(kMenuShown);
@@ -230,12 +235,12 @@ VXString showMenu(VXString pFilePath, VXString pPopoverRect, bool options)
 
 VXString tolvDocShowOpenInMenu(VXString pFilePath, VXString pPopoverRect)
 {
-    return showMenu(pFilePath, pPopoverRect, false);
+    return showMenu(pFilePath, pPopoverRect, Menu::OpenIn);
 }
 
 VXString tolvDocShowOptionsMenu(VXString pFilePath, VXString pPopoverRect)
 {
-    return showMenu(pFilePath, pPopoverRect, true);
+    return showMenu(pFilePath, pPopoverRect, Menu::Options);
 }
 
 // Whether an application opens the file; as the menu does, only over a window.
