@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+enum class ZKPlatformButtonRelease : bool { Elsewhere, AfterDrop };
+
 // What decides whether presses are a double click, and whether a move is a drag.
 struct ZKPlatformClickSettings {
     uint32_t doubleClickTime; // Milliseconds.
@@ -41,8 +43,8 @@ struct ZKPlatformCallbacks {
     // The count is 0 for a single click.
     void (*mouseDown)(ZKPlatformWindow*, uint32_t button, uint32_t clickCount);
     void (*mouseUp)(ZKPlatformWindow*, uint32_t button, uint32_t clickCount);
-    // The button came up elsewhere; `afterDrop` when a drag or a menu swallowed the release.
-    void (*mouseRelease)(ZKPlatformWindow*, uint32_t button, bool afterDrop);
+    // The button came up elsewhere, or after a drag or a menu swallowed the release.
+    void (*mouseRelease)(ZKPlatformWindow*, uint32_t button, ZKPlatformButtonRelease release);
     void (*mouseDrag)(ZKPlatformWindow*, uint32_t button);
     // Only the signs: negative is down and right.
     void (*mouseScroll)(ZKPlatformWindow*, int dx, int dy);

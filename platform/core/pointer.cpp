@@ -132,7 +132,8 @@ void ZKPlatformPointer::release(uint32_t button, uint32_t time, bool wasGrabbedB
     } else {
         m_clickCount = 0;
         m_clickTime.reset();
-        ZKPlatformCallbackSend<&Callbacks::mouseRelease>(m_mouseWindow.get(), button, false);
+        ZKPlatformCallbackSend<&Callbacks::mouseRelease>(m_mouseWindow.get(), button,
+                                                         ZKPlatformButtonRelease::Elsewhere);
     }
     moveTo(m_position);
 }
@@ -181,7 +182,8 @@ void ZKPlatformPointer::releaseMouseWindow()
     if (!window)
         return;
     if (wasPressed)
-        ZKPlatformCallbackSend<&Callbacks::mouseRelease>(window.get(), m_clickButton, false);
+        ZKPlatformCallbackSend<&Callbacks::mouseRelease>(window.get(), m_clickButton,
+                                                         ZKPlatformButtonRelease::Elsewhere);
     ZKPlatformCallbackSend<&Callbacks::mouseLeave>(window.get());
 }
 
@@ -194,7 +196,8 @@ void ZKPlatformPointer::resynchronize()
         if (!m_mouseWindow || !(held >> button & 1))
             continue;
         const uint32_t reported = button == kZKPlatformButtonLeft && wasControlClick ? kZKPlatformButtonRight : button;
-        ZKPlatformCallbackSend<&Callbacks::mouseRelease>(m_mouseWindow.get(), reported, true);
+        ZKPlatformCallbackSend<&Callbacks::mouseRelease>(m_mouseWindow.get(), reported,
+                                                         ZKPlatformButtonRelease::AfterDrop);
     }
 
     const ZKToolkitPointerState state = ZKPlatformGetToolkit()->pointerState();

@@ -239,14 +239,16 @@ void ZKHandleMouseUp(ZKPlatformWindow* window, uint32_t button, uint32_t clickCo
                                : target->handleMouseUp(button + 1, ZKButtonRelease::Inside);
 }
 
-void ZKHandleMouseRelease(ZKPlatformWindow* window, uint32_t button, bool lockMessages)
+// A release after a drop sends its messages locked.
+void ZKHandleMouseRelease(ZKPlatformWindow* window, uint32_t button, ZKPlatformButtonRelease release)
 {
     releaseButton(button);
     ZKObject* target = takesMouse(stackOf(window)) ? menuObjectOr(gZKStacks.clickStack) : nullptr;
     if (!target)
         return;
     gZKInput.tripleClick = false;
-    ZKScopedValue lock(gZKMessages.lockMessages, gZKMessages.lockMessages || lockMessages);
+    ZKScopedValue lock(gZKMessages.lockMessages,
+                       gZKMessages.lockMessages || release == ZKPlatformButtonRelease::AfterDrop);
     target->handleMouseUp(button + 1, ZKButtonRelease::Outside);
 }
 
