@@ -131,7 +131,11 @@ public:
     virtual ZKToolkitFrameMargins frameMargins() = 0;
 
     // With a parent the window stays above it; `modal` tells the window manager that it blocks it.
-    virtual void show(ZKToolkitWindow* parent, bool modal, bool takeFocus) = 0;
+    struct Showing {
+        bool modal = false;
+        bool takeFocus = false;
+    };
+    virtual void show(ZKToolkitWindow* parent, Showing showing) = 0;
     virtual void hide() = 0;
     virtual void focus() = 0;
     virtual void raise() = 0;

@@ -167,7 +167,8 @@ void ZKPlatformWindow::showNative(ZKPlatformWindow* parent, Modality modality)
     expose();
     applySizeLimits();
     m_native->setKeptAbove(m_style == Style::Utility || (m_style == Style::Palette && ZKPlatformIsApplicationActive()));
-    m_native->show(parent ? parent->native() : nullptr, modal, canTakeFocus() && (modal || !gWindows.reportingFocus));
+    m_native->show(parent ? parent->native() : nullptr,
+                   {.modal = modal, .takeFocus = canTakeFocus() && (modal || !gWindows.reportingFocus)});
 }
 
 void ZKPlatformWindow::detachSheet()
@@ -228,7 +229,7 @@ void ZKPlatformWindow::followActivation()
     // The last window stays, or there would be nothing to click on to come back.
     const bool hidden = !active && has(Property::HidesOnSuspend) && anotherWindowStaysOnSuspend(this);
     if (std::exchange(m_hiddenBySuspend, hidden) != hidden)
-        hidden ? m_native->hide() : m_native->show(nullptr, false, false);
+        hidden ? m_native->hide() : m_native->show(nullptr, {.modal = false, .takeFocus = false});
 
     if (!active && m_style == Style::PopUp)
         ZKPlatformCallbackSend<&Callbacks::windowCancel>(this);

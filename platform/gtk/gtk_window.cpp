@@ -279,8 +279,9 @@ ZKToolkitFrameMargins ZKGtkWindow::frameMargins()
     return {left, top + m_menubar.height(), frame.width - inside.width - left, frame.height - inside.height - top};
 }
 
-void ZKGtkWindow::show(ZKToolkitWindow* parent, bool modal, bool takeFocus)
+void ZKGtkWindow::show(ZKToolkitWindow* parent, Showing showing)
 {
+    const auto [modal, takeFocus] = showing;
     gtk_window_set_transient_for(toplevel(), parent ? static_cast<ZKGtkWindow*>(parent)->toplevel() : nullptr);
     gtk_window_set_focus_on_map(toplevel(), takeFocus);
     // Only the hint: GTK's own modality would keep events from the pop-up windows of a dialog.

@@ -28,7 +28,7 @@ public:
     uint32_t scale() override { return gtk_widget_get_scale_factor(m_toplevel.get()); }
     ZKToolkitFrameMargins frameMargins() override;
 
-    void show(ZKToolkitWindow* parent, bool modal, bool takeFocus) override;
+    void show(ZKToolkitWindow* parent, Showing showing) override;
     void hide() override;
     void focus() override;
     void raise() override;
