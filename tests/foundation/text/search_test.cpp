@@ -283,21 +283,23 @@ TEST(Replace, AgreesWithAPlainWalkOverLongText)
 // A replace that is refused any one allocation fails with the error of that, and leaves the text as it was.
 TEST(Replace, RunningOutOfMemoryLeavesTheTextAsItWas)
 {
-    if (!FailingAllocations::isAvailable())
+    if (!FailingAllocations::isAvailable(1))
         GTEST_SKIP() << "the sanitizers' allocator stands in for the library's";
     // Sparse matches first, so that the result outgrows the room that the first of them suggest.
     std::u16string units(4 * kZKReplaceBatchMatches, u'-');
     for (uint32_t index = 0; index <= 4 * kZKReplaceBatchMatches; ++index)
         units += u"ab";
-    for (std::u16string_view replacement : {u"xyz", u"été"}) {
-        const std::u16string expected = plainReplace(units, u"ab", replacement, kExact);
+    const String pattern = text(u"ab");
+    for (std::u16string_view replacementUnits : {u"xyz", u"été"}) {
+        const String replacement = text(replacementUnits);
+        const std::u16string expected = plainReplace(units, u"ab", replacementUnits, kExact);
         bool refused = true;
         for (size_t allowed = 0; refused; ++allowed) {
             String string = editable(units);
             bool replaced = false;
             {
                 const FailingAllocations failing(allowed, 1);
-                replaced = ZKStringFindAndReplace(string, text(u"ab"), text(replacement), kExact);
+                replaced = ZKStringFindAndReplace(string, pattern, replacement, kExact);
                 refused = failing.hasFailed();
             }
             EXPECT_EQ(replaced, !refused);
