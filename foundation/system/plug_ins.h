@@ -16,3 +16,18 @@ enum class ZKSPlugInBinding {
 // kept to itself, and is never closed: what it made may outlive any caller.
 void* ZKSPlugInOpen(const char* fileName, const char* exportName, std::string& failure,
                     ZKSPlugInBinding binding = ZKSPlugInBinding::AtOpen);
+
+// A plug-in's export as the type that its interface declares, or null with the reason in `failure`.
+template <typename Export>
+struct ZKSPlugInExport {
+    Export* address = nullptr;
+    std::string failure;
+};
+
+template <typename Export>
+ZKSPlugInExport<Export> ZKSPlugInFind(const char* fileName, const char* exportName)
+{
+    ZKSPlugInExport<Export> found;
+    found.address = reinterpret_cast<Export*>(ZKSPlugInOpen(fileName, exportName, found.failure));
+    return found;
+}

@@ -14,12 +14,10 @@ struct Loaded {
 // down while the process ends.
 Loaded load()
 {
-    std::string failure;
-    auto* create = reinterpret_cast<ZKMediaBackendCreateFunction*>(
-        ZKSPlugInOpen(kZKMediaBackendFileName, kZKMediaBackendCreateName, failure));
-    if (!create)
-        return {nullptr, failure};
-    ZKMediaBackend* backend = create();
+    const auto create = ZKSPlugInFind<ZKMediaBackendCreateFunction>(kZKMediaBackendFileName, kZKMediaBackendCreateName);
+    if (!create.address)
+        return {nullptr, create.failure};
+    ZKMediaBackend* backend = create.address();
     return {backend, backend ? std::string() : std::string("the media library did not start")};
 }
 

@@ -16,12 +16,10 @@ struct Loaded {
 // down on their threads while the process ends.
 Loaded load()
 {
-    std::string failure;
-    auto* create = reinterpret_cast<ZKURLTransportCreateFunction*>(
-        ZKSPlugInOpen(kZKURLTransportFileName, kZKURLTransportCreateName, failure));
-    if (!create)
-        return {nullptr, failure};
-    ZKURLTransport* transport = create();
+    const auto create = ZKSPlugInFind<ZKURLTransportCreateFunction>(kZKURLTransportFileName, kZKURLTransportCreateName);
+    if (!create.address)
+        return {nullptr, create.failure};
+    ZKURLTransport* transport = create.address();
     return {transport, transport ? std::string() : std::string("the URL library did not start")};
 }
 
