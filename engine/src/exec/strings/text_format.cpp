@@ -123,6 +123,14 @@ struct Directive {
     }
     bool zeroPadding() const { return zeroIsLast; }
 
+    Directive withoutPrecision() const
+    {
+        Directive plain = *this;
+        plain.hasPrecision = false;
+        plain.precision = 0;
+        return plain;
+    }
+
     // The directive for snprintf, with "i" as "d" and "l" left out.
     std::string specification() const
     {
@@ -494,6 +502,9 @@ private:
             directive.hasPrecision = true;
             if (!readNumber(directive.precision))
                 return false;
+            // A negative precision taken from the values is no precision, as printf has it.
+            if (directive.precision < 0)
+                directive = directive.withoutPrecision();
         }
         for (; isAt('h') || isAt('l'); ++m_at)
             directive.shorts += isAt('h') ? 1 : 0;
