@@ -8,6 +8,7 @@
 #include "foundation/ref.h"
 #include "foundation/scope_guard.h"
 #include "foundation/string.h"
+#include "foundation/system/follow_links.h"
 #include "foundation/system/stdio_stream.h"
 #include "foundation/system/system_errors.h"
 
@@ -163,9 +164,14 @@ bool ZKSFileGetContents(ZKStringRef path, ZKDataRef& result)
 
 bool ZKSFileSetContents(ZKStringRef path, ZKDataRef contents)
 {
-    std::string target;
-    if (!convertPath(path, target))
+    std::string given;
+    if (!convertPath(path, given))
         return false;
+    // The new contents replace the file that the links name, beside it, so that the links stay.
+    const std::optional<std::string> found = ZKPosixFollowLinks(given);
+    if (!found)
+        return ZKSThrowFileError(nullptr, path, errno);
+    const std::string& target = *found;
 
     std::string temporary = target + ".XXXXXX";
     const mode_t userMask = umask(kPrivateUmask);

@@ -29,7 +29,8 @@ enum class ZKSFileType : uint32_t {
 };
 
 ZK_EXPORT bool ZKSFileGetContents(ZKStringRef path, ZKDataRef& result);
-// Replaces the file atomically: it is never left half-written.
+// Replaces the file atomically: it is never left half-written. Through a symbolic link the file that the link names is
+// replaced, or made when it is not there yet, and the link stays; links in a loop fail.
 ZK_EXPORT bool ZKSFileSetContents(ZKStringRef path, ZKDataRef contents);
 // The stream always writes at the end of the file.
 ZK_EXPORT bool ZKSFileCreateStream(ZKStringRef path, ZKSFileOpenMode mode, ZKStreamRef& result);

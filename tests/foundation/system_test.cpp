@@ -5,7 +5,11 @@
 #include "scratch_folder.h"
 #include "test_values.h"
 
+#include <algorithm>
+#include <cstring>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 using namespace test_values;
 using enum ZKSFileOpenMode;
@@ -16,6 +20,15 @@ class Files : public ScratchFolderTest {
 protected:
     ZKRef<ZKStringRef> path(const std::string& name) const { return makeString(pathOf(name)); }
     std::string entries() const { return describe(make<ZKProperListRef>(ZKSFileGetDirectoryEntries, path(""))); }
+
+    std::vector<std::string> sortedEntries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(pathOf("")))
+            names.push_back(entry.path().filename().string());
+        std::ranges::sort(names);
+        return names;
+    }
 };
 
 TEST_F(Files, ContentsAreReplacedWholeAndReadBack)
@@ -48,6 +61,57 @@ TEST_F(Files, AFailedWriteLeavesNothingBehind)
     EXPECT_TRUE(takeError().starts_with("File input/output error for '" + pathOf("missing/file.")));
     EXPECT_TRUE(ZKSFileDeleteDirectory(path("folder")));
     EXPECT_EQ(entries(), "[]");
+}
+
+// Each case lays out its links, writes through `written` and finds the contents in `holder`, with the links kept.
+struct LinkedWrite {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;
+    const char* written;
+    const char* holder;
+    std::vector<std::string> entries;
+};
+
+TEST_F(Files, WritesThroughLinksReplaceTheFileTheyNameAndKeepTheLinks)
+{
+    const LinkedWrite cases[] = {
+        {"a plain path", {}, "file", "file", {"file"}},
+        {"a link to an existing file", {{"link", "file"}}, "link", "file", {"file", "link"}},
+        // The second link is read from the folder that holds it, not from where the first one stands.
+        {"two links to a file not made yet",
+         {{"first", "folder/second"}, {"folder/second", "../made"}},
+         "first",
+         "made",
+         {"file", "first", "made"}},
+    };
+    for (const LinkedWrite& linked : cases) {
+        SCOPED_TRACE(linked.name);
+        std::filesystem::create_directory(pathOf("folder"));
+        writeFile("file", "old");
+        for (const auto& [link, target] : linked.links)
+            std::filesystem::create_symlink(target, pathOf(link));
+
+        ASSERT_TRUE(ZKSFileSetContents(path(linked.written), makeData("new")));
+        EXPECT_EQ(readFile(linked.holder), "new");
+        EXPECT_FALSE(std::filesystem::is_symlink(pathOf(linked.holder)));
+        for (const auto& link : linked.links)
+            EXPECT_TRUE(std::filesystem::is_symlink(pathOf(link.first))) << link.first;
+        std::filesystem::remove_all(pathOf("folder"));
+        EXPECT_EQ(sortedEntries(), linked.entries);
+        for (const char* name : {"file", "link", "first", "made"})
+            std::filesystem::remove(pathOf(name));
+    }
+}
+
+TEST_F(Files, AWriteThroughLinksInALoopFailsAndKeepsThem)
+{
+    std::filesystem::create_symlink("second", pathOf("first"));
+    std::filesystem::create_symlink("first", pathOf("second"));
+    EXPECT_FALSE(ZKSFileSetContents(path("first"), makeData("bytes")));
+    EXPECT_EQ(ZKValueGetTypeInfo(ZKErrorPeek()), kZKSFileIOErrorTypeInfo);
+    EXPECT_EQ(takeError(), "File input/output error for '" + pathOf("first") + "': " + std::strerror(ELOOP));
+    EXPECT_TRUE(std::filesystem::is_symlink(pathOf("first")) && std::filesystem::is_symlink(pathOf("second")));
+    EXPECT_EQ(sortedEntries(), (std::vector<std::string>{"first", "second"}));
 }
 
 TEST_F(Files, APathWithANulIsNotCutShort)

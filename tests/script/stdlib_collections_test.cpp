@@ -2,7 +2,12 @@
 #include "foundation/array.h"
 #include "foundation/data.h"
 #include "foundation/proper_list.h"
+#include "tests/foundation/scratch_folder.h"
 #include "tests/script/stdlib_support.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 using namespace script_support;
 
@@ -147,6 +152,29 @@ TEST(Files, SecureModeKeepsTheModuleOffTheDisk)
     ZKScriptSetDiskAccessAllowed(true);
     EXPECT_EQ(outcome("com.vexel.file", "ZKFileExecGetContents", {text("/nonexistent/file"), nullptr}).substr(0, 7),
               "error: ");
+}
+
+class FileModule : public ScratchFolderTest {
+protected:
+    std::string write(const std::string& name)
+    {
+        return outcome("com.vexel.file", "ZKFileExecSetContents", {data("bytes"), text(pathOf(name).c_str())});
+    }
+};
+
+TEST_F(FileModule, WritesThroughALinkKeepTheLinkAndALoopFailsAsAnUnwritableFile)
+{
+    std::filesystem::create_symlink("made", pathOf("link"));
+    EXPECT_FALSE(write("link").starts_with("error: "));
+    EXPECT_EQ(readFile("made"), "bytes");
+    EXPECT_TRUE(std::filesystem::is_symlink(pathOf("link")));
+
+    const std::string unwritable = "error: File input/output error for '";
+    EXPECT_TRUE(write("missing/file").starts_with(unwritable + pathOf("missing/file")));
+    std::filesystem::create_symlink("second", pathOf("first"));
+    std::filesystem::create_symlink("first", pathOf("second"));
+    EXPECT_EQ(write("first"), unwritable + pathOf("first") + "': " + std::strerror(ELOOP));
+    EXPECT_TRUE(std::filesystem::is_symlink(pathOf("first")));
 }
 
 } // namespace

@@ -5,8 +5,8 @@
 
 #include "foundation/ref.h"
 #include "foundation/string.h"
+#include "foundation/system/follow_links.h"
 #include "system/descriptor.h"
-#include "system/linux/posix.h"
 #include "system/services.h"
 
 #include <array>

@@ -3,7 +3,6 @@
 
 #include "foundation/base.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,11 +15,6 @@ bool ZKPosixCreateLines(const std::vector<std::string>& lines, ZKStringRef& text
 // Empty when it cannot be found. The empty name means the current user.
 std::string ZKPosixHomeFolder(const std::string& user = {});
 std::string ZKPosixTemporaryFolder();
-
-// The file that a path names once the symbolic links at its end are followed one by one, a relative link from the
-// folder that holds it: where the last link points even when no file is there yet, so that writing there keeps the
-// links. None, with errno set, for links in a loop or more of them than the system follows.
-std::optional<std::string> ZKPosixFollowLinks(const std::string& path);
 
 // Gives standard input back its blocking mode, which the parent shares. Safe in a signal handler.
 void ZKPosixRestoreStandardInput();
