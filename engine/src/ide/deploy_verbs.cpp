@@ -71,19 +71,6 @@ Writer writerFor(ZKDeployPlatform platform)
     return nullptr;
 }
 
-bool parsePlatformAndParameters(ZKScriptPoint& point, ZKDeployVerb verb, ZKDeployPlatform& platform,
-                                ZKExpressionPtr& parameters)
-{
-    ZKTokenClass tokenClass;
-    if (point.next(tokenClass) != ZKParseStatus::Normal || tokenClass != ZKTokenClass::Identifier)
-        return false;
-    std::optional<ZKDeployPlatform> word = ZKDeployPlatformFromWord(ZKStringToStdUTF8(point.tokenString()), verb);
-    if (!word)
-        return false;
-    platform = *word;
-    return point.parseExpression(ZKExpressionReach::AcrossCommas, parameters);
-}
-
 // Reports the builder's pending failure, if any, in the result.
 void reportDeployError(ZKExecutionContext& context)
 {
@@ -92,48 +79,63 @@ void reportDeployError(ZKExecutionContext& context)
         context.setTheResultToCStringChecked(ZKDeployErrorToString(static_cast<uint32_t>(code)));
 }
 
-class IdeDeploy final : public ZKStatement {
+// A statement of a platform word and an array of parameters, for the verb `Verb`.
+template <ZKDeployVerb Verb>
+class PlatformStatement : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
-        return parsePlatformAndParameters(point, ZKDeployVerb::Deploy, m_platform, m_parameters);
+        ZKTokenClass tokenClass;
+        if (point.next(tokenClass) != ZKParseStatus::Normal || tokenClass != ZKTokenClass::Identifier)
+            return false;
+        std::optional<ZKDeployPlatform> word = ZKDeployPlatformFromWord(ZKStringToStdUTF8(point.tokenString()), Verb);
+        if (!word)
+            return false;
+        m_platform = *word;
+        return point.parseExpression(ZKExpressionReach::AcrossCommas, m_parameters);
     }
 
-    void exec(ZKExecutionContext& context) override
+protected:
+    // Empties the result and evaluates the parameters; false when that failed the statement.
+    bool evalParameters(ZKExecutionContext& context, ZKRef<ZKArrayRef>& array) const
     {
         context.clearTheResult();
-        ZKRef<ZKArrayRef> array;
-        if (!context.evalExprAsArray(m_parameters, ZKExecError::Unspecified, array))
-            return;
-        ZKDeployParameters parameters;
-        if (!ZKDeployParametersRead(parameters, context, array))
-            return void(context.fail());
-        ZKDeployTakeError();
-        if (Writer writer = writerFor(m_platform))
-            writer(parameters, context);
-        if (context.hasFailed())
-            return;
-        context.clearTheResult();
-        reportDeployError(context);
+        return context.evalExprAsArray(m_parameters, ZKExecError::Unspecified, array);
     }
+
+    ZKDeployPlatform platform() const { return m_platform; }
 
 private:
     ZKDeployPlatform m_platform = ZKDeployPlatform::None;
     ZKExpressionPtr m_parameters;
 };
 
-class IdeSign final : public ZKStatement {
+class IdeDeploy final : public PlatformStatement<ZKDeployVerb::Deploy> {
 public:
-    bool parse(ZKScriptPoint& point) override
-    {
-        return parsePlatformAndParameters(point, ZKDeployVerb::Sign, m_platform, m_parameters);
-    }
-
     void exec(ZKExecutionContext& context) override
     {
-        context.clearTheResult();
         ZKRef<ZKArrayRef> array;
-        if (!context.evalExprAsArray(m_parameters, ZKExecError::Unspecified, array))
+        if (!evalParameters(context, array))
+            return;
+        ZKDeployParameters parameters;
+        if (!ZKDeployParametersRead(parameters, context, array))
+            return void(context.fail());
+        ZKDeployTakeError();
+        if (Writer writer = writerFor(platform()))
+            writer(parameters, context);
+        if (context.hasFailed())
+            return;
+        context.clearTheResult();
+        reportDeployError(context);
+    }
+};
+
+class IdeSign final : public PlatformStatement<ZKDeployVerb::Sign> {
+public:
+    void exec(ZKExecutionContext& context) override
+    {
+        ZKRef<ZKArrayRef> array;
+        if (!evalParameters(context, array))
             return;
         ZKSigningParameters parameters;
         if (!ZKSigningParametersRead(parameters, context, array) || !parameters.hasOneCertificateSource())
@@ -143,15 +145,11 @@ public:
             return;
         }
         ZKDeployTakeError();
-        if (m_platform == ZKDeployPlatform::Windows)
+        if (platform() == ZKDeployPlatform::Windows)
             ZKDeploySignWindows(parameters, context);
         if (!context.hasFailed())
             reportDeployError(context);
     }
-
-private:
-    ZKDeployPlatform m_platform = ZKDeployPlatform::None;
-    ZKExpressionPtr m_parameters;
 };
 
 } // namespace
