@@ -462,8 +462,9 @@ void ZKImage::dropShown()
 
 // Turned, then stretched to the rectangle, then flipped. Stretching works on premultiplied pixels so that no colour
 // bleeds out of transparent ones.
-bool ZKImage::renderShown(ZKImageBitmapPtr& bitmap, ZKAlphaForm alpha, bool atContentSize)
+bool ZKImage::renderShown(ZKImageBitmapPtr& bitmap, ZKAlphaForm alpha, ShownSize size)
 {
+    const bool atContentSize = size == ShownSize::Content;
     uint32_t width = 0;
     uint32_t height = 0;
     bool stretched = getRepGeometry(width, height) && (width != m_rect.width || height != m_rect.height);
@@ -537,7 +538,7 @@ ZKPoint liveResizeOrigin(const ZKRectangle& rect, const ZKImageBitmap& picture, 
 
 void ZKImage::beginLiveResize()
 {
-    if (!shownBitmap(false))
+    if (!shownBitmap(ShownSize::Rectangle))
         return;
     m_liveResize = std::move(m_shown);
     setState(ZKImageState::LiveResize, true);
@@ -605,8 +606,9 @@ bool ZKImage::drawsInNineParts() const
            (width != m_rect.width || height != m_rect.height);
 }
 
-const ZKImageBitmap* ZKImage::shownBitmap(bool atContentSize)
+const ZKImageBitmap* ZKImage::shownBitmap(ShownSize size)
 {
+    const bool atContentSize = size == ShownSize::Content;
     Shown::Key key = {m_rep.get(), m_currentFrame, m_rect.width,    m_rect.height,
                       m_angle,     m_flipFlags,    m_resizeQuality, atContentSize};
     if (m_shown && m_shown->key == key)
@@ -625,7 +627,7 @@ const ZKImageBitmap* ZKImage::shownBitmap(bool atContentSize)
         m_shown = std::move(shown);
         return m_shown->bitmap.get();
     }
-    if (!renderShown(shown->bitmap, ZKAlphaForm::Premultiplied, atContentSize) ||
+    if (!renderShown(shown->bitmap, ZKAlphaForm::Premultiplied, size) ||
         !ZKGImageCreateWithRasterNoCopy(ZKImageBitmapToRaster(*shown->bitmap, ZKAlphaForm::Premultiplied),
                                         shown->image))
         return nullptr;
@@ -635,7 +637,7 @@ const ZKImageBitmap* ZKImage::shownBitmap(bool atContentSize)
 
 bool ZKImage::copyBitmap(ZKAlphaForm alpha, ZKImageBitmapPtr& bitmap)
 {
-    return renderShown(bitmap, alpha, false);
+    return renderShown(bitmap, alpha, ShownSize::Rectangle);
 }
 
 // The bytes as they are stored; a picture that holds none of its own, such as a referenced file, as a PNG file.
@@ -663,7 +665,7 @@ bool ZKImage::intersectsRect(const ZKRectangle& rect)
         return false;
     if (rect.width != 1 || rect.height != 1 || isSelected() || !m_rep)
         return true;
-    const ZKImageBitmap* shown = shownBitmap(false);
+    const ZKImageBitmap* shown = shownBitmap(ShownSize::Rectangle);
     if (!shown)
         return true;
     uint32_t pixel = ZKImageBitmapGetPixel(shown, uint32_t(rect.x - m_rect.x), uint32_t(rect.y - m_rect.y));
@@ -676,7 +678,7 @@ bool ZKImage::getShape(ZKObjectShape& shape)
     if (hasFlag(ZKObjectFlag::ShowBorder) || hasState(ZKObjectState::Focused) || !m_rep ||
         getCompression() == ZKCompressedImageKind::Metafile)
         return true;
-    const ZKImageBitmap* shown = shownBitmap(false);
+    const ZKImageBitmap* shown = shownBitmap(ShownSize::Rectangle);
     if (!shown)
         return false;
     if (shown->hasTransparency)
@@ -705,7 +707,8 @@ void ZKImage::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKContr
     bool nineParts = drawsInNineParts();
     if (area.width > 0 && area.height > 0 && hasState(ZKImageState::LiveResize)) {
         drawLiveResize(context, area);
-    } else if (area.width > 0 && area.height > 0 && shownBitmap(nineParts)) {
+    } else if (area.width > 0 && area.height > 0 &&
+               shownBitmap(nineParts ? ShownSize::Content : ShownSize::Rectangle)) {
         ZKImageDescriptor descriptor;
         descriptor.image = m_shown->image;
         if (nineParts) {
@@ -783,7 +786,7 @@ void ZKImage::drawAsIcon(ZKGraphicsContext& context, const ZKRectangle& destinat
     // The opacity of a hilited icon: it darkens over the button's hilite.
     constexpr uint8_t kHilitedOpacity = 160;
     if (destination.width == 0 || destination.height == 0 || m_rect.width == 0 || m_rect.height == 0 ||
-        !shownBitmap(false))
+        !shownBitmap(ShownSize::Rectangle))
         return;
     ZKImageDescriptor descriptor;
     descriptor.image = m_shown->image;

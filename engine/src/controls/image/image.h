@@ -172,11 +172,13 @@ private:
     friend class ZKImageRecord;
 
     struct Shown;
+    // Whether what is shown is stretched to the rectangle, or left at the content's size, to be drawn in nine parts.
+    enum class ShownSize : bool { Rectangle, Content };
 
     void dropShown();
     bool drawsInNineParts() const;
-    const ZKImageBitmap* shownBitmap(bool atContentSize);
-    bool renderShown(ZKImageBitmapPtr& bitmap, ZKAlphaForm alpha, bool atContentSize);
+    const ZKImageBitmap* shownBitmap(ShownSize size);
+    bool renderShown(ZKImageBitmapPtr& bitmap, ZKAlphaForm alpha, ShownSize size);
     bool renderResampled(ZKImageBitmapPtr& bitmap, ZKAlphaForm alpha);
     void queueNextFrame();
     void armAnimationAfterDraw();
