@@ -114,6 +114,9 @@ bool isWholeTurn(uint16_t angle)
     return angle != 0 && angle % kFullTurn == 0;
 }
 
+// Which path a shape is added to: the one filled, or the one stroked, which runs through the outermost pixels' centres.
+enum class PathUse : bool { Fill, Stroke };
+
 // Fills closed shapes when the filled setting is on, and strokes them unless the line size is 0.
 template <typename AddPath>
 void fillAndStroke(ZKImageBitmap& bitmap, bool erases, const ZKRectangle& clip, AddPath addPath)
@@ -124,8 +127,8 @@ void fillAndStroke(ZKImageBitmap& bitmap, bool erases, const ZKRectangle& clip, 
     ZKGOwnedPath strokePath;
     if (!ZKGPathCreateMutable(fillPath.out()) || !ZKGPathCreateMutable(strokePath.out()))
         return;
-    addPath(fillPath.get(), false);
-    addPath(strokePath.get(), true);
+    addPath(fillPath.get(), PathUse::Fill);
+    addPath(strokePath.get(), PathUse::Stroke);
     if (gZKPaint.filled)
         canvas.fill(fillPath.get());
     if (gZKPaint.lineSize != 0)
@@ -530,8 +533,8 @@ ZKRectangle ZKResidentImageRep::shapeStep(ZKPoint point)
     }
     ZKRectangle shape = m_shape;
     ZKTool tool = *m_tool;
-    fillAndStroke(*m_working, m_alternate, changed, [&](ZKGPathRef path, bool outline) {
-        ZKGRectangle area = outline ? outlineOf(shape) : ZKRectangleToGRectangle(shape);
+    fillAndStroke(*m_working, m_alternate, changed, [&](ZKGPathRef path, PathUse use) {
+        ZKGRectangle area = use == PathUse::Stroke ? outlineOf(shape) : ZKRectangleToGRectangle(shape);
         if (tool == ZKTool::Rectangle) {
             ZKGPathAddRectangle(path, area);
         } else if (tool == ZKTool::RoundRect) {
@@ -571,8 +574,9 @@ ZKRectangle ZKResidentImageRep::regularPolygonStep(ZKPoint point)
     }
     ZKRectangle changed = restoreFromBackup(ZKRectangleUnion(m_shape, reach));
     m_shape = reach;
-    fillAndStroke(*m_working, m_alternate, changed,
-                  [&](ZKGPathRef path, bool) { ZKGPathAddPolygon(path, vertices.data(), uint32_t(vertices.size())); });
+    fillAndStroke(*m_working, m_alternate, changed, [&](ZKGPathRef path, PathUse) {
+        ZKGPathAddPolygon(path, vertices.data(), uint32_t(vertices.size()));
+    });
     return toCard(changed);
 }
 
