@@ -485,8 +485,8 @@ public:
     ZKPlatformCursor* getToolCursorIndex() const;
     void getToolCursor(bool force = false);
     // The busy cursor, and one that a script has set, take precedence.
-    void setCursor(ZKPlatformCursor* cursor, bool force = false);
-    void setCursor(ZKStandardCursor cursor, bool force = false);
+    void setCursor(ZKPlatformCursor* cursor, ZKCursorRefresh refresh = ZKCursorRefresh::IfChanged);
+    void setCursor(ZKStandardCursor cursor, ZKCursorRefresh refresh = ZKCursorRefresh::IfChanged);
     ZKPlatformCursor* windowCursor() const { return m_windowCursor; }
     void forgetCursor();
     void resetCursor();

@@ -222,10 +222,10 @@ ZKPlatformCursor* ZKStack::getToolCursorIndex() const
 
 void ZKStack::getToolCursor(bool force)
 {
-    setCursor(getToolCursorIndex(), force);
+    setCursor(getToolCursorIndex(), force ? ZKCursorRefresh::Always : ZKCursorRefresh::IfChanged);
 }
 
-void ZKStack::setCursor(ZKPlatformCursor* cursor, bool force)
+void ZKStack::setCursor(ZKPlatformCursor* cursor, ZKCursorRefresh refresh)
 {
     if (!m_window)
         return;
@@ -233,15 +233,15 @@ void ZKStack::setCursor(ZKPlatformCursor* cursor, bool force)
         cursor = standardCursor(ZKStandardCursor::Watch);
     else if (gZKCursors.cursor)
         cursor = gZKCursors.cursor;
-    if (cursor == m_windowCursor && !force)
+    if (cursor == m_windowCursor && refresh == ZKCursorRefresh::IfChanged)
         return;
     m_windowCursor = cursor;
     gZKDisplay->setCursor(m_window, cursor);
 }
 
-void ZKStack::setCursor(ZKStandardCursor cursor, bool force)
+void ZKStack::setCursor(ZKStandardCursor cursor, ZKCursorRefresh refresh)
 {
-    setCursor(standardCursor(cursor), force);
+    setCursor(standardCursor(cursor), refresh);
 }
 
 void ZKStack::forgetCursor()

@@ -50,7 +50,7 @@ bool ZKMagnifier::handleMouseMove(int16_t x, int16_t y)
         return false;
     ZKStack* painted = gZKMagnify.image->getStack();
     if (!m_cursorSet && painted && getStack()) {
-        getStack()->setCursor(painted->getToolCursorIndex(), true);
+        getStack()->setCursor(painted->getToolCursorIndex(), ZKCursorRefresh::Always);
         m_cursorSet = true;
     }
     return gZKMagnify.image->magnifiedMouseMove(int16_t(x - m_rect.x), int16_t(y - m_rect.y));
