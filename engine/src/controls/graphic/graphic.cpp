@@ -362,7 +362,7 @@ void ZKGraphic::flipVerticalDuringResize()
     }
 }
 
-void ZKGraphic::setPoint(uint32_t index, ZKPoint point, bool redraw)
+void ZKGraphic::setPoint(uint32_t index, ZKPoint point, ZKPointMove move)
 {
     if (index >= m_points.size() || m_points[index] == point)
         return;
@@ -370,7 +370,7 @@ void ZKGraphic::setPoint(uint32_t index, ZKPoint point, bool redraw)
     ZKRectangle oldRect = m_rect;
     m_points[index] = point;
     m_resizeCache.clear();
-    if (!redraw)
+    if (move == ZKPointMove::Pending)
         return;
     if (isFilled())
         closePolygons();

@@ -39,6 +39,9 @@ enum class ZKGraphicState : uint32_t {
 
 enum class ZKGraphicStyle : uint8_t { Rectangle, RoundRect, Polygon, Curve, Oval, Regular, Line };
 
+// Whether moving a point settles the shape at once, or leaves that to the move of another point that goes with it.
+enum class ZKPointMove : bool { Pending, Settled };
+
 // The words of the style property, which has two more than the flag word holds.
 enum class ZKGraphicStyleWord : uint8_t { Rectangle, RoundRect, Polygon, Curve, Oval, Regular, Line, Text, Arc };
 
@@ -99,8 +102,8 @@ public:
     void setPoints(std::vector<ZKPoint> points);
     // The label, or the name when the label is empty.
     ZKStringRef getLabelText() const;
-    // Moves one point; with `redraw` the polygons are closed, the rectangle is fitted and the change is drawn.
-    void setPoint(uint32_t index, ZKPoint point, bool redraw);
+    // Moves one point; once settled the polygons are closed, the rectangle is fitted and the change is drawn.
+    void setPoint(uint32_t index, ZKPoint point, ZKPointMove move);
 
     // The gradient that an edit mode works on, or null; owned by the graphic.
     ZKGradientFill* getGradient(ZKGraphicEditMode mode) const;

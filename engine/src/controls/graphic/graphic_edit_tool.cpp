@@ -262,9 +262,11 @@ public:
             return false;
         }
         ZKPoint target = minus({x, y}, m_offset);
-        m_graphic.setPoint(uint32_t(m_selected), target, m_paired == kZKNoHandle);
-        if (m_paired != kZKNoHandle)
-            m_graphic.setPoint(uint32_t(m_paired), target, true);
+        // A point that another one shares settles the shape with the second move.
+        const bool paired = m_paired != kZKNoHandle;
+        m_graphic.setPoint(uint32_t(m_selected), target, paired ? ZKPointMove::Pending : ZKPointMove::Settled);
+        if (paired)
+            m_graphic.setPoint(uint32_t(m_paired), target, ZKPointMove::Settled);
         return true;
     }
 
