@@ -78,7 +78,7 @@ bool hasSound(ZKStack& stack, ZKStringRef sound)
 // The sound starts with the effect and plays on by itself.
 void playEffectSound(ZKStack& stack, ZKStringRef sound)
 {
-    ZKAudioClip* clip = ZKAudioClipFind(stack, false, sound);
+    ZKAudioClip* clip = ZKAudioClipFind(stack, ZKClipLookup::ByName, sound);
     ZKSoundFileOpening read = ZKSoundFileOpening::Read;
     if (!clip)
         clip = ZKAudioClipForFile(sound, read);

@@ -111,8 +111,10 @@ void ZKAudioClipSetSystemLoudness(uint16_t loudness);
 void ZKAudioClipCheckFinished();
 void ZKAudioClipStop();
 
+// Whether a clip is looked up first by the id that its name gives, or by its name alone.
+enum class ZKClipLookup : bool { ByName, ById };
 // A clip of the stack by id, or by name, or by a name that is a number or a name; null when there is none.
-ZKAudioClip* ZKAudioClipFind(ZKStack& stack, bool byId, ZKStringRef name);
+ZKAudioClip* ZKAudioClipFind(ZKStack& stack, ZKClipLookup lookup, ZKStringRef name);
 // A clip of its own for a sound file, which deletes itself once it has played.
 enum class ZKSoundFileOpening : uint8_t { Read, Absent, Unreadable };
 ZKAudioClip* ZKAudioClipForFile(ZKStringRef path, ZKSoundFileOpening& read);

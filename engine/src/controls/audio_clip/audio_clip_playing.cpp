@@ -31,10 +31,10 @@ ZKMediaBackend* backend()
 
 } // namespace
 
-ZKAudioClip* ZKAudioClipFind(ZKStack& stack, bool byId, ZKStringRef name)
+ZKAudioClip* ZKAudioClipFind(ZKStack& stack, ZKClipLookup lookup, ZKStringRef name)
 {
     uint32_t id = 0;
-    if (byId && ZKStringToUnsigned(name, id))
+    if (lookup == ZKClipLookup::ById && ZKStringToUnsigned(name, id))
         return static_cast<ZKAudioClip*>(stack.findClipById(ZKObjectType::AudioClip, id));
     ZKRef<ZKNameRef> key = ZKNameFromString(name);
     if (ZKObject* clip = stack.findClipByName(ZKObjectType::AudioClip, key.get()))

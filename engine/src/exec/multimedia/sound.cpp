@@ -101,7 +101,8 @@ void ZKMultimediaExecPlayAudioClip(ZKExecutionContext& context, ZKStack* stack, 
     ZKAudioClipStop();
     if (!stack)
         stack = gZKStacks.defaultStack;
-    ZKAudioClip* clip = stack ? ZKAudioClipFind(*stack, lookup == ZKPlayLookup::ById, name) : nullptr;
+    const ZKClipLookup clipLookup = lookup == ZKPlayLookup::ById ? ZKClipLookup::ById : ZKClipLookup::ByName;
+    ZKAudioClip* clip = stack ? ZKAudioClipFind(*stack, clipLookup, name) : nullptr;
     if (!clip) {
         ZKSoundFileOpening read = ZKSoundFileOpening::Absent;
         clip = ZKAudioClipForFile(name, read);
