@@ -35,8 +35,13 @@ public:
     void showDefaultButton();
 
 private:
-    bool offer(ZKControl& control, bool fromEdge) const
+    // Where a control that is offered the focus begins to look among its parts: at its edge, or after the part that
+    // has the focus.
+    enum class Entry : bool { AfterFocused, AtEdge };
+
+    bool offer(ZKControl& control, Entry entry) const
     {
+        const bool fromEdge = entry == Entry::AtEdge;
         return m_forward ? control.takeFocusForward(fromEdge) : control.takeFocusBackward(fromEdge);
     }
     std::optional<size_t> findAccepting(bool fromEdge);
@@ -54,8 +59,9 @@ std::optional<size_t> ZKCardFocus::findAccepting(bool fromEdge)
     const std::optional<size_t> focused = m_card.findControlNode(m_card.m_focused.getAs<ZKControl>());
     const bool atEdge = fromEdge || !focused;
     size_t index = atEdge ? (m_forward ? 0 : count - 1) : *focused;
+    const Entry entry = fromEdge ? Entry::AtEdge : Entry::AfterFocused;
     for (size_t step = 0; step < count; ++step) {
-        if (ZKControl* control = layers[index].getAs<ZKControl>(); control && offer(*control, fromEdge))
+        if (ZKControl* control = layers[index].getAs<ZKControl>(); control && offer(*control, entry))
             return index;
         index = m_forward ? (index + 1) % count : (index + count - 1) % count;
     }
@@ -95,7 +101,7 @@ bool ZKCardFocus::move(bool fromEdge)
         ZKControl* accepted = m_card.controls()[*index].getObject();
         if (!switchTo(*accepted))
             return false;
-    } else if (ZKControl* focused = m_card.m_focused.getAs<ZKControl>(); !(focused && offer(*focused, true))) {
+    } else if (ZKControl* focused = m_card.m_focused.getAs<ZKControl>(); !(focused && offer(*focused, Entry::AtEdge))) {
         if (m_forward)
             m_card.sendMessage(kZKNameFocusIn);
         return true;
