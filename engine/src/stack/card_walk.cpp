@@ -34,7 +34,7 @@ void ZKStack::findText(ZKExecutionContext& context, ZKFindMode mode, ZKStringRef
     ZKField* const startField = gZKInput.foundField;
     bool resume = startField != nullptr;
     for (size_t visited = 0; start && visited < m_cards.size(); visited++) {
-        if (findInCurrentCard(context, mode, words, field, resume)) {
+        if (findInCurrentCard(context, mode, words, field, resume ? FindStart::AfterFound : FindStart::Afresh)) {
             showFoundCard(start);
             context.clearTheResult();
             return;
@@ -74,7 +74,7 @@ void ZKStack::markCardsByFinding(ZKExecutionContext& context, ZKFindMode mode, Z
     ZKCard* const start = m_currentCard;
     for (ZKCard* card : std::vector<ZKCard*>(m_cards.items())) {
         m_currentCard = card;
-        if (findInCurrentCard(context, mode, words, field, false)) {
+        if (findInCurrentCard(context, mode, words, field, FindStart::Afresh)) {
             clearFoundText();
             card->setMarked(mark);
         }
@@ -208,8 +208,9 @@ void ZKStack::arrangeCards(const std::vector<ZKObjectHandle>& cards, const std::
 
 // Every word must be found; only the first one becomes the found text.
 bool ZKStack::findInCurrentCard(ZKExecutionContext& context, ZKFindMode mode, std::span<const ZKRef<ZKStringRef>> words,
-                                ZKChunk* field, bool resume)
+                                ZKChunk* field, FindStart start)
 {
+    const bool resume = start == FindStart::AfterFound;
     if (!m_currentCard)
         return false;
     if (!field) {

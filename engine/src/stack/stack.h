@@ -243,8 +243,10 @@ public:
     // The key is evaluated on each card, made current without messages; false without a key.
     bool sortCards(ZKExecutionContext& context, bool ascending, ZKSortWord form, ZKExpression* key, bool markedOnly);
     static std::vector<ZKRef<ZKStringRef>> splitFindString(ZKStringRef text, ZKFindMode mode);
+    // Whether a search of the current card goes on after the text found last, or begins afresh.
+    enum class FindStart : bool { Afresh, AfterFound };
     bool findInCurrentCard(ZKExecutionContext& context, ZKFindMode mode, std::span<const ZKRef<ZKStringRef>> words,
-                           ZKChunk* field, bool resume);
+                           ZKChunk* field, FindStart start);
     // Goes from `start` to the card made current by a find, keeping its found text.
     void showFoundCard(ZKCard* start);
 
