@@ -32,8 +32,9 @@ FontKey keyOf(ZKNameRef name, uint16_t style, uint16_t size, bool unicode)
     return {name, style, size & kSizeMask, unicode};
 }
 
-void addFont(const ZKFontAttributes& font, bool unicode)
+void addFont(const ZKFontAttributes& font, ZKFontTextEncoding encoding)
 {
+    const bool unicode = encoding == ZKFontTextEncoding::Unicode;
     if (gTable.indices.emplace(keyOf(font.name, font.style, font.size, unicode), gTable.entries.size()).second)
         gTable.entries.push_back({ZKRetain(font.name), font.style, uint16_t(font.size & kSizeMask), unicode});
 }
@@ -43,7 +44,7 @@ public:
     bool onObject(ZKObject& object) override
     {
         if (object.needsFontRecord())
-            addFont(object.getFontAttributes(), object.hasFontFlag(ZKFontFlag::UnicodeText));
+            addFont(object.getFontAttributes(), ZKFontTextEncodingOf(object.hasFontFlag(ZKFontFlag::UnicodeText)));
         return true;
     }
 
@@ -65,7 +66,7 @@ public:
         block.getTextFont(font.name);
         block.getTextSize(font.size);
         block.getTextStyle(font.style);
-        addFont(font, true);
+        addFont(font, ZKFontTextEncoding::Unicode);
         return true;
     }
 
@@ -144,9 +145,9 @@ ZKIOStatus ZKLogicalFontTableLoad(ZKIOHandle& stream, uint32_t version)
     return ZKIOStatus::Normal;
 }
 
-uint16_t ZKLogicalFontTableLookup(ZKNameRef name, uint16_t style, uint16_t size, bool unicode)
+uint16_t ZKLogicalFontTableLookup(ZKNameRef name, uint16_t style, uint16_t size, ZKFontTextEncoding encoding)
 {
-    auto found = gTable.indices.find(keyOf(name, style, size, unicode));
+    auto found = gTable.indices.find(keyOf(name, style, size, encoding == ZKFontTextEncoding::Unicode));
     return found != gTable.indices.end() ? found->second : gTable.entries.size() - 1;
 }
 

@@ -22,7 +22,15 @@ void ZKLogicalFontTableClear();
 void ZKLogicalFontTableBuild(ZKObject& object, uint32_t part);
 ZKIOStatus ZKLogicalFontTableSave(ZKIOHandle& stream, uint32_t version);
 ZKIOStatus ZKLogicalFontTableLoad(ZKIOHandle& stream, uint32_t version);
+// Whether the text that a font entry serves is in the native encoding or in Unicode, which the table names apart.
+enum class ZKFontTextEncoding : bool { Native, Unicode };
+
+constexpr ZKFontTextEncoding ZKFontTextEncodingOf(bool unicode)
+{
+    return unicode ? ZKFontTextEncoding::Unicode : ZKFontTextEncoding::Native;
+}
+
 // A font that is not in the table gets the last index.
-uint16_t ZKLogicalFontTableLookup(ZKNameRef name, uint16_t style, uint16_t size, bool unicode);
+uint16_t ZKLogicalFontTableLookup(ZKNameRef name, uint16_t style, uint16_t size, ZKFontTextEncoding encoding);
 // An index beyond the table gives the default font.
 ZKLogicalFont ZKLogicalFontTableGetEntry(uint16_t index);

@@ -640,7 +640,8 @@ bool ZKObject::needsTextFlags() const
 uint16_t ZKObject::getLogicalFontIndex() const
 {
     ZKFontAttributes font = getFontAttributes();
-    return ZKLogicalFontTableLookup(font.name, font.style, font.size, hasFontFlag(ZKFontFlag::UnicodeText));
+    return ZKLogicalFontTableLookup(font.name, font.style, font.size,
+                                    ZKFontTextEncodingOf(hasFontFlag(ZKFontFlag::UnicodeText)));
 }
 
 void ZKObject::applyLogicalFont(uint16_t index)

@@ -73,7 +73,8 @@ ZKIOStatus writeBlockAttrs(const ZKCharacterStyle& style, uint32_t flags, const 
     ZK_IO_TRY(ZKIOWriteUInt32(flags, stream));
     if (flags & FontIndex) {
         const ZKTextFont font = style.getFontAttributes(fieldFont);
-        ZK_IO_TRY(ZKIOWriteUInt16(ZKLogicalFontTableLookup(font.name, font.style, font.size, true), stream));
+        ZK_IO_TRY(ZKIOWriteUInt16(
+            ZKLogicalFontTableLookup(font.name, font.style, font.size, ZKFontTextEncoding::Unicode), stream));
     }
     if (flags & ForeColor)
         ZK_IO_TRY(ZKIOWriteColor(*style.foreColor, stream));

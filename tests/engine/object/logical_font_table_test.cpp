@@ -60,8 +60,8 @@ TEST_F(LogicalFontTable, ACommaInANameMarksItUnicodeWhateverFollows)
         EXPECT_EQ(wide.name.get(), ZKNAME("Times")) << second;
         EXPECT_TRUE(wide.unicode);
         EXPECT_EQ(wide.size, 18) << "the size keeps only its low 15 bits";
-        EXPECT_EQ(ZKLogicalFontTableLookup(ZKNAME("Times"), kZKTextStylePlain, 18, true), 1);
-        EXPECT_EQ(ZKLogicalFontTableLookup(ZKNAME("Times"), kZKTextStylePlain, 18, false), 1)
+        EXPECT_EQ(ZKLogicalFontTableLookup(ZKNAME("Times"), kZKTextStylePlain, 18, ZKFontTextEncoding::Unicode), 1);
+        EXPECT_EQ(ZKLogicalFontTableLookup(ZKNAME("Times"), kZKTextStylePlain, 18, ZKFontTextEncoding::Native), 1)
             << "a font not in the table reads as the last entry";
     }
 }
@@ -80,7 +80,7 @@ TEST_F(LogicalFontTable, ATableSavesAsItLoadedAndAnIndexPastItReadsAsTheDefault)
     EXPECT_EQ(past.style, kZKTextStylePlain);
     EXPECT_EQ(past.size, 14);
     ZKLogicalFontTableClear();
-    EXPECT_EQ(ZKLogicalFontTableLookup(ZKNAME("Times"), kZKTextStylePlain, 18, true), 65535);
+    EXPECT_EQ(ZKLogicalFontTableLookup(ZKNAME("Times"), kZKTextStylePlain, 18, ZKFontTextEncoding::Unicode), 65535);
 }
 
 TEST_F(LogicalFontTable, ATruncatedTableKeepsTheEntriesRead)
