@@ -67,15 +67,18 @@ void endDragOver(ZKField& field)
     field.getStack()->getToolCursor(true);
 }
 
+// Whether dropped text is inserted, or moves from where it was in the same field.
+enum class DroppedText : bool { Inserted, MovedWithin };
+
 // Leaves the dropped text selected.
-void insertDraggedText(ZKField& field, int32_t position, bool movesWithinField)
+void insertDraggedText(ZKField& field, int32_t position, DroppedText dropped)
 {
     {
         ZKScopedScreenLock oneRedraw;
         ZKRef<ZKDataRef> text = gZKClipboards.drag->copyAsStyledText();
         if (!text)
             return;
-        if (movesWithinField) {
+        if (dropped == DroppedText::MovedWithin) {
             field.dropText(text, position);
         } else {
             field.setSelectionRange(position, position, {.takeFocus = true});
@@ -320,7 +323,8 @@ void ZKDispatch::dropWithinField(ZKField& field)
     if (position >= dragged.start && position < dragged.end)
         sendDragEnd();
     else if (!isHandled && field.isOpen())
-        insertDraggedText(field, position, gZKDrag.action == ZKDragAction::Move);
+        insertDraggedText(field, position,
+                          gZKDrag.action == ZKDragAction::Move ? DroppedText::MovedWithin : DroppedText::Inserted);
     endDragOver(field);
 }
 
@@ -334,7 +338,7 @@ void ZKDispatch::dropBetween(ZKField* sourceField, ZKField* dropField)
     bool isHandled = sendIsHandled(gZKDrag.target, kZKNameDragDrop);
     if (dropField && dropField->isOpen()) {
         if (!isHandled)
-            insertDraggedText(*dropField, position, false);
+            insertDraggedText(*dropField, position, DroppedText::Inserted);
         endDragOver(*dropField);
     }
 
