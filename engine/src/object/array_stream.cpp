@@ -48,7 +48,7 @@ uint32_t payloadSize(ZKValueRef value)
     case EntryType::Number:
         return sizeof(double);
     case EntryType::Array:
-        return ZKArraySerializedSize(ZKValueCast<ZKArrayRef>(value), false);
+        return ZKArraySerializedSize(ZKValueCast<ZKArrayRef>(value));
     default:
         return 0;
     }
@@ -71,7 +71,7 @@ ZKIOStatus writePayload(ZKValueRef value, ZKObjectWriter& writer)
     case EntryType::Number:
         return writer.writeFloat64(ZKNumberFetchAsReal(ZKValueCast<ZKNumberRef>(value)));
     case EntryType::Array:
-        return ZKArrayWriteToObjectStream(ZKValueCast<ZKArrayRef>(value), false, writer);
+        return ZKArrayWriteToObjectStream(ZKValueCast<ZKArrayRef>(value), writer);
     default:
         return ZKIOStatus::Normal;
     }
@@ -139,12 +139,10 @@ ZKIOStatus readRecord(ZKArrayRef array, ZKObjectReader& reader, unsigned depth)
 
 } // namespace
 
-ZKIOStatus ZKArrayWriteToObjectStream(ZKArrayRef array, bool arraysOnly, ZKObjectWriter& writer)
+ZKIOStatus ZKArrayWriteToObjectStream(ZKArrayRef array, ZKObjectWriter& writer)
 {
     ZK_IO_TRY(writer.writeUInt32(ZKArrayGetCount(array)));
     for (const ZKArrayElement& element : ZKArrayElements(array)) {
-        if (arraysOnly && !ZKValueIsArray(element.value))
-            continue;
         ZK_IO_TRY(writer.writeUInt8(static_cast<uint8_t>(entryTypeOf(element.value))));
         ZK_IO_TRY(writer.writeUInt32(sizeAfterType(element)));
         ZK_IO_TRY(writer.writeNameValue(element.key, ZKTextForm::Native));
@@ -158,14 +156,10 @@ ZKIOStatus ZKArrayReadFromObjectStream(ZKArrayRef array, ZKObjectReader& reader)
     return readRecord(array, reader, 1);
 }
 
-uint32_t ZKArraySerializedSize(ZKArrayRef array, bool arraysOnly)
+uint32_t ZKArraySerializedSize(ZKArrayRef array)
 {
-    if (arraysOnly && !ZKArrayHasNestedArray(array))
-        return 0;
     uint32_t size = kRecordOverhead;
-    for (const ZKArrayElement& element : ZKArrayElements(array)) {
-        if (!arraysOnly || ZKValueIsArray(element.value))
-            size += sizeof(EntryType) + sizeAfterType(element);
-    }
+    for (const ZKArrayElement& element : ZKArrayElements(array))
+        size += sizeof(EntryType) + sizeAfterType(element);
     return size;
 }

@@ -9,11 +9,10 @@
 class ZKObjectReader;
 class ZKObjectWriter;
 
-// With `arraysOnly`, top-level elements that are not arrays are left out.
-ZKIOStatus ZKArrayWriteToObjectStream(ZKArrayRef array, bool arraysOnly, ZKObjectWriter& writer);
+ZKIOStatus ZKArrayWriteToObjectStream(ZKArrayRef array, ZKObjectWriter& writer);
 
 // Fills a mutable array.
 ZKIOStatus ZKArrayReadFromObjectStream(ZKArrayRef array, ZKObjectReader& reader);
 
-// The bytes that writing takes; 0 with `arraysOnly` when the array holds no array.
-uint32_t ZKArraySerializedSize(ZKArrayRef array, bool arraysOnly);
+// The bytes that writing takes.
+uint32_t ZKArraySerializedSize(ZKArrayRef array);

@@ -101,7 +101,7 @@ ZKIOStatus ZKSaveCustomPropertySection(const ZKCustomPropertySets& sets, ZKObjec
     for (const ZKCustomPropertySet* set : numberSets(sets)) {
         if (set) {
             ZK_IO_TRY(writer.writeUInt32(number));
-            ZK_IO_TRY(ZKArrayWriteToObjectStream(set->values(), false, writer));
+            ZK_IO_TRY(ZKArrayWriteToObjectStream(set->values(), writer));
         }
         ++number;
     }

@@ -28,8 +28,7 @@ constexpr uint32_t kFirstCurrentVersion = 7000;
 bool writeLegacy(ZKArrayRef array, ZKIOHandle& stream)
 {
     ZKObjectWriter writer(stream);
-    return ZKArrayWriteToObjectStream(array, false, writer) == ZKIOStatus::Normal &&
-           writer.flush() == ZKIOStatus::Normal;
+    return ZKArrayWriteToObjectStream(array, writer) == ZKIOStatus::Normal && writer.flush() == ZKIOStatus::Normal;
 }
 
 // Data of the older encoding begins with its tag, or, made before the tag was written, with the record itself, whose
