@@ -223,7 +223,7 @@ void ZKObject::markForListeners(ZKListenerEvent event)
 {
     if (!m_isListenedTo)
         return;
-    assignBits(m_listenerEvents, true, event);
+    assignBits(m_listenerEvents, event, true);
     gZKMessages.listenersPending = true;
 }
 

@@ -205,19 +205,19 @@ public:
     uint32_t flags() const { return m_flags; }
     void storeFlags(uint32_t flags) { m_flags = flags; }
     bool hasFlag(ZKBits bits) const { return (m_flags & bits.mask) != 0; }
-    void setFlag(ZKBits bits, bool on) { assignBits(m_flags, on, bits); }
-    bool changeFlag(ZKBits bits, bool on) { return changeBits(m_flags, on, bits); }
+    void setFlag(ZKBits bits, bool on) { assignBits(m_flags, bits, on); }
+    bool changeFlag(ZKBits bits, bool on) { return changeBits(m_flags, bits, on); }
 
     uint32_t state() const { return m_state; }
     bool hasState(ZKBits bits) const { return (m_state & bits.mask) != 0; }
-    void setState(ZKBits bits, bool on) { assignBits(m_state, on, bits); }
-    bool changeState(ZKBits bits, bool on) { return changeBits(m_state, on, bits); }
+    void setState(ZKBits bits, bool on) { assignBits(m_state, bits, on); }
+    bool changeState(ZKBits bits, bool on) { return changeBits(m_state, bits, on); }
 
     bool hasExtraFlag(ZKBits bits) const { return (m_extraFlags & bits.mask) != 0; }
-    void setExtraFlag(ZKBits bits, bool on) { assignBits(m_extraFlags, on, bits); }
+    void setExtraFlag(ZKBits bits, bool on) { assignBits(m_extraFlags, bits, on); }
 
     bool hasFontFlag(ZKBits bits) const { return (m_fontFlags & bits.mask) != 0; }
-    void setFontFlag(ZKBits bits, bool on) { assignBits(m_fontFlags, on, bits); }
+    void setFontFlag(ZKBits bits, bool on) { assignBits(m_fontFlags, bits, on); }
 
     void setMessagesEnabled(bool on) { setState(ZKObjectState::NoMessages, !on); }
     bool isDisabled() const { return hasFlag(ZKObjectFlag::Disabled); }
@@ -307,7 +307,7 @@ public:
     ZKHandlerList* handlerList() const { return m_handlers.get(); }
     bool isRunningHandler() const { return m_runningHandlers != 0; }
     bool handles(ZKBits messages) const { return (m_handledMessages & messages.mask) != 0; }
-    void setHandles(ZKBits messages, bool on) { assignBits(m_handledMessages, on, messages); }
+    void setHandles(ZKBits messages, bool on) { assignBits(m_handledMessages, messages, on); }
 
     // With `report`, a failure is sent to the object as "scriptParsingError". A script that is parsed already, or
     // that failed to parse, is taken as it stands; reparsing parses it whatever came before.
@@ -713,17 +713,17 @@ private:
     using PaintSlots = std::array<PaintSlot, kZKColorSlotCount>;
 
     template <typename Word>
-    static void assignBits(Word& word, bool on, ZKBits bits)
+    static void assignBits(Word& word, ZKBits bits, bool on)
     {
         word = static_cast<Word>(on ? word | bits.mask : word & ~bits.mask);
     }
 
     template <typename Word>
-    static bool changeBits(Word& word, bool on, ZKBits bits)
+    static bool changeBits(Word& word, ZKBits bits, bool on)
     {
         if (((word & bits.mask) != 0) == on)
             return false;
-        assignBits(word, on, bits);
+        assignBits(word, bits, on);
         return true;
     }
 

@@ -196,8 +196,8 @@ ZKIOStatus ZKObjectRecord::saveFlagsAndScript(ZKIOHandle& stream)
     m_object.setFlag(ZKObjectFlag::StoredScript, hasScript);
 
     uint32_t flags = m_object.m_flags;
-    ZKObject::assignBits(flags, hasFont, ZKObjectFlag::StoredFont);
-    ZKObject::assignBits(flags, hasScriptInside, ZKObjectFlag::StoredScript);
+    ZKObject::assignBits(flags, ZKObjectFlag::StoredFont, hasFont);
+    ZKObject::assignBits(flags, ZKObjectFlag::StoredScript, hasScriptInside);
     ZK_IO_TRY(ZKIOWriteUInt32(flags, stream));
     if (hasFont) {
         ZK_IO_TRY(ZKIOWriteUInt16(m_object.getLogicalFontIndex(), stream));
