@@ -73,6 +73,9 @@ constexpr ZKContentChange ZKContentChangeOf(bool changed)
 
 // Whether a control's data for a card is copied into a list, as when a card is copied, or taken out of the control.
 enum class ZKCardDataTransfer : bool { TakeOut, Copy };
+// Whether a control's redraw marks the card's picture dirty as well as the control's layer, as it does for a control
+// that is seen.
+enum class ZKCardRedraw : bool { Untouched, Dirtied };
 // Whether a card or group that gives up a control forgets that the control had its focus or its mouse, or keeps that,
 // as it does for a control that only moves to another layer.
 enum class ZKChildReferences : bool { Kept, Forgotten };
@@ -216,9 +219,9 @@ public:
     void invalidateRectChange(const ZKRectangle& rect, ZKContentChange change);
     void setRectWithRedraw(const ZKRectangle& rect, ZKContentChange change = ZKContentChange::Unchanged);
     void visibilityRedraw(const ZKRectangle& previousDirtyRect);
-    void redrawLayerRect(const ZKRectangle& rect, bool dirtyCard);
-    void redrawScrolledContent(const ZKRectangle& rect, bool dirtyCard);
-    void redrawRectChange(const ZKRectangle& previousDirtyRect, ZKContentChange change, bool dirtyCard);
+    void redrawLayerRect(const ZKRectangle& rect, ZKCardRedraw card);
+    void redrawScrolledContent(const ZKRectangle& rect, ZKCardRedraw card);
+    void redrawRectChange(const ZKRectangle& previousDirtyRect, ZKContentChange change, ZKCardRedraw card);
     bool renderScenery(ZKGraphicsContext& context, const ZKRectangle& dirty);
     bool renderSprite(ZKGraphicsContext& context, const ZKRectangle& dirty);
 

@@ -121,12 +121,13 @@ ZKLayerMode effectiveModeFor(const ZKControl& control, bool opaque, bool unadorn
 }
 
 // Whether a request goes on: only for an open control that can be seen, or one with tiles of its own.
-bool redrawGate(const ZKControl& control, bool& dirtyCard)
+bool redrawGate(const ZKControl& control, ZKCardRedraw& card)
 {
     if (!control.isOpen())
         return false;
-    dirtyCard = control.isVisible(true) || control.getShowInvisibles();
-    return dirtyCard || control.layerState().sprite;
+    const bool seen = control.isVisible(true) || control.getShowInvisibles();
+    card = seen ? ZKCardRedraw::Dirtied : ZKCardRedraw::Untouched;
+    return seen || control.layerState().sprite;
 }
 
 } // namespace
@@ -163,41 +164,41 @@ ZKRectangle ZKControl::getLayerContentRect()
 
 void ZKControl::invalidateAll()
 {
-    bool dirtyCard = false;
-    if (!redrawGate(*this, dirtyCard))
+    ZKCardRedraw card = ZKCardRedraw::Untouched;
+    if (!redrawGate(*this, card))
         return;
     if (isScrollingGroup(*this))
-        redrawScrolledContent(getLayerContentRect(), dirtyCard);
+        redrawScrolledContent(getLayerContentRect(), card);
     else
-        redrawLayerRect(getDirtyRect(), dirtyCard);
+        redrawLayerRect(getDirtyRect(), card);
 }
 
 void ZKControl::invalidateRect(const ZKRectangle& rect)
 {
-    bool dirtyCard = false;
-    if (redrawGate(*this, dirtyCard))
-        redrawLayerRect(ZKBitmapEffectsGetReach(m_effects.get(), rect), dirtyCard);
+    ZKCardRedraw card = ZKCardRedraw::Untouched;
+    if (redrawGate(*this, card))
+        redrawLayerRect(ZKBitmapEffectsGetReach(m_effects.get(), rect), card);
 }
 
 void ZKControl::invalidateOutset(int32_t pixels)
 {
-    bool dirtyCard = false;
-    if (redrawGate(*this, dirtyCard))
+    ZKCardRedraw card = ZKCardRedraw::Untouched;
+    if (redrawGate(*this, card))
         redrawRectChange(ZKBitmapEffectsGetReach(m_effects.get(), ZKRectangleInset(m_rect, -pixels)),
-                         ZKContentChange::Changed, dirtyCard);
+                         ZKContentChange::Changed, card);
 }
 
 void ZKControl::invalidateArea(const ZKRectangle& previousDirtyRect)
 {
-    bool dirtyCard = false;
-    if (redrawGate(*this, dirtyCard))
-        redrawRectChange(previousDirtyRect, ZKContentChange::Changed, dirtyCard);
+    ZKCardRedraw card = ZKCardRedraw::Untouched;
+    if (redrawGate(*this, card))
+        redrawRectChange(previousDirtyRect, ZKContentChange::Changed, card);
 }
 
 void ZKControl::invalidateRectChange(const ZKRectangle& rect, ZKContentChange change)
 {
-    bool dirtyCard = false;
-    if (!redrawGate(*this, dirtyCard))
+    ZKCardRedraw card = ZKCardRedraw::Untouched;
+    if (!redrawGate(*this, card))
         return;
     ZKRectangle previous = getDirtyRect();
     bool resized = rect.width != m_rect.width || rect.height != m_rect.height;
@@ -206,25 +207,23 @@ void ZKControl::invalidateRectChange(const ZKRectangle& rect, ZKContentChange ch
     // The new dirty rectangle is measured with the new rectangle in place.
     ZKRectangle saved = m_rect;
     m_rect = rect;
-    redrawRectChange(previous,
-                     ZKContentChangeOf(change == ZKContentChange::Changed || (resized && !isScrollingGroup(*this))),
-                     dirtyCard);
+    redrawRectChange(
+        previous, ZKContentChangeOf(change == ZKContentChange::Changed || (resized && !isScrollingGroup(*this))), card);
     m_rect = saved;
 }
 
 void ZKControl::setRectWithRedraw(const ZKRectangle& rect, ZKContentChange change)
 {
-    bool dirtyCard = false;
-    if (!redrawGate(*this, dirtyCard))
+    ZKCardRedraw card = ZKCardRedraw::Untouched;
+    if (!redrawGate(*this, card))
         return applyRect(rect);
     ZKRectangle previous = getDirtyRect();
     bool resized = rect.width != m_rect.width || rect.height != m_rect.height;
     applyRect(rect);
     if (resized)
         markLayerStale();
-    redrawRectChange(previous,
-                     ZKContentChangeOf(change == ZKContentChange::Changed || (resized && !isScrollingGroup(*this))),
-                     dirtyCard);
+    redrawRectChange(
+        previous, ZKContentChangeOf(change == ZKContentChange::Changed || (resized && !isScrollingGroup(*this))), card);
 }
 
 void ZKControl::visibilityRedraw(const ZKRectangle& previousDirtyRect)
@@ -235,7 +234,7 @@ void ZKControl::visibilityRedraw(const ZKRectangle& previousDirtyRect)
     if (parent && !parent->isVisible(true) && !parent->getShowInvisibles())
         return;
     ZKRectangle previous = isVisibleOrShown() ? ZKRectangle{} : previousDirtyRect;
-    redrawRectChange(previous, ZKContentChange::Unchanged, /* dirtyCard */ true);
+    redrawRectChange(previous, ZKContentChange::Unchanged, ZKCardRedraw::Dirtied);
 }
 
 void ZKControl::invalidateDirtyRect()
@@ -249,17 +248,17 @@ void ZKControl::invalidateDirtyRect()
         return;
     }
     if (visible || m_layer.sprite)
-        redrawLayerRect(getDirtyRect(), visible);
+        redrawLayerRect(getDirtyRect(), visible ? ZKCardRedraw::Dirtied : ZKCardRedraw::Untouched);
 }
 
 // The request goes to the layer of the outermost group below the card, unless a scrolling group takes it first.
-void ZKControl::redrawLayerRect(const ZKRectangle& requested, bool dirtyCard)
+void ZKControl::redrawLayerRect(const ZKRectangle& requested, ZKCardRedraw card)
 {
     ZKRectangle rect = requested;
     ZKControl* layerOwner = this;
     for (ZKGroup* group = ZKAsGroup(owner()); group; group = ZKAsGroup(group->owner())) {
         if (isScrollingGroup(*group))
-            return group->redrawScrolledContent(rect, dirtyCard);
+            return group->redrawScrolledContent(rect, card);
         rect = ZKRectangleIntersect(rect, group->getDirtyRect());
         layerOwner = group;
     }
@@ -276,11 +275,11 @@ void ZKControl::redrawLayerRect(const ZKRectangle& requested, bool dirtyCard)
             ZKTileCacheUpdateSprite(
                 cache, layer.id, toSpriteDevice(*stack, offsetBy(rect, -layerOwner->rect().x, -layerOwner->rect().y)));
     }
-    if (dirtyCard)
+    if (card == ZKCardRedraw::Dirtied)
         stack->dirtyRect(rect);
 }
 
-void ZKControl::redrawScrolledContent(const ZKRectangle& rect, bool dirtyCard)
+void ZKControl::redrawScrolledContent(const ZKRectangle& rect, ZKCardRedraw card)
 {
     if (rect.isEmpty())
         return;
@@ -291,27 +290,27 @@ void ZKControl::redrawScrolledContent(const ZKRectangle& rect, bool dirtyCard)
         ZKRectangle content = getLayerContentRect();
         ZKTileCacheUpdateSprite(cache, m_layer.id, toSpriteDevice(*stack, offsetBy(rect, -content.x, -content.y)));
     }
-    if (dirtyCard)
+    if (card == ZKCardRedraw::Dirtied)
         stack->dirtyRect(ZKRectangleIntersect(rect, getDirtyRect()));
 }
 
-void ZKControl::redrawRectChange(const ZKRectangle& previous, ZKContentChange change, bool dirtyCard)
+void ZKControl::redrawRectChange(const ZKRectangle& previous, ZKContentChange change, ZKCardRedraw card)
 {
     ZKRectangle current = isVisibleOrShown() ? getDirtyRect() : ZKRectangle{};
     if (current == previous) {
         if (change == ZKContentChange::Unchanged)
             return;
         if (isScrollingGroup(*this))
-            return redrawScrolledContent(getLayerContentRect(), dirtyCard);
-        return redrawLayerRect(current, dirtyCard);
+            return redrawScrolledContent(getLayerContentRect(), card);
+        return redrawLayerRect(current, card);
     }
     ZKStack* stack = getStack();
     ZKTileCache* cache = stack ? stack->tileCache() : nullptr;
     if (!cache || ZKAsGroup(owner())) {
-        redrawLayerRect(previous, dirtyCard);
-        return redrawLayerRect(current, dirtyCard);
+        redrawLayerRect(previous, card);
+        return redrawLayerRect(current, card);
     }
-    if (dirtyCard) {
+    if (card == ZKCardRedraw::Dirtied) {
         stack->dirtyRect(previous);
         stack->dirtyRect(current);
     }
