@@ -9,6 +9,9 @@
 
 // Whether a stack that is destroyed is still in the dispatch's list of stacks, and is taken out of it first.
 enum class ZKStackListing : bool { AlreadyOut, TakeOut };
+// Whether objects are pasted only while the pointer tool is chosen, as a key does, or whatever the tool, as the paste
+// command does.
+enum class ZKPasteTool : bool { PointerOnly, Any };
 
 class ZKDispatch final : public ZKObject {
 public:
@@ -115,8 +118,8 @@ public:
     void handleDragLeave(ZKPlatformWindow* window);
     ZKDragAction handleDragEnd(ZKPlatformWindow* window);
     void handleDragDrop(bool atSource);
-    // `pasted` receives the last object that was made, if any. `force` pastes objects whatever the tool.
-    bool pasteFromClipboard(ZKObject*& pasted, bool force = false);
+    // `pasted` receives the last object that was made, if any.
+    bool pasteFromClipboard(ZKObject*& pasted, ZKPasteTool tool = ZKPasteTool::PointerOnly);
 
     // What inherited properties come to when nothing sets them.
 

@@ -175,14 +175,15 @@ void releaseMouse(ZKObject& source)
 
 } // namespace
 
-bool ZKDispatch::pasteFromClipboard(ZKObject*& pasted, bool force)
+bool ZKDispatch::pasteFromClipboard(ZKObject*& pasted, ZKPasteTool tool)
 {
     pasted = nullptr;
     if (gZKInput.activeField && pasteIntoField(*gZKInput.activeField))
         return true;
     if (gZKPaint.activeImage && pasteIntoImage(*gZKPaint.activeImage))
         return true;
-    if (!gZKStacks.defaultStack || (!force && gZKStacks.defaultStack->getCurrentTool() != ZKTool::Pointer))
+    if (!gZKStacks.defaultStack ||
+        (tool == ZKPasteTool::PointerOnly && gZKStacks.defaultStack->getCurrentTool() != ZKTool::Pointer))
         return false;
 
     std::vector<std::unique_ptr<ZKObject>> objects = objectsFromClipboard(*gZKClipboards.general);

@@ -106,7 +106,7 @@ void ZKPasteboardExecCutObjectsToClipboard(ZKExecutionContext& context, const st
 void ZKPasteboardExecPaste(ZKExecutionContext& context)
 {
     ZKObject* pasted = nullptr;
-    if (!gZKDispatch->pasteFromClipboard(pasted, true)) {
+    if (!gZKDispatch->pasteFromClipboard(pasted, ZKPasteTool::Any)) {
         ZKResultSetText("can't paste (empty clipboard or locked destination)");
         return;
     }
