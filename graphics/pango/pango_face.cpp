@@ -70,10 +70,9 @@ ZKGPangoFace::ZKGPangoFace(PangoFont* font, std::shared_ptr<FT_LibraryRec_> libr
         m_slant += static_cast<float>(matrix->xy);
 }
 
-ZKGPangoFace::~ZKGPangoFace()
+void ZKGOutlineFaceDeleter::operator()(FT_Face face) const
 {
-    if (m_outlines)
-        FT_Done_Face(m_outlines);
+    FT_Done_Face(face);
 }
 
 std::string ZKGPangoFace::displayName() const
@@ -106,9 +105,12 @@ double ZKGPangoFace::advance(uint32_t glyph) const
 
 FT_Face ZKGPangoFace::open()
 {
-    if (!std::exchange(m_triedToOpen, true) && FT_New_Face(m_library.get(), m_file.c_str(), m_index, &m_outlines) != 0)
-        m_outlines = nullptr;
-    return m_outlines && FT_IS_SCALABLE(m_outlines) ? m_outlines : nullptr;
+    if (!std::exchange(m_triedToOpen, true)) {
+        FT_Face opened = nullptr;
+        if (FT_New_Face(m_library.get(), m_file.c_str(), m_index, &opened) == FT_Err_Ok)
+            m_outlines.reset(opened);
+    }
+    return m_outlines && FT_IS_SCALABLE(m_outlines.get()) ? m_outlines.get() : nullptr;
 }
 
 bool ZKGPangoFace::outline(uint32_t glyph, double pixelSize, ZKGGlyphOutline& result)
@@ -117,8 +119,8 @@ bool ZKGPangoFace::outline(uint32_t glyph, double pixelSize, ZKGGlyphOutline& re
     const bool hinted = pixelSize >= 1;
     const FT_F26Dot6 unitsPerEm = std::lround((hinted ? pixelSize : kZKGLayoutPixelsPerEm) * kOutlineUnitsPerPixel);
     const FT_Int32 flags = FT_LOAD_NO_BITMAP | (hinted ? FT_LOAD_TARGET_LIGHT : FT_LOAD_NO_HINTING);
-    if (!face || FT_Set_Char_Size(face, 0, unitsPerEm, 0, 0) != 0 || FT_Load_Glyph(face, glyph, flags) != 0 ||
-        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+    if (!face || FT_Set_Char_Size(face, 0, unitsPerEm, 0, 0) != FT_Err_Ok ||
+        FT_Load_Glyph(face, glyph, flags) != FT_Err_Ok || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
         return false;
     if (m_embolden)
         FT_Outline_EmboldenXY(&face->glyph->outline, std::lround(double(unitsPerEm) * kEmboldenEms), 0);

@@ -92,7 +92,7 @@ ZKGFontSystem::ZKGFontSystem(const std::vector<std::string>& extraFiles)
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map()), m_config.get());
     pango_fc_font_map_set_default_substitute(PANGO_FC_FONT_MAP(map()), preferOutlines, nullptr, nullptr);
     FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) == 0)
+    if (FT_Init_FreeType(&library) == FT_Err_Ok)
         m_outlineLibrary.reset(library, FT_Done_FreeType);
 }
 

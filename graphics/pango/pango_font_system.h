@@ -28,6 +28,11 @@ struct ZKGLayoutObjectDeleter {
 template <typename Object>
 using ZKGLayoutObject = std::unique_ptr<Object, ZKGLayoutObjectDeleter>;
 
+// Closes a face that FreeType opened for its outlines.
+struct ZKGOutlineFaceDeleter {
+    void operator()(FT_FaceRec_* face) const;
+};
+
 // Empty when the pattern has no such property.
 std::string_view ZKGFontPatternGetString(const FcPattern* pattern, const char* property, int index = 0);
 // The family, followed by the style unless that is the plain one.
@@ -36,7 +41,6 @@ std::string ZKGFontPatternGetDisplayName(const FcPattern* pattern);
 class ZKGPangoFace final : public ZKGFace {
 public:
     ZKGPangoFace(PangoFont* font, std::shared_ptr<FT_LibraryRec_> library);
-    ~ZKGPangoFace() override;
 
     uint32_t serial() const override { return m_serial; }
     PangoFont* layoutFont() const { return m_font.get(); }
@@ -55,7 +59,7 @@ private:
 
     ZKGLayoutObject<PangoFont> m_font;
     std::shared_ptr<FT_LibraryRec_> m_library;
-    FT_FaceRec_* m_outlines = nullptr;
+    std::unique_ptr<FT_FaceRec_, ZKGOutlineFaceDeleter> m_outlines;
     bool m_triedToOpen = false;
     uint32_t m_serial;
     std::string m_file;
