@@ -123,14 +123,6 @@ struct Directive {
     }
     bool zeroPadding() const { return zeroIsLast; }
 
-    Directive withoutPrecision() const
-    {
-        Directive plain = *this;
-        plain.hasPrecision = false;
-        plain.precision = 0;
-        return plain;
-    }
-
     // The directive for snprintf, with "i" as "d" and "l" left out.
     std::string specification() const
     {
@@ -141,9 +133,10 @@ struct Directive {
         }
         if (width != 0)
             result += std::to_string(width);
-        if (hasPrecision)
+        // A negative precision, which only "*" gives, is no precision, as printf has it.
+        if (hasPrecision && precision >= 0)
             result += '.';
-        if (hasPrecision && precision != 0)
+        if (hasPrecision && precision > 0)
             result += std::to_string(precision);
         result.append(shorts, 'h');
         result += conversion == 'i' ? 'd' : conversion;
@@ -502,9 +495,6 @@ private:
             directive.hasPrecision = true;
             if (!readNumber(directive.precision))
                 return false;
-            // A negative precision taken from the values is no precision, as printf has it.
-            if (directive.precision < 0)
-                directive = directive.withoutPrecision();
         }
         for (; isAt('h') || isAt('l'); ++m_at)
             directive.shorts += isAt('h') ? 1 : 0;
