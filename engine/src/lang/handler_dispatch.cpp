@@ -224,12 +224,12 @@ private:
 };
 
 // Whether the handler that the call site remembers takes the call at once, with its arguments bound straight into its
-// frame: nothing stands before the script that holds it, which the path's epoch vouches for, no dynamic path may lead
-// elsewhere, and nothing watches or traces the message.
+// frame: nothing stands before the script that holds it, which the path's epoch vouches for, and no dynamic path may
+// lead elsewhere. A watcher of messages or a trace of the stack is left to the run of the handler, which tells them
+// just as the run of a handler found along the path does.
 bool takesStraightIntoFrame(const ZKExecutionContext& context, const ZKHandlerCallCache& cache)
 {
-    if (!cache.takesAtOnce || context.parentScriptUse() || gZKMessages.watchMessages || gZKDebugger.traceStack ||
-        ZKDebuggerIsActive())
+    if (!cache.takesAtOnce || context.parentScriptUse() || ZKDebuggerIsActive())
         return false;
     return cache.handler->isPrivate() || !gZKMessages.dynamicPathCard;
 }
