@@ -281,23 +281,25 @@ Step nextElement(ZKArrayRef array, uintptr_t& iterator, ZKNameRef& key, ZKValueR
     return Step::Element;
 }
 
-// Calls `visit` with each entry and the index that its key names, passing over removed entries kept under a name,
-// until it answers false. False when a key names no index, or when `visit` stops.
-template <typename Visit>
-bool visitIndexes(const ZKArrayTable& table, Visit visit)
+// What an entry's key says of the index keys of a walk over them.
+enum class KeyIndex : uint8_t {
+    // The key names an index, which is given.
+    Index,
+    // A removed entry kept under a name, which the walk passes over.
+    Removed,
+    // The key names no index.
+    None,
+};
+
+[[gnu::always_inline]] inline KeyIndex keyIndexOf(const ZKArrayEntry& entry, int32_t& index)
 {
-    for (const ZKArrayEntry& entry : table.usedEntries()) {
-        int32_t index = 0;
-        if (entry.key.isIndex())
-            index = entry.key.index();
-        else if (entry.isRemoved())
-            continue;
-        else if (!ZKNameGetIndex(entry.key.name(), index))
-            return false;
-        if (!visit(entry, index))
-            return false;
+    if (entry.key.isIndex()) {
+        index = entry.key.index();
+        return KeyIndex::Index;
     }
-    return true;
+    if (entry.isRemoved())
+        return KeyIndex::Removed;
+    return ZKNameGetIndex(entry.key.name(), index) ? KeyIndex::Index : KeyIndex::None;
 }
 
 } // namespace
@@ -555,12 +557,17 @@ bool ZKArrayGetIndexRange(ZKArrayRef array, int32_t& first)
     const ZKArrayTable& table = tableToRead(array);
     int32_t smallest = INT32_MAX;
     int32_t largest = INT32_MIN;
-    const bool allIndexes = visitIndexes(table, [&](const ZKArrayEntry&, int32_t index) {
+    for (const ZKArrayEntry& entry : table.usedEntries()) {
+        int32_t index = 0;
+        const KeyIndex key = keyIndexOf(entry, index);
+        if (key == KeyIndex::Removed)
+            continue;
+        if (key == KeyIndex::None)
+            return false;
         smallest = std::min(smallest, index);
         largest = std::max(largest, index);
-        return true;
-    });
-    if (!allIndexes || table.count == 0 || int64_t{largest} - smallest + 1 != table.count)
+    }
+    if (table.count == 0 || int64_t{largest} - smallest + 1 != table.count)
         return false;
     first = smallest;
     return true;
@@ -571,13 +578,19 @@ bool ZKArrayGetValuesByIndex(ZKArrayRef array, int32_t first, ZKValueRef* values
     const ZKArrayTable& table = tableToRead(array);
     if (table.count != count)
         return false;
-    return visitIndexes(table, [&](const ZKArrayEntry& entry, int32_t index) {
+    for (const ZKArrayEntry& entry : table.usedEntries()) {
+        int32_t index = 0;
+        const KeyIndex key = keyIndexOf(entry, index);
+        if (key == KeyIndex::Removed)
+            continue;
+        if (key == KeyIndex::None)
+            return false;
         const int64_t place = int64_t{index} - first;
         if (place < 0 || place >= count)
             return false;
         values[place] = entry.value;
-        return true;
-    });
+    }
+    return true;
 }
 
 bool ZKArrayApply(ZKArrayRef array, ZKArrayApplyCallback callback, void* context)
