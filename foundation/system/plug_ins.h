@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 
 // When the plug-in's own references to the libraries it links are bound.
 enum class ZKSPlugInBinding {
@@ -17,7 +18,7 @@ enum class ZKSPlugInBinding {
 void* ZKSPlugInOpen(const char* fileName, const char* exportName, std::string& failure,
                     ZKSPlugInBinding binding = ZKSPlugInBinding::AtOpen);
 
-// A plug-in's export as the type that its interface declares, or null with the reason in `failure`.
+// A plug-in's export as the type that its interface declares, or what it made, or null with the reason in `failure`.
 template <typename Export>
 struct ZKSPlugInExport {
     Export* address = nullptr;
@@ -30,4 +31,17 @@ ZKSPlugInExport<Export> ZKSPlugInFind(const char* fileName, const char* exportNa
     ZKSPlugInExport<Export> found;
     found.address = reinterpret_cast<Export*>(ZKSPlugInOpen(fileName, exportName, found.failure));
     return found;
+}
+
+// What a plug-in's export `Create`, called with no arguments, made; or null with the reason in `failure`, which is
+// `notStarted` when the plug-in opened but made nothing.
+template <typename Create>
+ZKSPlugInExport<std::remove_pointer_t<std::invoke_result_t<Create*>>>
+ZKSPlugInMake(const char* fileName, const char* exportName, const char* notStarted)
+{
+    const auto create = ZKSPlugInFind<Create>(fileName, exportName);
+    if (!create.address)
+        return {nullptr, create.failure};
+    auto* made = create.address();
+    return {made, made ? std::string() : std::string(notStarted)};
 }

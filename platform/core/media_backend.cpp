@@ -5,20 +5,14 @@
 
 namespace {
 
-struct Loaded {
-    ZKMediaBackend* backend = nullptr;
-    std::string failure;
-};
+using Loaded = ZKSPlugInExport<ZKMediaBackend>;
 
 // The plug-in lies beside the program, as the toolkit's does. It is never unloaded: its threads may still be winding
 // down while the process ends.
 Loaded load()
 {
-    const auto create = ZKSPlugInFind<ZKMediaBackendCreateFunction>(kZKMediaBackendFileName, kZKMediaBackendCreateName);
-    if (!create.address)
-        return {nullptr, create.failure};
-    ZKMediaBackend* backend = create.address();
-    return {backend, backend ? std::string() : std::string("the media library did not start")};
+    return ZKSPlugInMake<ZKMediaBackendCreateFunction>(kZKMediaBackendFileName, kZKMediaBackendCreateName,
+                                                       "the media library did not start");
 }
 
 ZKMediaBackend* gStandIn = nullptr;
@@ -38,7 +32,7 @@ ZKMediaBackend* ZKPlatformGetMediaBackend(std::string& failure)
         loaded = load();
     }
     failure = loaded.failure;
-    return loaded.backend;
+    return loaded.address;
 }
 
 void ZKPlatformSetMediaBackend(ZKMediaBackend* backend)

@@ -7,20 +7,14 @@
 
 namespace {
 
-struct Loaded {
-    ZKURLTransport* transport = nullptr;
-    std::string failure;
-};
+using Loaded = ZKSPlugInExport<ZKURLTransport>;
 
 // The plug-in lies beside the program, as the toolkit's does. It is never unloaded: transfers may still be winding
 // down on their threads while the process ends.
 Loaded load()
 {
-    const auto create = ZKSPlugInFind<ZKURLTransportCreateFunction>(kZKURLTransportFileName, kZKURLTransportCreateName);
-    if (!create.address)
-        return {nullptr, create.failure};
-    ZKURLTransport* transport = create.address();
-    return {transport, transport ? std::string() : std::string("the URL library did not start")};
+    return ZKSPlugInMake<ZKURLTransportCreateFunction>(kZKURLTransportFileName, kZKURLTransportCreateName,
+                                                       "the URL library did not start");
 }
 
 } // namespace
@@ -31,5 +25,5 @@ ZKURLTransport* ZKPlatformGetURLTransport(std::string& failure)
     [[clang::no_destroy]] static Loaded loaded;
     std::call_once(once, [] { loaded = load(); });
     failure = loaded.failure;
-    return loaded.transport;
+    return loaded.address;
 }
