@@ -13,8 +13,9 @@ enum class ZKSPlugInBinding {
     AtFirstCall,
 };
 
-// The address of the plug-in's export, or null with the reason in `failure`. The plug-in is opened with its symbols
-// kept to itself, and is never closed: what it made may outlive any caller.
+// The address of the plug-in's export, or null with the reason in `failure`. The plug-in is looked for beside the
+// program alone, and opened with its symbols kept to itself. Once its export is found it is never closed: what it made
+// may outlive any caller.
 void* ZKSPlugInOpen(const char* fileName, const char* exportName, std::string& failure,
                     ZKSPlugInBinding binding = ZKSPlugInBinding::AtOpen);
 
