@@ -234,12 +234,9 @@ private:
 
     static bool copySample(GstSample* sample, std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height)
     {
-        GstCaps* caps = gst_sample_get_caps(sample);
-        GstStructure* structure = caps && gst_caps_get_size(caps) > 0 ? gst_caps_get_structure(caps, 0) : nullptr;
-        gint w = 0;
-        gint h = 0;
-        if (!structure || !gst_structure_get_int(structure, "width", &w) ||
-            !gst_structure_get_int(structure, "height", &h) || w <= 0 || h <= 0)
+        uint32_t w = 0;
+        uint32_t h = 0;
+        if (!ZKGstSampleSize(sample, w, h))
             return false;
         GstBuffer* buffer = gst_sample_get_buffer(sample);
         GstMapInfo map;
@@ -248,8 +245,8 @@ private:
         size_t bytes = size_t(w) * size_t(h) * kBytesPerPixel;
         bool whole = map.size >= bytes;
         if (whole) {
-            width = uint32_t(w);
-            height = uint32_t(h);
+            width = w;
+            height = h;
             pixels.resize(size_t(w) * size_t(h));
             std::memcpy(pixels.data(), map.data, bytes);
         }

@@ -293,7 +293,7 @@ public:
         GstSample* last = nullptr;
         g_object_get(m_videoSink, "last-sample", &last, nullptr);
         std::unique_ptr<GstSample, SampleUnref> sample(last);
-        if (!sample || !sampleSize(sample.get(), width, height))
+        if (!sample || !ZKGstSampleSize(sample.get(), width, height))
             return false;
         GstBuffer* buffer = gst_sample_get_buffer(sample.get());
         GstMapInfo map;
@@ -456,20 +456,6 @@ private:
         std::vector<uint32_t> frame;
         if (!copyCurrentFrame(frame, m_width, m_height))
             m_width = m_height = 0;
-    }
-
-    static bool sampleSize(GstSample* sample, uint32_t& width, uint32_t& height)
-    {
-        GstCaps* caps = gst_sample_get_caps(sample);
-        GstStructure* structure = caps && gst_caps_get_size(caps) > 0 ? gst_caps_get_structure(caps, 0) : nullptr;
-        gint w = 0;
-        gint h = 0;
-        if (!structure || !gst_structure_get_int(structure, "width", &w) ||
-            !gst_structure_get_int(structure, "height", &h) || w <= 0 || h <= 0)
-            return false;
-        width = uint32_t(w);
-        height = uint32_t(h);
-        return true;
     }
 
     guint playFlags() const

@@ -1,4 +1,4 @@
-// The audio sink that the GStreamer back end's sounds and players share.
+// What the GStreamer back end's sounds, players and cameras share: the audio sink and the size of a video sample.
 #include "platform/gstreamer/gst_support.h"
 
 #include <cstdlib>
@@ -20,4 +20,18 @@ GstElement* ZKGstMakeAudioSink()
     if (fake)
         g_object_set(fake, "sync", TRUE, nullptr);
     return fake;
+}
+
+bool ZKGstSampleSize(GstSample* sample, uint32_t& width, uint32_t& height)
+{
+    GstCaps* caps = gst_sample_get_caps(sample);
+    GstStructure* structure = caps && gst_caps_get_size(caps) > 0 ? gst_caps_get_structure(caps, 0) : nullptr;
+    gint w = 0;
+    gint h = 0;
+    if (!structure || !gst_structure_get_int(structure, "width", &w) ||
+        !gst_structure_get_int(structure, "height", &h) || w <= 0 || h <= 0)
+        return false;
+    width = uint32_t(w);
+    height = uint32_t(h);
+    return true;
 }

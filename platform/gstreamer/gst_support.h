@@ -1,4 +1,5 @@
-// What the sounds and the players of the GStreamer back end share: owning pointers and the audio sink.
+// What the sounds, the players and the cameras of the GStreamer back end share: owning pointers, the audio sink
+// and the size of a video sample.
 #pragma once
 
 #include "platform/core/media_backend.h"
@@ -16,6 +17,9 @@ using GstPtr = std::unique_ptr<T, ZKGstObjectUnref>;
 // A device sink when one opens; else a fake one that plays by the clock, so that time still passes as it would.
 // Null only when GStreamer lacks even the fake sink.
 GstElement* ZKGstMakeAudioSink();
+
+// The size in pixels of a video sample, from its caps; false when they give none.
+bool ZKGstSampleSize(GstSample* sample, uint32_t& width, uint32_t& height);
 
 std::unique_ptr<ZKPlatformPlayer> ZKGstCreatePlayer();
 std::unique_ptr<ZKPlatformCamera> ZKGstCreateCamera();
