@@ -38,6 +38,20 @@ const ZKArrayTable& tableToRead(ZKArrayRef array)
     return tableToName(array);
 }
 
+// The contents as they are kept, whose newest keys may wait for their slots: enough for a sequence, whose indexes are
+// found without the slots.
+const ZKArrayTable& contentsOf(ZKArrayRef array)
+{
+    return *Sharing::contentsOf(recordOf(array));
+}
+
+// The entry of a key in a sequence, where any key that is not an index is missing.
+ZKArrayEntry* entryInSequence(const ZKArrayTable& table, ZKNameRef key)
+{
+    int32_t index = 0;
+    return ZKNameGetIndex(key, index) ? table.entryInSequence(index) : nullptr;
+}
+
 // Null when out of memory. The slots of the newest keys may not be placed yet: only stores of new keys go on
 // without them.
 ZKArrayTable* tableToAddTo(ZKArrayRef array)
@@ -91,7 +105,11 @@ ZKArrayTable* descend(ZKArrayTable& table, ZKArrayEntry& entry)
 [[gnu::always_inline]] inline ZKArrayEntry* findOrInsert(ZKArrayTable& table, ZKKeyCase keyCase,
                                                          const ZKArraySearch& search, ZKValueRef initial)
 {
-    if (search.isOfNewName() && table.canAddUnplaced(search))
+    if (table.isSequence() && search.key.isIndex()) {
+        if (ZKArrayEntry* entry = table.entryInSequence(search.key.index()))
+            return entry;
+    }
+    if ((search.isOfNewName() || table.continuesSequence(search)) && table.canAddUnplaced(search))
         return table.addUnplaced(search, initial);
     table.placeUnplaced();
     ZKArraySlot* slot = table.probe(search, keyCase);
@@ -341,7 +359,7 @@ bool ZKArrayCreateMutableWithOptions(ZKArrayRef& result, ZKKeyCase keyCase, ZKKe
     ZKArrayTable* array = ZKValueNew<ZKArrayTable>(ZKValueTypeCode::Array);
     if (!array)
         return false;
-    array->flags |= ZKArrayTable::kMutable | (caseSensitive ? ZKArrayTable::kCaseSensitive : 0) |
+    array->flags |= ZKArrayTable::kMutable | ZKArrayTable::kSequence | (caseSensitive ? ZKArrayTable::kCaseSensitive : 0) |
                     (formSensitive ? ZKArrayTable::kFormSensitive : 0);
     result = array;
     return true;
@@ -390,7 +408,9 @@ bool ZKArrayIsEmpty(ZKArrayRef array)
 
 bool ZKArrayFetchValue(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key, ZKValueRef& result)
 {
-    const ZKArrayEntry* entry = tableToRead(array).find(ZKArraySearch::forName(key), keyCase);
+    const ZKArrayTable& contents = contentsOf(array);
+    const ZKArrayEntry* entry = contents.isSequence() ? entryInSequence(contents, key)
+                                                      : tableToRead(array).find(ZKArraySearch::forName(key), keyCase);
     if (entry)
         result = entry->value;
     return entry != nullptr;
@@ -473,6 +493,9 @@ bool ZKArrayFetchValueWithText(ZKArrayRef array, ZKKeyCase keyCase, ZKStringRef 
 {
     if (int32_t index = 0; ZKNameParseIndex(key, index))
         return ZKArrayFetchValueAtIndex(array, index, result);
+    // Text that spells no index names no key of a sequence.
+    if (contentsOf(array).isSequence())
+        return false;
     const ZKArrayEntry* entry = findText(tableToRead(array), keyCase, key);
     if (entry)
         result = entry->value;
@@ -504,6 +527,12 @@ ZKValueRef* ZKArrayFindPlaceWithText(ZKArrayRef array, ZKKeyCase keyCase, ZKStri
 
 bool ZKArrayFetchValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef& result)
 {
+    if (const ZKArrayTable& contents = contentsOf(array); contents.isSequence()) {
+        const ZKArrayEntry* entry = contents.entryInSequence(index);
+        if (entry)
+            result = entry->value;
+        return entry != nullptr;
+    }
     const ZKArrayTable& table = tableToRead(array);
     const std::optional<ZKArraySearch> search = searchForIndex(table, index);
     const ZKArrayEntry* entry = search ? table.find(*search, ZKKeyCase::Sensitive) : nullptr;
@@ -529,14 +558,18 @@ bool ZKArrayStoreValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef value)
     if (!putStored<Guess::Leave>(*table, findOrInsert(*table, ZKKeyCase::Sensitive, *search, value), value))
         return false;
     // Scripts mostly store at consecutive indexes, whose slots lie anywhere in the table. Asking for one a few stores
-    // ahead lets its wait overlap theirs.
-    if (table->outgrowsCache() && index <= INT32_MAX - IndexHashes::kAhead)
+    // ahead lets its wait overlap theirs. A sequence reads no slot.
+    if (table->outgrowsCache() && !table->isSequence() && index <= INT32_MAX - IndexHashes::kAhead)
         table->prefetchSlotOf(indexHashes.hashAhead(index));
     return true;
 }
 
 ZKValueRef* ZKArrayFindPlaceAtIndex(ZKArrayRef array, int32_t index)
 {
+    if (ZKArrayTable* contents = tableToAddTo(array); contents && contents->isSequence()) {
+        ZKArrayEntry* entry = contents->entryInSequence(index);
+        return entry ? &entry->value : nullptr;
+    }
     ZKArrayTable* table = tableToChange(array);
     const std::optional<ZKArraySearch> search = table ? searchForIndex(*table, index) : std::nullopt;
     ZKArrayEntry* entry = search ? table->find(*search, ZKKeyCase::Sensitive) : nullptr;
@@ -554,6 +587,12 @@ bool ZKArrayRemoveValueAtIndex(ZKArrayRef array, int32_t index)
 
 bool ZKArrayGetIndexRange(ZKArrayRef array, int32_t& first)
 {
+    if (const ZKArrayTable& contents = contentsOf(array); contents.isSequence()) {
+        if (contents.count == 0)
+            return false;
+        first = 1;
+        return true;
+    }
     const ZKArrayTable& table = tableToRead(array);
     int32_t smallest = INT32_MAX;
     int32_t largest = INT32_MIN;
@@ -575,6 +614,13 @@ bool ZKArrayGetIndexRange(ZKArrayRef array, int32_t& first)
 
 bool ZKArrayGetValuesByIndex(ZKArrayRef array, int32_t first, ZKValueRef* values, uint32_t count)
 {
+    if (const ZKArrayTable& contents = contentsOf(array); contents.isSequence()) {
+        if (first != 1 || contents.count != count)
+            return false;
+        std::transform(contents.entries, contents.entries + count, values,
+                       [](const ZKArrayEntry& entry) { return entry.value; });
+        return true;
+    }
     const ZKArrayTable& table = tableToRead(array);
     if (table.count != count)
         return false;

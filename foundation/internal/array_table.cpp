@@ -226,7 +226,7 @@ bool ZKArrayTable::nameOfKey(ZKArrayEntry& entry, ZKNameRef& result)
         if (!__ZKNameCreateWithHashedIndex(entry.key.index(), entry.key.hash(), named))
             return false;
         entry.key = ZKArrayKey::ofName(named);
-        flags |= kNamedByWalk;
+        flags = (flags | kNamedByWalk) & ~kSequence;
     }
     result = entry.key.name();
     return true;
@@ -267,6 +267,8 @@ ZKArrayEntry* ZKArrayTable::insert(ZKArraySlot* probed, const ZKArraySearch& sea
     // The counts change only once the entry has room, so that running out of memory leaves them true.
     if (reusesDeletedSlot)
         --deletedCount;
+    if (!continuesSequence(search))
+        flags &= ~kSequence;
     const uint32_t entry = entryCount++;
     search.key.retain();
     entries[entry] = {search.key, ZKValueRetain(value)};
@@ -286,7 +288,7 @@ bool ZKArrayTable::canAddUnplaced(const ZKArraySearch& search) const
 
 ZKArrayEntry* ZKArrayTable::addUnplaced(const ZKArraySearch& search, ZKValueRef value)
 {
-    assert(search.isOfNewName() && canAddUnplaced(search));
+    assert((search.isOfNewName() || continuesSequence(search)) && canAddUnplaced(search));
     // The entries grow first, as they do once the table has grown for a key, so that they take the room for the
     // grown table; a table that then gets no room for its growth is as it was, with room for more entries.
     const bool grows = sizeBeforeAdding(count, deletedCount, grownSizeIndex()).has_value();
@@ -294,6 +296,8 @@ ZKArrayEntry* ZKArrayTable::addUnplaced(const ZKArraySearch& search, ZKValueRef 
         return nullptr;
     if (grows && !reserveGrowth())
         return nullptr;
+    if (!continuesSequence(search))
+        flags &= ~kSequence;
     const uint32_t entry = entryCount++;
     search.key.retain();
     entries[entry] = {search.key, ZKValueRetain(value)};
@@ -380,6 +384,7 @@ ZKArrayEntry ZKArrayTable::takeEntry(ZKArraySlot& slot)
 {
     ZKArrayEntry& entry = entryOf(slot);
     const ZKArrayEntry taken = std::exchange(entry, ZKArrayEntry());
+    flags &= ~kSequence;
     // A small table's last entry fills the gap, so that its entries never have one to close.
     if (hasEntriesInBlock()) {
         const uint32_t last = --entryCount;
@@ -482,12 +487,16 @@ void ZKArrayTable::rebuildWithEntriesInBlock(uint32_t newSizeIndex, ZKArraySlot*
 {
     const ZKTableSize& newSize = kZKTableSizes[newSizeIndex];
     auto* newEntries = reinterpret_cast<ZKArrayEntry*>(newSlots + newSize.capacity);
+    // A sequence keeps each entry where its index puts it; it has no removed entries to leave out.
+    const bool keepsOrder = isSequence();
     uint32_t kept = 0;
     for (const ZKArraySlot& slot : allSlots()) {
         if (!slot.isOccupied())
             continue;
-        newEntries[kept] = entryOf(slot);
-        newSlots[firstEmptySlot(newSlots, newSize, newSize.slotOf(slot.hash))] = ZKArraySlot::of(kept++, slot.hash);
+        const uint32_t entry = keepsOrder ? slot.entry() : kept;
+        newEntries[entry] = entryOf(slot);
+        newSlots[firstEmptySlot(newSlots, newSize, newSize.slotOf(slot.hash))] = ZKArraySlot::of(entry, slot.hash);
+        ++kept;
     }
     deleteEntries();
     ZKStoreHint::forget(slots);
@@ -633,8 +642,10 @@ void ZKArrayTable::forgetThawedEntries()
 
 bool ZKArrayTable::freezeContents()
 {
-    // What is frozen is only read from then on, and reading must not change it.
-    placeUnplaced();
+    // What is frozen is only read from then on, and reading must not change it. A sequence is read by index without
+    // its slots, which are mostly never needed, and placed only by whatever reads them.
+    if (!isSequence())
+        placeUnplaced();
     if (!(flags & kThawed))
         return true;
     const auto freezeAt = [this](uint32_t entry) { return freezeEntry(entries[entry]); };
@@ -657,8 +668,9 @@ void ZKArrayTable::moveContentsFrom(ZKArrayTable& source)
     entryCount = std::exchange(source.entryCount, 0);
     entryCapacity = std::exchange(source.entryCapacity, 0);
     unplacedCount = std::exchange(source.unplacedCount, 0);
-    flags = (flags & ~kNamedByWalk) | (source.flags & kNamedByWalk);
-    source.flags &= ~kNamedByWalk;
+    flags = (flags & ~kContentsFlags) | (source.flags & kContentsFlags);
+    // Left empty, the source holds no keys, which is a sequence.
+    source.flags = (source.flags & ~kContentsFlags) | kSequence;
     setSizeIndex(source.sizeIndex());
     source.setSizeIndex(0);
     setPendingGrowths(source.pendingGrowths());
@@ -667,26 +679,42 @@ void ZKArrayTable::moveContentsFrom(ZKArrayTable& source)
 
 bool ZKArrayTable::copyContentsFrom(const ZKArrayTable& source)
 {
-    // What is copied was frozen, which placed its keys.
-    assert(source.isPlaced());
+    // What is copied was frozen, which placed its keys unless it is a sequence; one whose newest keys wait for their
+    // slots keeps its entries apart from them, and the copy takes the room for its growths too.
+    assert(source.isPlaced() || source.isSequence());
     const size_t entryBytes = source.hasEntriesInBlock() ? size_t{source.entryCapacity} * sizeof(ZKArrayEntry) : 0;
     ZKBlockPtr<ZKArraySlot> copiedSlots;
     ZKBlockPtr<ZKArrayEntry> copiedEntries;
-    if (source.slots &&
-        !ZKMemoryAllocateCopy(source.slots, source.allSlots().size_bytes() + entryBytes, copiedSlots.out()))
+    if (!source.isPlaced() && !copyWaitingSlotsFrom(source, copiedSlots))
+        return false;
+    if (source.isPlaced() && source.slots &&
+        !ZKMemoryAllocateCopy(source.slots, source.placedSlots().size_bytes() + entryBytes, copiedSlots.out()))
         return false;
     if (!source.hasEntriesInBlock() &&
         !ZKMemoryAllocateCopy(source.entries, source.usedEntries().size_bytes(), copiedEntries.out()))
         return false;
     setSizeIndex(source.sizeIndex());
-    slots = copiedSlots.release();
+    setPendingGrowths(source.pendingGrowths());
+    unplacedCount = source.unplacedCount;
+    slots = copiedSlots.release() + offsetInBlock(sizeIndex(), grownSizeIndex());
     entries = hasEntriesInBlock() ? reinterpret_cast<ZKArrayEntry*>(slots + size().capacity) : copiedEntries.release();
     count = source.count;
     deletedCount = source.deletedCount;
     entryCount = source.entryCount;
     entryCapacity = hasEntriesInBlock() ? source.entryCapacity : source.entryCount;
-    flags |= source.flags & kNamedByWalk;
+    flags = (flags & ~kContentsFlags) | (source.flags & kContentsFlags);
     forEachReference(usedEntries(), [](ZKValueRef value) { ZKValueRetain(value); });
+    return true;
+}
+
+bool ZKArrayTable::copyWaitingSlotsFrom(const ZKArrayTable& source, ZKBlockPtr<ZKArraySlot>& block)
+{
+    assert(!source.hasEntriesInBlock());
+    if (!ZKMemoryAllocate(blockSlotCount(source.sizeIndex(), source.grownSizeIndex()) * sizeof(ZKArraySlot),
+                          block.out()))
+        return false;
+    const std::span<const ZKArraySlot> placed = source.placedSlots();
+    std::copy(placed.begin(), placed.end(), block.get() + offsetInBlock(source.sizeIndex(), source.grownSizeIndex()));
     return true;
 }
 

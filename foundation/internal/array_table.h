@@ -5,6 +5,7 @@
 
 #include "foundation/array.h"
 #include "foundation/internal/table_sizes.h"
+#include "foundation/memory.h"
 #include "foundation/name.h"
 
 #include <algorithm>
@@ -151,6 +152,13 @@ struct ZKArrayTable : __ZKArray {
     static constexpr uint32_t kPendingGrowthsShift = 12;
     static constexpr uint32_t kPendingGrowthsMask = kSizeIndexMask << kPendingGrowthsShift;
     static_assert((kPendingGrowthsMask & ~kZKValueKindFlagsMask) == 0);
+    // The keys are the indexes from 1 on, stored in that order, each in the entry before its number, and none was
+    // removed: an index is found without the slots, and the next one can wait for its slot. Arrays made by splitting
+    // text are mostly such sequences.
+    static constexpr uint32_t kSequence = 1u << 18;
+    static_assert((kSequence & ~kZKValueKindFlagsMask) == 0);
+    // What tells how the contents are kept, which goes with them.
+    static constexpr uint32_t kContentsFlags = kNamedByWalk | kSequence;
     static constexpr uint32_t kOptions = kCaseSensitive | kFormSensitive;
     // Tables from this size on outgrow the core's own cache: a slot that is asked for early saves a wait.
     static constexpr uint32_t kUncachedSizeIndex = ZKTableSizeIndexFor(32768);
@@ -229,6 +237,20 @@ struct ZKArrayTable : __ZKArray {
     bool nameOfKey(ZKArrayEntry& entry, ZKNameRef& result);
 
     bool outgrowsCache() const { return sizeIndex() >= kUncachedSizeIndex; }
+    bool isSequence() const { return (flags & kSequence) != 0; }
+    // Whether the key is the index that comes next in a sequence, and so certainly not there yet.
+    bool continuesSequence(const ZKArraySearch& search) const
+    {
+        return isSequence() && search.key.isIndex() && uint32_t(search.key.index()) == count + 1;
+    }
+    // The entry of an index in a sequence, found without the slots, which may not be placed; null when it is not one
+    // of its keys.
+    ZKArrayEntry* entryInSequence(int32_t index) const
+    {
+        assert(isSequence());
+        return index >= 1 && uint32_t(index) <= count ? &entries[index - 1] : nullptr;
+    }
+
     // Whether some index keys that a key could hold as integers are held by their names instead.
     bool hasNamedIndexes() const { return (flags & kNamedByWalk) != 0; }
 
@@ -266,13 +288,13 @@ struct ZKArrayTable : __ZKArray {
     // contents and the order of the keys as they were. The entries may move, as they may at any change of the array.
     ZKArrayEntry* insert(ZKArraySlot* probed, const ZKArraySearch& search, ZKValueRef value);
 
-    // Whether the key of a new name can wait for its slot. Placed later, it lands where adding it now would: in the
+    // Whether the key of a new name, or the next index of a sequence, can wait for its slot. Placed later, it lands where adding it now would: in the
     // first empty slot from that of its hash, in a table that has grown as it would have for the keys before it. That
     // holds where no other spelling matches the name, so that it is certainly not here, and where the table need not
     // be rebuilt for its deleted slots nor its entries compacted on the way.
     bool canAddUnplaced(const ZKArraySearch& search) const;
 
-    // Adds a key of a new name that canAddUnplaced() allowed, its slot placed later together with those of the next
+    // Adds a key of a new name, or the next index of a sequence, that canAddUnplaced() allowed, its slot placed later together with those of the next
     // keys, so that their waits for memory overlap, and the growths that they call for with them. A key that calls
     // for a growth takes the room for it at once, so that placing the keys later needs no memory. Null when out of
     // memory, with the contents as they were.
@@ -331,6 +353,9 @@ private:
 
     // The slots of the keys placed so far.
     std::span<ZKArraySlot> placedSlots() const { return {slots, size().capacity}; }
+    // A block like the source's, with its slots where they lie in it and room for its growths. False when out of
+    // memory.
+    static bool copyWaitingSlotsFrom(const ZKArrayTable& source, ZKBlockPtr<ZKArraySlot>& block);
     // What a table that holds `count` keys and `deletedCount` deleted slots at the size has to become before it takes
     // one more: grown when it is full, built again at its size when deleted slots clog it. None when it takes the key
     // as it is. Keys added at once and keys placed later go by it alike, so that each lands where the other would.

@@ -1,6 +1,7 @@
 // Arrays: keys, copies and the order of keys.
 #include "failing_allocations.h"
 #include "foundation/internal/array_table.h"
+#include "foundation/internal/copy_on_write.h"
 #include "foundation/internal/store_hint.h"
 #include "foundation/internal/table_sizes.h"
 #include "foundation/pickle.h"
@@ -9,6 +10,7 @@
 #include "test_values.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <random>
@@ -1290,4 +1292,150 @@ TEST(Array, NewKeysPlacedLaterLandAsOneAtATime)
     }
 }
 
+
+// Everything of an array that a script can see: its keys in the order of a walk, each with its value, and what it
+// answers for indexes.
+struct Seen {
+    std::vector<std::string> keys;
+    std::vector<ZKValueRef> values;
+    std::optional<int32_t> firstIndex;
+    std::vector<ZKValueRef> byIndex;
+
+    bool operator==(const Seen&) const = default;
+};
+
+Seen seenIn(ZKArrayRef array)
+{
+    Seen seen;
+    uintptr_t iterator = 0;
+    ZKNameRef name = nullptr;
+    int32_t index = 0;
+    ZKValueRef value = nullptr;
+    while (ZKArrayIterateKeys(array, iterator, name, index, value)) {
+        seen.keys.push_back(name ? describe(name) : std::to_string(index));
+        seen.values.push_back(value);
+    }
+    if (int32_t first = 0; ZKArrayGetIndexRange(array, first)) {
+        seen.firstIndex = first;
+        seen.byIndex.resize(ZKArrayGetCount(array));
+        EXPECT_TRUE(ZKArrayGetValuesByIndex(array, first, seen.byIndex.data(), uint32_t(seen.byIndex.size())));
+    }
+    return seen;
+}
+
+// Checks that two arrays look the same to a script, by index, by text and by walking them.
+void expectSame(ZKArrayRef sequence, ZKArrayRef table, std::mt19937& random)
+{
+    const uint32_t count = ZKArrayGetCount(sequence);
+    ASSERT_EQ(count, ZKArrayGetCount(table));
+    for (const int32_t index : {-1, 0, 1, int32_t(random() % (count + 1)), int32_t(count), int32_t(count) + 1}) {
+        ZKValueRef inSequence = nullptr;
+        ZKValueRef inTable = nullptr;
+        ASSERT_EQ(ZKArrayFetchValueAtIndex(sequence, index, inSequence), ZKArrayFetchValueAtIndex(table, index, inTable))
+            << index;
+        ASSERT_EQ(inSequence, inTable) << index;
+        const auto name = make<ZKNameRef>(ZKNameCreateWithIndex, index);
+        ASSERT_EQ(fetch(sequence, {name}), fetch(table, {name})) << index;
+    }
+    const auto text = makeString("text key");
+    ZKValueRef inSequence = nullptr;
+    ZKValueRef inTable = nullptr;
+    ASSERT_EQ(ZKArrayFetchValueWithText(sequence, ZKKeyCase::Insensitive, text, inSequence),
+              ZKArrayFetchValueWithText(table, ZKKeyCase::Insensitive, text, inTable));
+    ASSERT_EQ(inSequence, inTable);
+    const Seen seen = seenIn(sequence);
+    ASSERT_TRUE(seen == seenIn(table)) << seen.keys.size() << " keys";
+}
+
+// The same changes, made to an array that starts as a sequence of indexes and to one made a plain table from the
+// start, leave both the same to whatever reads them: the sequence gives its keys the slots that the table gave them.
+// Each round builds a sequence, small, large, or out of the cache with keys that wait for their slots, copies it on the
+// way, and then makes changes that may end it.
+TEST(Array, ASequenceLooksLikeTheTableOfTheSameStores)
+{
+    enum class Change { Replace, Append, StoreAfterGap, StoreName, StoreText, StoreIndexText, Remove, NameByWalk, Count };
+    constexpr int32_t kOutOfCache = 40000;
+    std::mt19937 random(1);
+    const auto pick = [&](uint32_t below) { return int32_t(random() % std::max(below, 1u)) + 1; };
+    uint32_t mostUnplaced = 0;
+    for (int round = 0; round < 24; ++round) {
+        SCOPED_TRACE(round);
+        const auto sequence = makeArray();
+        const auto table = makeArray();
+        static_cast<ZKArrayTable*>(table.get())->flags &= ~ZKArrayTable::kSequence;
+        const auto both = [&](const std::function<bool(ZKArrayRef)>& change) {
+            ASSERT_TRUE(change(sequence));
+            ASSERT_TRUE(change(table));
+        };
+        const auto append = [&](int32_t run) {
+            const auto value = makeInteger(run);
+            const int32_t count = int32_t(ZKArrayGetCount(sequence));
+            for (int32_t index = count + 1; index <= count + run; ++index)
+                both([&](ZKArrayRef array) { return ZKArrayStoreValueAtIndex(array, index, value); });
+        };
+
+        const int32_t length = std::array{pick(40), pick(3000), kOutOfCache + pick(8000)}[round % 3];
+        append(length / 2);
+        const auto copy = make<ZKArrayRef>(ZKArrayCopy, sequence);
+        const Seen copySeen = seenIn(copy);
+        append(length - length / 2);
+        const auto& record = *ZKCopyOnWrite<ZKArrayTable>::contentsOf(static_cast<ZKArrayTable*>(sequence.get()));
+        ASSERT_TRUE(record.isSequence());
+        mostUnplaced = std::max(mostUnplaced, record.unplacedCount);
+        // A copy of a sequence leaves the slots waiting, in the copy and in the array that takes its contents back.
+        const auto wholeCopy = make<ZKArrayRef>(ZKArrayCopy, sequence);
+        const Seen wholeSeen = seenIn(table);
+        append(1);
+        expectSame(sequence, table, random);
+
+        for (int step = 0; step < 6; ++step) {
+            const uint32_t count = ZKArrayGetCount(sequence);
+            switch (Change(random() % uint32_t(Change::Count))) {
+            case Change::Replace: {
+                const int32_t index = pick(count);
+                const auto value = makeInteger(-index);
+                both([&](ZKArrayRef array) { return ZKArrayStoreValueAtIndex(array, index, value); });
+                break;
+            }
+            case Change::Append:
+                append(pick(4));
+                break;
+            case Change::StoreAfterGap: {
+                const int32_t index = int32_t(count) + 1 + pick(2);
+                both([&](ZKArrayRef array) { return ZKArrayStoreValueAtIndex(array, index, kZKTrue); });
+                break;
+            }
+            case Change::StoreName: {
+                const auto key = makeName("key " + std::to_string(pick(50)));
+                both([&](ZKArrayRef array) { return ZKArrayStoreValue(array, ZKKeyCase::Insensitive, key, kZKOne); });
+                break;
+            }
+            case Change::StoreText:
+            case Change::StoreIndexText: {
+                const bool spellsIndex = random() % 2 != 0;
+                const auto key = makeString(spellsIndex ? std::to_string(pick(count + 1)) : "text key");
+                both([&](ZKArrayRef array) {
+                    return ZKArrayStoreValueWithText(array, ZKKeyCase::Insensitive, key, kZKFalse);
+                });
+                break;
+            }
+            case Change::Remove: {
+                const int32_t index = pick(count);
+                both([&](ZKArrayRef array) { return ZKArrayRemoveValueAtIndex(array, index); });
+                break;
+            }
+            case Change::NameByWalk:
+                both([&](ZKArrayRef array) { return keysOf(array).size() == ZKArrayGetCount(array); });
+                break;
+            case Change::Count:
+                break;
+            }
+            expectSame(sequence, table, random);
+        }
+        // The copies show what the array held when they were made.
+        EXPECT_TRUE(seenIn(copy) == copySeen);
+        EXPECT_TRUE(seenIn(wholeCopy) == wholeSeen);
+    }
+    EXPECT_GT(mostUnplaced, 0u);
+}
 } // namespace
