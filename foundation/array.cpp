@@ -359,7 +359,8 @@ bool ZKArrayCreateMutableWithOptions(ZKArrayRef& result, ZKKeyCase keyCase, ZKKe
     ZKArrayTable* array = ZKValueNew<ZKArrayTable>(ZKValueTypeCode::Array);
     if (!array)
         return false;
-    array->flags |= ZKArrayTable::kMutable | ZKArrayTable::kSequence | (caseSensitive ? ZKArrayTable::kCaseSensitive : 0) |
+    array->flags |= ZKArrayTable::kMutable | ZKArrayTable::kSequence |
+                    (caseSensitive ? ZKArrayTable::kCaseSensitive : 0) |
                     (formSensitive ? ZKArrayTable::kFormSensitive : 0);
     result = array;
     return true;

@@ -288,16 +288,16 @@ struct ZKArrayTable : __ZKArray {
     // contents and the order of the keys as they were. The entries may move, as they may at any change of the array.
     ZKArrayEntry* insert(ZKArraySlot* probed, const ZKArraySearch& search, ZKValueRef value);
 
-    // Whether the key of a new name, or the next index of a sequence, can wait for its slot. Placed later, it lands where adding it now would: in the
-    // first empty slot from that of its hash, in a table that has grown as it would have for the keys before it. That
-    // holds where no other spelling matches the name, so that it is certainly not here, and where the table need not
-    // be rebuilt for its deleted slots nor its entries compacted on the way.
+    // Whether the key of a new name, or the next index of a sequence, can wait for its slot. Placed later, it lands
+    // where adding it now would: in the first empty slot from that of its hash, in a table that has grown as it would
+    // have for the keys before it. That holds where no other spelling matches the name, so that it is certainly not
+    // here, and where the table need not be rebuilt for its deleted slots nor its entries compacted on the way.
     bool canAddUnplaced(const ZKArraySearch& search) const;
 
-    // Adds a key of a new name, or the next index of a sequence, that canAddUnplaced() allowed, its slot placed later together with those of the next
-    // keys, so that their waits for memory overlap, and the growths that they call for with them. A key that calls
-    // for a growth takes the room for it at once, so that placing the keys later needs no memory. Null when out of
-    // memory, with the contents as they were.
+    // Adds a key of a new name, or the next index of a sequence, that canAddUnplaced() allowed, its slot placed later
+    // together with those of the next keys, so that their waits for memory overlap, and the growths that they call for
+    // with them. A key that calls for a growth takes the room for it at once, so that placing the keys later needs no
+    // memory. Null when out of memory, with the contents as they were.
     ZKArrayEntry* addUnplaced(const ZKArraySearch& search, ZKValueRef value);
     void placeUnplaced()
     {

@@ -1292,7 +1292,6 @@ TEST(Array, NewKeysPlacedLaterLandAsOneAtATime)
     }
 }
 
-
 // Everything of an array that a script can see: its keys in the order of a walk, each with its value, and what it
 // answers for indexes.
 struct Seen {
@@ -1331,7 +1330,8 @@ void expectSame(ZKArrayRef sequence, ZKArrayRef table, std::mt19937& random)
     for (const int32_t index : {-1, 0, 1, int32_t(random() % (count + 1)), int32_t(count), int32_t(count) + 1}) {
         ZKValueRef inSequence = nullptr;
         ZKValueRef inTable = nullptr;
-        ASSERT_EQ(ZKArrayFetchValueAtIndex(sequence, index, inSequence), ZKArrayFetchValueAtIndex(table, index, inTable))
+        ASSERT_EQ(ZKArrayFetchValueAtIndex(sequence, index, inSequence),
+                  ZKArrayFetchValueAtIndex(table, index, inTable))
             << index;
         ASSERT_EQ(inSequence, inTable) << index;
         const auto name = make<ZKNameRef>(ZKNameCreateWithIndex, index);
@@ -1353,7 +1353,7 @@ void expectSame(ZKArrayRef sequence, ZKArrayRef table, std::mt19937& random)
 // way, and then makes changes that may end it.
 TEST(Array, ASequenceLooksLikeTheTableOfTheSameStores)
 {
-    enum class Change { Replace, Append, StoreAfterGap, StoreName, StoreText, StoreIndexText, Remove, NameByWalk, Count };
+    enum class Change { Replace, Append, StoreAfterGap, StoreName, StoreText, Remove, NameByWalk, Count };
     constexpr int32_t kOutOfCache = 40000;
     std::mt19937 random(1);
     const auto pick = [&](uint32_t below) { return int32_t(random() % std::max(below, 1u)) + 1; };
@@ -1410,8 +1410,7 @@ TEST(Array, ASequenceLooksLikeTheTableOfTheSameStores)
                 both([&](ZKArrayRef array) { return ZKArrayStoreValue(array, ZKKeyCase::Insensitive, key, kZKOne); });
                 break;
             }
-            case Change::StoreText:
-            case Change::StoreIndexText: {
+            case Change::StoreText: {
                 const bool spellsIndex = random() % 2 != 0;
                 const auto key = makeString(spellsIndex ? std::to_string(pick(count + 1)) : "text key");
                 both([&](ZKArrayRef array) {
