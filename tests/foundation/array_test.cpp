@@ -533,6 +533,8 @@ TEST(Array, AChangeThatRunsOutOfMemoryLeavesTheArrayAsItWasOrWhole)
         bool newNames = false;
         // The change stores a new name, whose key waits for its slot.
         bool keyWaits = false;
+        // The indexes are a sequence whose newest keys wait for their slots, even in a copy, until the change.
+        bool sequenceWaits = false;
     };
     const auto outInMemoryLimit = static_cast<int32_t>(kZKTableSizes[ZKArrayTable::kUncachedSizeIndex].limit);
     const auto storeAt = [](int32_t index) {
@@ -561,6 +563,8 @@ TEST(Array, AChangeThatRunsOutOfMemoryLeavesTheArrayAsItWasOrWhole)
         {"a table out in memory grows", outInMemoryLimit, 0, storeNamed, true},
         {"a table out in memory grows by a new name", outInMemoryLimit, 0, storeFresh, true, true},
         {"a table out in memory grows again by a new name", grownOutInMemoryLimit, 0, storeFresh, true, true},
+        {"a sequence out in memory grows", grownOutInMemoryLimit, 0, storeAt(grownOutInMemoryLimit + 1), false, false,
+         true},
     };
     const auto fixture = [](const Case& test) {
         auto array = makeArray();
@@ -595,7 +599,10 @@ TEST(Array, AChangeThatRunsOutOfMemoryLeavesTheArrayAsItWasOrWhole)
             for (size_t allowed = 0; refused; ++allowed) {
                 const auto array = fixture(test);
                 const ZKRef<ZKArrayRef> copy = shared ? make<ZKArrayRef>(ZKArrayCopy, array) : ZKRef<ZKArrayRef>();
-                if (!test.newNames)
+                if (test.sequenceWaits)
+                    ASSERT_FALSE(
+                        ZKCopyOnWrite<ZKArrayTable>::contentsOf(static_cast<ZKArrayTable*>(array.get()))->isPlaced());
+                else if (!test.newNames)
                     ASSERT_EQ(keysAndNumbersOf(array), before);
                 else if (!shared)
                     ASSERT_FALSE(static_cast<const ZKArrayTable*>(array.get())->isPlaced());
