@@ -227,10 +227,11 @@ bool ZKImageCompressBitmap(const ZKImageBitmap& bitmap, bool dither, ZKCompresse
 
 } // namespace
 
-void ZKImageBitmapApplyAlphaData(ZKImageBitmap& bitmap, std::span<const uint8_t> bytes, bool mask)
+void ZKImageBitmapApplyAlphaData(ZKImageBitmap& bitmap, std::span<const uint8_t> bytes, ZKAlphaBytes form)
 {
     if (bitmap.height == 0 || bitmap.data == nullptr)
         return;
+    const bool mask = form == ZKAlphaBytes::Mask;
     size_t perRow = std::min<size_t>(bytes.size() / bitmap.height, bitmap.width);
     for (uint32_t y = 0; y < bitmap.height; y++) {
         uint32_t* row = bitmap.row(y);

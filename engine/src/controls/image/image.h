@@ -223,6 +223,8 @@ ZKImageRepPtr ZKImageResolveFile(ZKStringRef name, ZKStack* stack);
 
 // A new data value with the straight bitmap as a PNG file.
 bool ZKImageEncodePNG(const ZKImageBitmap& bitmap, ZKDataRef& data);
-// Sets each pixel's alpha from the bytes: the byte itself, or with `mask` opaque for any byte but 0. Rows are the
-// length over the height, at most the width; the pixels past the data stay. The flags are rescanned.
-void ZKImageBitmapApplyAlphaData(ZKImageBitmap& bitmap, std::span<const uint8_t> bytes, bool mask);
+// How alpha bytes read: each a level of opacity, or a mask in which any byte but 0 is opaque.
+enum class ZKAlphaBytes : bool { Levels, Mask };
+// Sets each pixel's alpha from the bytes, read as `form` says. Rows are the length over the height, at most the
+// width; the pixels past the data stay. The flags are rescanned.
+void ZKImageBitmapApplyAlphaData(ZKImageBitmap& bitmap, std::span<const uint8_t> bytes, ZKAlphaBytes form);

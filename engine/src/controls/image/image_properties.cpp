@@ -347,12 +347,12 @@ void applyColor(ZKImageBitmap& bitmap, std::span<const uint8_t> bytes)
 
 void applyMask(ZKImageBitmap& bitmap, std::span<const uint8_t> bytes)
 {
-    ZKImageBitmapApplyAlphaData(bitmap, bytes, true);
+    ZKImageBitmapApplyAlphaData(bitmap, bytes, ZKAlphaBytes::Mask);
 }
 
 void applyAlpha(ZKImageBitmap& bitmap, std::span<const uint8_t> bytes)
 {
-    ZKImageBitmapApplyAlphaData(bitmap, bytes, false);
+    ZKImageBitmapApplyAlphaData(bitmap, bytes, ZKAlphaBytes::Levels);
 }
 
 constexpr ZKPropertyEntry kRows[] = {
