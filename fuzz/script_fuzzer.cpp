@@ -217,7 +217,7 @@ std::vector<HandlerToRun> listHandlers(ZKStack& stack)
         return handlers;
     ZKExecutionContext context(&stack, list);
     std::vector<ZKRef<ZKStringRef>> lines;
-    list->listHandlers(context, false, lines);
+    list->listHandlers(context, ZKHandlerListing::NamesOnly, lines);
     for (const ZKRef<ZKStringRef>& line : lines) {
         // "M name first last" or "F name first last"; a private one starts "PM" or "PF".
         const std::vector<ZKRef<ZKStringRef>> words = ZKStringPieces(line, ' ');

@@ -36,7 +36,7 @@ void appendHandlers(ZKExecutionContext& context, ZKObject& object, Lines& lines)
         return;
     object.parseScript(false);
     if (const ZKHandlerList* handlers = object.handlerList())
-        handlers->listHandlers(context, true, lines);
+        handlers->listHandlers(context, ZKHandlerListing::WithObjectId, lines);
 }
 
 void getAvailableHandlers(ZKExecutionContext& context, ZKObject& object, Lines& lines)

@@ -174,9 +174,10 @@ uint32_t ZKHandlerList::lineCount() const
     return count;
 }
 
-bool ZKHandlerList::listHandlers(ZKExecutionContext&, bool withObjectId, std::vector<ZKRef<ZKStringRef>>& lines) const
+bool ZKHandlerList::listHandlers(ZKExecutionContext&, ZKHandlerListing listing,
+                                 std::vector<ZKRef<ZKStringRef>>& lines) const
 {
-    bool wantsId = withObjectId && m_object;
+    bool wantsId = listing == ZKHandlerListing::WithObjectId && m_object;
     for (const Table& table : m_tables) {
         for (const auto& handler : table.handlers) {
             ZKRef<ZKStringRef> line;
@@ -193,7 +194,7 @@ bool ZKHandlerList::listHandlers(ZKExecutionContext&, bool withObjectId, std::ve
             lines.push_back(std::move(line));
         }
     }
-    return withObjectId && (wantsId || !m_object);
+    return listing == ZKHandlerListing::WithObjectId && (wantsId || !m_object);
 }
 
 std::unique_ptr<ZKVariableReference> ZKHandlerList::findVariable(ZKNameRef name, ZKOwnNameLocals ownNameLocals)

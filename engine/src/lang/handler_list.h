@@ -14,6 +14,9 @@ enum class ZKOwnNameLocals : bool { Found, Skipped };
 // script had before it was parsed again, if there was one.
 enum class ZKLocalStart : bool { KeepsEarlierValue, Initialised };
 
+// Whether a listing of the handlers ends its first line with the object's long id.
+enum class ZKHandlerListing : bool { NamesOnly, WithObjectId };
+
 class ZKHandlerList {
 public:
     ZKHandlerList();
@@ -32,9 +35,10 @@ public:
     void addHandler(std::unique_ptr<ZKHandler> handler);
     uint32_t lineCount() const;
 
-    // Appends a line such as "PF foo 3 7" for each handler; the first ends with the object's long id if that is wanted.
-    // Answers whether the id is still wanted, because there was no line to put it on.
-    bool listHandlers(ZKExecutionContext& context, bool withObjectId, std::vector<ZKRef<ZKStringRef>>& lines) const;
+    // Appends a line such as "PF foo 3 7" for each handler; the first ends with the object's long id if the listing
+    // asks for it. Answers whether the id is still wanted, because there was no line to put it on.
+    bool listHandlers(ZKExecutionContext& context, ZKHandlerListing listing,
+                      std::vector<ZKRef<ZKStringRef>>& lines) const;
 
     // Names, for the parsers. The finders answer null for an unknown name.
 

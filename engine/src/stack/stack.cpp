@@ -397,7 +397,8 @@ bool ZKStack::setScriptChecked(ZKStringRef script)
     }
     std::vector<ZKRef<ZKStringRef>> handlers;
     ZKExecutionContext context(this);
-    if (!handlerList() || (handlerList()->listHandlers(context, false, handlers), handlers.empty())) {
+    if (!handlerList() ||
+        (handlerList()->listHandlers(context, ZKHandlerListing::NamesOnly, handlers), handlers.empty())) {
         std::fprintf(stderr, "%s: Script has no handlers\n", command.c_str());
         return false;
     }

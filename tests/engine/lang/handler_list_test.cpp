@@ -19,7 +19,7 @@ std::vector<std::string> listOf(const ZKHandlerList& handlers)
 {
     ZKExecutionContext context;
     std::vector<ZKRef<ZKStringRef>> lines;
-    handlers.listHandlers(context, false, lines);
+    handlers.listHandlers(context, ZKHandlerListing::NamesOnly, lines);
     std::vector<std::string> result;
     for (const auto& line : lines)
         result.push_back(ZKStringToStdUTF8(line));
