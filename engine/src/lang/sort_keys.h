@@ -15,9 +15,12 @@
 class ZKExecutionContext;
 class ZKExpression;
 
-// The chunk type is lines or items; each key is made once, from the chunk or, with a key expression, from what the
-// expression answers while "each" holds the chunk.
-void ZKInterfaceExecSortContainer(ZKExecutionContext& context, ZKStringRef text, bool byLines, bool ascending,
+// The chunks of a text that a sort puts in order.
+enum class ZKSortedChunks : bool { Items, Lines };
+
+// Each key is made once, from the chunk or, with a key expression, from what the expression answers while "each"
+// holds the chunk.
+void ZKInterfaceExecSortContainer(ZKExecutionContext& context, ZKStringRef text, ZKSortedChunks sorted, bool ascending,
                                   ZKSortWord form, ZKExpression* key, ZKStringRef& result);
 
 // How a sort's keys are had from the chunks of a text: each made from its chunk, or, where the sort has no key

@@ -22,6 +22,7 @@ class ZKExecValue;
 class ZKExpression;
 enum class ZKFieldAction : uint8_t;
 enum class ZKSortWord : uint16_t;
+enum class ZKSortedChunks : bool;
 struct ZKTextDrawing;
 
 // Bits of the flag word that only fields have. Set autoHilite means the property is false.
@@ -249,7 +250,7 @@ public:
     void setPlainText(uint32_t part, ZKStringRef text, ZKParagraphBreaks breaks = ZKParagraphBreaks::LineFeeds);
     // By lines, the paragraphs are reordered with their styles; by items, the plain text is sorted. Failure has failed
     // the context.
-    bool sortText(ZKExecutionContext& context, uint32_t part, bool byLines, bool ascending, ZKSortWord form,
+    bool sortText(ZKExecutionContext& context, uint32_t part, ZKSortedChunks chunkType, bool ascending, ZKSortWord form,
                   ZKExpression* key);
     // A button's combo box shows its text in a field of its own, which the button owns and names.
     void attachToButton(ZKObject& button, ZKStringRef text);

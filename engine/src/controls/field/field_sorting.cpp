@@ -5,13 +5,13 @@
 #include "lang/execution_context.h"
 #include "lang/sort_keys.h"
 
-bool ZKField::sortText(ZKExecutionContext& context, uint32_t part, bool byLines, bool ascending, ZKSortWord form,
-                       ZKExpression* key)
+bool ZKField::sortText(ZKExecutionContext& context, uint32_t part, ZKSortedChunks chunkType, bool ascending,
+                       ZKSortWord form, ZKExpression* key)
 {
     ZKParagraphList& text = getParagraphsOfPart(part);
-    if (!byLines) {
+    if (chunkType == ZKSortedChunks::Items) {
         ZKRef<ZKStringRef> sorted;
-        ZKInterfaceExecSortContainer(context, text.text(), false, ascending, form, key, sorted.inOut());
+        ZKInterfaceExecSortContainer(context, text.text(), ZKSortedChunks::Items, ascending, form, key, sorted.inOut());
         if (context.hasFailed())
             return false;
         setPlainText(part, sorted);

@@ -367,9 +367,10 @@ bool joinChunks(ZKStringRef text, const std::vector<ZKRange>& chunks, const std:
 
 } // namespace
 
-void ZKInterfaceExecSortContainer(ZKExecutionContext& context, ZKStringRef text, bool byLines, bool ascending,
+void ZKInterfaceExecSortContainer(ZKExecutionContext& context, ZKStringRef text, ZKSortedChunks sorted, bool ascending,
                                   ZKSortWord form, ZKExpression* key, ZKStringRef& result)
 {
+    const bool byLines = sorted == ZKSortedChunks::Lines;
     const ZKStringRef delimiter = byLines ? context.lineDelimiter() : context.itemDelimiter();
     const ZKTextView delimiterView = ZKStringGetView(delimiter);
     if (ZKStringIsEmpty(text))

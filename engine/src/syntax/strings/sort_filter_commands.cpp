@@ -58,8 +58,7 @@ public:
         if (!context.evalExprAsString(m_target, ZKExecError::SortCantFindObjectToSort, text))
             return;
         ZKRef<ZKStringRef> sorted;
-        ZKInterfaceExecSortContainer(context, text, m_type != SortTarget::Items, m_ascending, m_form, m_key.get(),
-                                     sorted.inOut());
+        ZKInterfaceExecSortContainer(context, text, sortedChunks(), m_ascending, m_form, m_key.get(), sorted.inOut());
         if (!context.hasFailed() && !m_target->setValue(context, ZKPreposition::Into, sorted) && !context.hasFailed())
             context.raiseError(ZKExecError::SortErrorSorting);
     }
@@ -96,7 +95,7 @@ private:
         ZKField* field = ZKAsField(reference.object);
         if (!field)
             return (void)context.raiseError(ZKExecError::SortErrorSorting);
-        if (!field->sortText(context, reference.part, m_type != SortTarget::Items, m_ascending, m_form, m_key.get()) &&
+        if (!field->sortText(context, reference.part, sortedChunks(), m_ascending, m_form, m_key.get()) &&
             !context.hasFailed())
             context.raiseError(ZKExecError::SortErrorSorting);
     }
@@ -106,8 +105,7 @@ private:
         ZKObjectHandle handle(&button);
         ZKRef<ZKStringRef> text = ZKRetain(button.menuText());
         ZKRef<ZKStringRef> sorted;
-        ZKInterfaceExecSortContainer(context, text, m_type != SortTarget::Items, m_ascending, m_form, m_key.get(),
-                                     sorted.inOut());
+        ZKInterfaceExecSortContainer(context, text, sortedChunks(), m_ascending, m_form, m_key.get(), sorted.inOut());
         // A sort key that is an expression runs scripts, which may have deleted the button.
         if (!context.hasFailed() && handle)
             button.setText(sorted);
@@ -181,6 +179,11 @@ private:
     {
         ZKObjectReference object;
         return findObject(context, object) && !m_target->hasTextTerms();
+    }
+
+    ZKSortedChunks sortedChunks() const
+    {
+        return m_type == SortTarget::Items ? ZKSortedChunks::Items : ZKSortedChunks::Lines;
     }
 
     ZKChunkPtr m_target;
