@@ -45,8 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         parameters.architectures.push_back(ZKDeployArchitecture::ARMv7);
     // The engine and the stack.
     constexpr long kInputs = 2;
-    ZKFuzzCheckDeployOutput(place, (chooser & 2) ? ZKDeployToIOS(parameters, false) : ZKDeployToMacOSX(parameters),
-                            kInputs);
+    ZKFuzzCheckDeployOutput(place, (chooser & 2) ? ZKDeployToIOS(parameters) : ZKDeployToMacOSX(parameters), kInputs);
 
     ZKDietParameters diet;
     diet.input = engine;

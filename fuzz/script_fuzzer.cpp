@@ -124,7 +124,7 @@ public:
             return true;
         double now = ZKServicesGetCurrentTime();
         double wakeUp = now;
-        handlePendingMessages(now, wakeUp, options.dispatch);
+        handlePendingMessages(now, wakeUp, options);
         return gZKRunLoop.quit;
     }
 

@@ -13,6 +13,7 @@
 #include "foundation/string.h"
 #include "foundation/system/system.h"
 #include "fuzz/fuzzer_signals.h"
+#include "lang/exec_value.h"
 #include "lang/execution_context.h"
 #include "lang/script_state.h"
 #include "support/error_list.h"
@@ -49,11 +50,11 @@ enum class Target : uint8_t {
 
 void formatWithSomeValues(ZKExecutionContext& context, ZKStringRef format)
 {
-    std::vector<ZKRef<ZKValueRef>> values;
+    std::vector<ZKExecValue> values(2);
     ZKRef<ZKNumberRef> number;
     if (ZKNumberCreateWithReal(-12.5, number.out()))
-        values.emplace_back(std::move(number));
-    values.emplace_back(ZKRetain(reinterpret_cast<ZKValueRef>(kZKEmptyString)));
+        values[0].set(number);
+    values[1].set(kZKEmptyString);
     ZKRef<ZKStringRef> result;
     ZKStringsEvalFormat(context, format, values, result.inOut());
 }
