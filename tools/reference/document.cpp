@@ -2,7 +2,7 @@
 #include "document.h"
 
 #include "coverage.h"
-#include "markdown.h"
+#include "markdown_pieces.h"
 
 #include <algorithm>
 

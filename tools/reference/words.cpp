@@ -1,7 +1,7 @@
 // Every word that the reference describes, with what the engine's own tables say of it.
 #include "words.h"
 
-#include "markdown.h"
+#include "markdown_pieces.h"
 #include "property_tables.h"
 #include "word_tables.h"
 

@@ -1,5 +1,5 @@
 // The few pieces of Markdown that the reference is made of.
-#include "markdown.h"
+#include "markdown_pieces.h"
 
 namespace {
 
