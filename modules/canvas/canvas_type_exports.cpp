@@ -114,17 +114,14 @@ ZKTypeInfoRef ZKCanvasTypeInfo()
 
 namespace {
 
-// Which type each exported type info names, and which error type each exported error type info names.
-struct TypeExport {
+// Which type, or which error type, each exported type info names.
+template <typename Named>
+struct Export {
     ZKTypeInfoRef* slot;
-    ZKCanvasType type;
-};
-struct ErrorExport {
-    ZKTypeInfoRef* slot;
-    ZKCanvasError error;
+    Named named;
 };
 
-constexpr TypeExport kTypeExports[] = {
+constexpr Export<ZKCanvasType> kTypeExports[] = {
     {&kZKCanvasRectangleTypeInfo, ZKCanvasType::Rectangle},
     {&kZKCanvasPointTypeInfo, ZKCanvasType::Point},
     {&kZKCanvasColorTypeInfo, ZKCanvasType::Color},
@@ -141,7 +138,7 @@ constexpr TypeExport kTypeExports[] = {
     {&kZKCanvasTypeInfo, ZKCanvasType::Canvas},
 };
 
-constexpr ErrorExport kErrorExports[] = {
+constexpr Export<ZKCanvasError> kErrorExports[] = {
     {&kZKCanvasRectangleListFormatErrorTypeInfo, ZKCanvasError::RectangleListFormat},
     {&kZKCanvasPointListFormatErrorTypeInfo, ZKCanvasError::PointListFormat},
     {&kZKCanvasColorListFormatErrorTypeInfo, ZKCanvasError::ColorListFormat},
@@ -172,8 +169,8 @@ constexpr ErrorExport kErrorExports[] = {
 
 void ZKCanvasPublishTypes(bool published)
 {
-    for (const TypeExport& entry : kTypeExports)
-        *entry.slot = published ? ZKCanvasTypeInfoOf(entry.type) : nullptr;
-    for (const ErrorExport& entry : kErrorExports)
-        *entry.slot = published ? ZKCanvasErrorTypeInfoOf(entry.error) : nullptr;
+    for (const Export<ZKCanvasType>& entry : kTypeExports)
+        *entry.slot = published ? ZKCanvasTypeInfoOf(entry.named) : nullptr;
+    for (const Export<ZKCanvasError>& entry : kErrorExports)
+        *entry.slot = published ? ZKCanvasErrorTypeInfoOf(entry.named) : nullptr;
 }
