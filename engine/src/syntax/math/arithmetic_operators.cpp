@@ -102,23 +102,23 @@ constexpr ArithmeticMember kWrap = {ZKMathEvalWrap,
                                     false};
 
 // An operator that answers a number unless an operand is an array or the answer is not a plain number: eval()
-// boxes what evalNumber() answers.
+// boxes what evalNumber() answers. Each operator's eval() is its own, where its evalNumber() is known and runs
+// without a virtual call.
 class NumberOperator : public ZKOperator {
 public:
     using ZKOperator::ZKOperator;
 
-    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    bool isPure() const override { return operandsArePure(); }
+
+protected:
+    static void box(ZKExecutionContext& context, double number, ZKExecValue& result)
     {
-        const double number = evalNumber(context);
-        if (!std::isnan(number))
+        if (!std::isnan(number)) [[likely]]
             result.set(number);
         else if (!context.hasFailed())
             result = takeOtherValue();
     }
 
-    bool isPure() const override { return operandsArePure(); }
-
-protected:
     // Runs one operation on two numbers; overflow and division by zero are the operator's own errors.
     template <typename Operation>
     [[gnu::noinline]] double applyToNumbers(ZKExecutionContext& context, Operation operation, double left, double right)
@@ -139,9 +139,12 @@ class ArithmeticOperator final : public NumberOperator {
 public:
     ArithmeticOperator() : NumberOperator(Precedence) {}
 
-    double evalNumber(ZKExecutionContext& context) override
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override { box(context, answer(context), result); }
+    double evalNumber(ZKExecutionContext& context) override { return answer(context); }
+
+    // Numbers that lie in slots or literals are read without evaluating anything.
+    [[gnu::always_inline]] double answer(ZKExecutionContext& context)
     {
-        // Numbers that lie in slots or literals are read without evaluating anything.
         const double leftNumber = m_left ? ZKPeekNumber(context, *m_left) : 0;
         const double rightNumber = ZKPeekNumber(context, *m_right);
         if (!std::isnan(leftNumber) && !std::isnan(rightNumber)) [[likely]]
@@ -251,6 +254,8 @@ private:
 class PowerOperator final : public NumberOperator {
 public:
     PowerOperator() : NumberOperator(ZKPrecedence::Power) {}
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override { box(context, evalNumber(context), result); }
 
     double evalNumber(ZKExecutionContext& context) override
     {
