@@ -118,21 +118,29 @@ public:
         return parseOperand(point, m_urlResult, ZKParseError::ReturnBadExpression);
     }
 
+    // The plain form, whose store cannot fail. A local's value goes from its slot into the result as it lies.
     void exec(ZKExecutionContext& context) override
     {
-        ZKExecValue value;
+        if (m_urlResult || m_urlVariable) [[unlikely]]
+            return execWithUrlResult(context);
         if (const ZKExecValue* local = m_value ? ZKPeekSlotValue(context, *m_value) : nullptr) {
-            value = *local;
-        } else if (m_value) {
-            m_value->eval(context, value);
-            if (context.hasFailed()) [[unlikely]]
-                return context.raiseError(ZKExecError::ReturnBadExpression);
-        }
-        // The plain form, whose store cannot fail.
-        if (!m_urlResult && !m_urlVariable) [[likely]] {
+            ZKEngineExecReturnValue(context, ZKExecValue(*local));
+        } else {
+            ZKExecValue value;
+            if (!evalValue(context, value)) [[unlikely]]
+                return;
             ZKEngineExecReturnValue(context, std::move(value));
-            return context.setStatus(ZKExecStatus::Return);
         }
+        context.setStatus(ZKExecStatus::Return);
+    }
+
+    [[gnu::noinline]] void execWithUrlResult(ZKExecutionContext& context)
+    {
+        ZKExecValue value;
+        if (const ZKExecValue* local = m_value ? ZKPeekSlotValue(context, *m_value) : nullptr)
+            value = *local;
+        else if (!evalValue(context, value))
+            return;
         if (m_urlResult) {
             ZKExecValue urlResult;
             if (!context.evalExprAsExecValue(m_urlResult, ZKExecError::ReturnBadExpression, urlResult))
@@ -157,6 +165,17 @@ public:
     uint32_t lineCount() const override { return 0; }
 
 private:
+    // A bare return's value stays empty.
+    bool evalValue(ZKExecutionContext& context, ZKExecValue& value)
+    {
+        if (!m_value)
+            return true;
+        m_value->eval(context, value);
+        if (context.hasFailed()) [[unlikely]]
+            return context.fail(ZKExecError::ReturnBadExpression);
+        return true;
+    }
+
     // A bare return returns empty.
     bool parseOptionalValue(ZKScriptPoint& point)
     {
