@@ -13,17 +13,34 @@
     return &context.slots()[static_cast<const ZKVariableReference&>(operand).slotIndex()].value();
 }
 
+// Whether the operand is a literal or a local, whose number the peeks read: false for any other operand, which has to
+// be evaluated. For one that is, `number` is the literal's, or the local's if it holds one unboxed, or else
+// kZKNoNumber.
+[[gnu::always_inline]] inline bool ZKPeekNumberOf(const ZKExecutionContext& context, const ZKExpression& operand,
+                                                  double& number)
+{
+    switch (operand.shape()) {
+    case ZKExpression::Shape::Slot: {
+        const ZKVariable* slots = context.slots();
+        const uint32_t index = static_cast<const ZKVariableReference&>(operand).slotIndex();
+        number = slots && slots[index].value().is(ZKExecValueType::Double) ? slots[index].value().real() : kZKNoNumber;
+        return true;
+    }
+    case ZKExpression::Shape::NumberLiteral:
+        number = static_cast<const ZKLiteral&>(operand).number();
+        return true;
+    case ZKExpression::Shape::Other:
+        break;
+    }
+    return false;
+}
+
 // The number of a literal, or of a local that holds one unboxed. Otherwise kZKNoNumber, with nothing evaluated.
 [[gnu::always_inline]] inline double ZKPeekNumber(const ZKExecutionContext& context, const ZKExpression& operand)
 {
-    if (operand.shape() == ZKExpression::Shape::Slot && context.slots()) {
-        const uint32_t index = static_cast<const ZKVariableReference&>(operand).slotIndex();
-        const ZKExecValue& value = context.slots()[index].value();
-        return value.is(ZKExecValueType::Double) ? value.real() : kZKNoNumber;
-    }
-    if (operand.shape() == ZKExpression::Shape::NumberLiteral)
-        return static_cast<const ZKLiteral&>(operand).number();
-    return kZKNoNumber;
+    double number = kZKNoNumber;
+    ZKPeekNumberOf(context, operand, number);
+    return number;
 }
 
 // The same, and also the number that the text of a local is known to spell, as reading the local would answer it: so

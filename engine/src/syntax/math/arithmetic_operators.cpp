@@ -142,33 +142,29 @@ public:
     void eval(ZKExecutionContext& context, ZKExecValue& result) override { box(context, answer(context), result); }
     double evalNumber(ZKExecutionContext& context) override { return answer(context); }
 
-    // Numbers that lie in slots or literals are read without evaluating anything.
+    // Numbers that lie in slots or literals are read without evaluating anything. An operand of any other kind, such
+    // as a call, is evaluated at once, without looking for a number where it would lie.
     [[gnu::always_inline]] double answer(ZKExecutionContext& context)
     {
-        const double leftNumber = m_left ? ZKPeekNumber(context, *m_left) : 0;
-        const double rightNumber = ZKPeekNumber(context, *m_right);
+        double leftNumber = 0;
+        double rightNumber;
+        if ((m_left && !ZKPeekNumberOf(context, *m_left, leftNumber)) ||
+            !ZKPeekNumberOf(context, *m_right, rightNumber))
+            return evalOperands(context);
         if (!std::isnan(leftNumber) && !std::isnan(rightNumber)) [[likely]]
             return combineNumbers(context, leftNumber, rightNumber);
-        return evalTextOrOperands(context);
+        return evalKnownNumbersOrOperands(context);
     }
 
-    // Apart from evalNumber(), whose numbers would otherwise pay for this way on every pass: a local may hold text
-    // that is known to spell a number, such as a parameter passed as the literal "3".
-    [[gnu::noinline]] double evalTextOrOperands(ZKExecutionContext& context)
+    // Apart from answer(), whose numbers would otherwise pay for this way on every pass: a local may hold text that
+    // is known to spell a number, such as a parameter passed as the literal "3".
+    [[gnu::noinline]] double evalKnownNumbersOrOperands(ZKExecutionContext& context)
     {
-        if (isPeeked(m_left.get()) && isPeeked(m_right.get())) {
-            const double leftNumber = m_left ? ZKPeekKnownNumber(context, *m_left) : 0;
-            const double rightNumber = ZKPeekKnownNumber(context, *m_right);
-            if (!std::isnan(leftNumber) && !std::isnan(rightNumber))
-                return combineNumbers(context, leftNumber, rightNumber);
-        }
+        const double leftNumber = m_left ? ZKPeekKnownNumber(context, *m_left) : 0;
+        const double rightNumber = ZKPeekKnownNumber(context, *m_right);
+        if (!std::isnan(leftNumber) && !std::isnan(rightNumber))
+            return combineNumbers(context, leftNumber, rightNumber);
         return evalOperands(context);
-    }
-
-    // Whether the operand is one that the peeks read, or the missing left of a unary operator.
-    static bool isPeeked(const ZKExpression* operand)
-    {
-        return !operand || operand->shape() != ZKExpression::Shape::Other;
     }
 
     [[gnu::always_inline]] double combineNumbers(ZKExecutionContext& context, double left, double right)
@@ -182,7 +178,7 @@ public:
     }
 
     // Operands that both answer numbers are combined at once; the first that does not goes on in evalOthers().
-    double evalOperands(ZKExecutionContext& context)
+    [[gnu::noinline]] double evalOperands(ZKExecutionContext& context)
     {
         const double left = m_left ? ZKReadNumber(context, *m_left) : 0;
         if (std::isnan(left)) [[unlikely]]
