@@ -62,6 +62,9 @@ public:
     // an array, a word or NaN itself, waits in takeOtherValue().
     virtual double evalNumber(ZKExecutionContext& context);
     static ZKExecValue takeOtherValue();
+    // Whether eval() gives just what evalNumber() answers: the number, or else the value that waits in
+    // takeOtherValue(). A node whose eval() gives text that spells a number, for one, does not.
+    virtual bool answersNumbers() const { return false; }
 
     // Whether the value's text is "true" in any case.
     virtual ZKTruth evalTruth(ZKExecutionContext& context);

@@ -102,6 +102,7 @@ public:
     {
         if (!parseOptionalValue(point))
             return false;
+        m_valueIsNumber = m_value && m_value->answersNumbers();
         if (!point.skip(ZKRepeatWord::With))
             return true;
         if (!point.skip("urlresult"))
@@ -125,6 +126,9 @@ public:
             return execWithUrlResult(context);
         if (const ZKExecValue* local = m_value ? ZKPeekSlotValue(context, *m_value) : nullptr) {
             ZKEngineExecReturnValue(context, ZKExecValue(*local));
+        } else if (m_valueIsNumber) {
+            if (!returnNumber(context)) [[unlikely]]
+                return;
         } else {
             ZKExecValue value;
             if (!evalValue(context, value)) [[unlikely]]
@@ -165,6 +169,20 @@ public:
     uint32_t lineCount() const override { return 0; }
 
 private:
+    // A value such as a sum, whose number goes into the result unboxed.
+    bool returnNumber(ZKExecutionContext& context)
+    {
+        const double number = m_value->evalNumber(context);
+        if (!std::isnan(number)) [[likely]] {
+            ZKEngineExecReturnValue(context, ZKExecValue(number));
+            return true;
+        }
+        if (context.hasFailed())
+            return context.fail(ZKExecError::ReturnBadExpression);
+        ZKEngineExecReturnValue(context, ZKExpression::takeOtherValue());
+        return true;
+    }
+
     // A bare return's value stays empty.
     bool evalValue(ZKExecutionContext& context, ZKExecValue& value)
     {
@@ -187,6 +205,7 @@ private:
     ZKExpressionPtr m_value;
     ZKExpressionPtr m_urlResult;
     ZKVariableReferencePtr m_urlVariable;
+    bool m_valueIsNumber = false;
 };
 
 class ZKQuit final : public ZKStatement {

@@ -109,6 +109,7 @@ public:
     using ZKOperator::ZKOperator;
 
     bool isPure() const override { return operandsArePure(); }
+    bool answersNumbers() const final { return true; }
 
 protected:
     static void box(ZKExecutionContext& context, double number, ZKExecValue& result)
