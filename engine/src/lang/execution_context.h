@@ -161,14 +161,14 @@ public:
 
     // The settings of one handler run. Delimiters are borrowed.
 
-    ZKStringRef itemDelimiter() const { return m_itemDelimiter.getOr(kZKCommaString); }
-    ZKStringRef columnDelimiter() const { return m_columnDelimiter.getOr(kZKTabString); }
-    ZKStringRef lineDelimiter() const { return m_lineDelimiter.getOr(kZKLineEndString); }
-    ZKStringRef rowDelimiter() const { return m_rowDelimiter.getOr(kZKLineEndString); }
-    void setItemDelimiter(ZKStringRef delimiter) { m_itemDelimiter.assign(delimiter); }
-    void setColumnDelimiter(ZKStringRef delimiter) { m_columnDelimiter.assign(delimiter); }
-    void setLineDelimiter(ZKStringRef delimiter) { m_lineDelimiter.assign(delimiter); }
-    void setRowDelimiter(ZKStringRef delimiter) { m_rowDelimiter.assign(delimiter); }
+    ZKStringRef itemDelimiter() const { return delimiterOr(&Delimiters::item, kZKCommaString); }
+    ZKStringRef columnDelimiter() const { return delimiterOr(&Delimiters::column, kZKTabString); }
+    ZKStringRef lineDelimiter() const { return delimiterOr(&Delimiters::line, kZKLineEndString); }
+    ZKStringRef rowDelimiter() const { return delimiterOr(&Delimiters::row, kZKLineEndString); }
+    void setItemDelimiter(ZKStringRef delimiter) { ownDelimiters().item.assign(delimiter); }
+    void setColumnDelimiter(ZKStringRef delimiter) { ownDelimiters().column.assign(delimiter); }
+    void setLineDelimiter(ZKStringRef delimiter) { ownDelimiters().line.assign(delimiter); }
+    void setRowDelimiter(ZKStringRef delimiter) { ownDelimiters().row.assign(delimiter); }
 
     ZKNumberFormat numberFormat() const { return m_numberFormat; }
     void setNumberFormat(ZKNumberFormat format) { m_numberFormat = format; }
@@ -384,11 +384,24 @@ private:
     ZKParentScriptUse* m_parentScriptUse;
     ZKHandlerList* m_handlerList;
     ZKHandler* m_handler;
-    // Null stands for the default, so that making a context counts no references.
-    ZKRef<ZKStringRef> m_itemDelimiter;
-    ZKRef<ZKStringRef> m_columnDelimiter;
-    ZKRef<ZKStringRef> m_lineDelimiter;
-    ZKRef<ZKStringRef> m_rowDelimiter;
+    // The delimiters that a script has set. Null stands for the default, so that making a context counts no
+    // references; most runs set none, and ending them then asks one question rather than four.
+    struct Delimiters {
+        ZKRef<ZKStringRef> item;
+        ZKRef<ZKStringRef> column;
+        ZKRef<ZKStringRef> line;
+        ZKRef<ZKStringRef> row;
+    };
+    ZKStringRef delimiterOr(ZKRef<ZKStringRef> Delimiters::*which, ZKStringRef fallback) const
+    {
+        return m_delimiters ? ((*m_delimiters).*which).getOr(fallback) : fallback;
+    }
+    Delimiters& ownDelimiters()
+    {
+        return m_delimiters ? *m_delimiters : m_delimiters.emplace();
+    }
+
+    std::optional<Delimiters> m_delimiters;
     ZKNumberFormat m_numberFormat;
     uint16_t m_centuryCutoff = kDefaultCenturyCutoff;
     uint32_t m_partId = 0;
