@@ -254,6 +254,9 @@ ZKExecStatus takeAtOnce(ZKExecutionContext& context, ZKHandler& handler, Argumen
     const ZKScopedValue dynamicPath(gZKMessages.dynamicPath, static_cast<bool>(gZKMessages.dynamicPathCard));
     object.readyForMessage(name);
     ZKExecStatus status = runInFrame(context, handler, arguments);
+    // Most handlers end well: then nothing goes on along the path and nothing failed.
+    if (status == Normal) [[likely]]
+        return Normal;
     if (ZKMessageGoesOn(status) && object.owner()) [[unlikely]] {
         const ZKParameterList passed = arguments.list(context);
         status = ZKMessageCombine(status, object.owner()->handleMessage(kind, name, passed, &object));
