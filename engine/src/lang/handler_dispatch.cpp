@@ -251,7 +251,8 @@ ZKExecStatus takeAtOnce(ZKExecutionContext& context, ZKHandler& handler, Argumen
         const ZKExecStatus status = runInFrame(context, handler, arguments);
         return status == Pass || status == Error ? failCall(context, kind, name, position) : status;
     }
-    const ZKScopedValue dynamicPath(gZKMessages.dynamicPath, static_cast<bool>(gZKMessages.dynamicPathCard));
+    // No card leads the path elsewhere, which takesStraightIntoFrame() vouches for, so none does within the run.
+    const ZKScopedValue dynamicPath(gZKMessages.dynamicPath, false);
     object.readyForMessage(name);
     ZKExecStatus status = runInFrame(context, handler, arguments);
     // Most handlers end well: then nothing goes on along the path and nothing failed.
