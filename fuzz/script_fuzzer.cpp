@@ -185,6 +185,7 @@ bool initialize()
     gZKSystem.standardInput = noInput.get();
     ZKSecureModeForbid(kZKAllFacilities);
     gZKScript.recursionLimit = kRecursionLimit;
+    ZKRecursionBoundsChanged();
     // As after an alarm signal, loops look up at every pass, and so find out at once when the budget is spent.
     gZKAttention.alarm = true;
     initialSettings.save();
@@ -249,6 +250,7 @@ void dispatchEach(ZKStack& stack, const std::vector<HandlerToRun>& handlers)
         if (!target || budget.check())
             return;
         gZKScript.stackBase = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+        ZKRecursionBoundsChanged();
         gZKStacks.defaultStack = &stack;
         ZKExecutionContext context(&stack, stack.handlerList());
         ZKEngineExecDispatch(context, handler.kind, handler.name, &stack, nullptr);
@@ -273,6 +275,7 @@ void forgetEverything()
     gZKScript.explicitVariables = false;
     gZKScript.preserveVariables = false;
     gZKScript.recursionLimit = kRecursionLimit;
+    ZKRecursionBoundsChanged();
     for (ZKVariable* global : ZKVariable::globals()) {
         // Those of the environment say what the process's environment holds.
         const ZKStringRef name = ZKNameGetString(global->name());

@@ -139,6 +139,7 @@ bool ZKHandleApplicationRun()
     if (gZKRunLoop.quit)
         return false;
     gZKScript.stackBase = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    ZKRecursionBoundsChanged();
 
     // Start-up, or the last event, may have ended with an "exit to top" or left messages locked.
     ZKResetTransientState(false);

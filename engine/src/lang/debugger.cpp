@@ -60,9 +60,9 @@ void sendAndWait(ZKExecutionContext& context, ZKNameRef message, ZKParameter* pa
         const ScopedDebugResult ownResult;
         gZKDebugger.traceReturn = false;
         gZKDebugger.traceAbort = false;
-        const ZKScopedValue unchecked(gZKScript.checkRecursion, false);
+        const ZKScopedRecursionCheck unchecked(false);
         if (object->sendMessage(message, parameters) == ZKExecStatus::Normal) {
-            const ZKScopedValue checked(gZKScript.checkRecursion, true);
+            const ZKScopedRecursionCheck checked(true);
             while (!gZKDebugger.traceReturn && !gZKDebugger.traceAbort && gZKDisplay) {
                 ZKResetTransientState(false);
                 gZKDisplay->wait(kWaitSeconds, {.dispatch = true, .anyEvent = true});

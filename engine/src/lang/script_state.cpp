@@ -5,6 +5,8 @@
 #include "support/names.h"
 #include "system/thread_stack.h"
 
+#include <algorithm>
+
 namespace {
 
 // Room that scripts never take: what runs below the last statement (a message, a conversion, the foundation, the C
@@ -43,6 +45,14 @@ void ZKLanguageInitialize()
     const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     gZKScript.stackBase = here;
     gZKScript.stackEnd = stackLimit(here) + kStackReserve;
+    ZKRecursionBoundsChanged();
+}
+
+void ZKRecursionBoundsChanged()
+{
+    const uintptr_t limited =
+        gZKScript.stackBase > gZKScript.recursionLimit ? gZKScript.stackBase - gZKScript.recursionLimit : 0;
+    gZKScript.recursionFloor = gZKScript.checkRecursion ? std::max(gZKScript.stackEnd, limited) : gZKScript.stackEnd;
 }
 
 void ZKLanguageFinalize()

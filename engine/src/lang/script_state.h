@@ -43,6 +43,9 @@ struct ZKScriptState {
     bool checkRecursion = true;
     uintptr_t stackBase = 0;
     uintptr_t stackEnd = 0;
+    // The lowest frame at which script goes on, for the four above. Every run of a handler asks, so it is worked out
+    // whenever one of them changes (ZKRecursionBoundsChanged) rather than at each run.
+    uintptr_t recursionFloor = 0;
 
     // Null when none is selected.
     ZKExecutionContext* debuggedContext() const
@@ -63,13 +66,33 @@ void ZKLanguageFinalize();
     return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < gZKScript.stackEnd;
 }
 
+// To be called when the recursion limit, whether it is checked, or the stack's base or end changes.
+void ZKRecursionBoundsChanged();
+
 // Whether running more script would go beyond the recursion limit.
 [[gnu::always_inline]] inline bool ZKRecursionLimitIsReached()
 {
-    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    return here < gZKScript.stackEnd ||
-           (here + gZKScript.recursionLimit < gZKScript.stackBase && gZKScript.checkRecursion);
+    return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < gZKScript.recursionFloor;
 }
+
+// Turns the check of the recursion limit on or off for a scope.
+class [[nodiscard]] ZKScopedRecursionCheck {
+public:
+    explicit ZKScopedRecursionCheck(bool on) : m_saved(std::exchange(gZKScript.checkRecursion, on))
+    {
+        ZKRecursionBoundsChanged();
+    }
+    ~ZKScopedRecursionCheck()
+    {
+        gZKScript.checkRecursion = m_saved;
+        ZKRecursionBoundsChanged();
+    }
+    ZKScopedRecursionCheck(const ZKScopedRecursionCheck&) = delete;
+    ZKScopedRecursionCheck& operator=(const ZKScopedRecursionCheck&) = delete;
+
+private:
+    bool m_saved;
+};
 
 // Puts a context on the stack of interrupted contexts for a scope, if there is room.
 class [[nodiscard]] ZKScopedContextPush {

@@ -108,6 +108,7 @@ void ZKEngineSetRecursionLimit(uint32_t limit)
     const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     const uintptr_t inUse = gZKScript.stackBase > here ? gZKScript.stackBase - here : 0;
     gZKScript.recursionLimit = std::max<uintptr_t>(limit, kRecursionHeadroom * inUse);
+    ZKRecursionBoundsChanged();
 }
 
 void ZKEngineGetAddress(Context& context, ZKStringRef& address)
