@@ -140,8 +140,41 @@ class ArithmeticOperator final : public NumberOperator {
 public:
     ArithmeticOperator() : NumberOperator(Precedence) {}
 
-    void eval(ZKExecutionContext& context, ZKExecValue& result) override { box(context, answer(context), result); }
-    double evalNumber(ZKExecutionContext& context) override { return answer(context); }
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        double number;
+        if (plainAnswerAtHand(context, number)) [[likely]]
+            return result.set(number);
+        evalAndBox(context, result);
+    }
+
+    double evalNumber(ZKExecutionContext& context) override
+    {
+        double number;
+        return plainAnswerAtHand(context, number) ? number : answer(context);
+    }
+
+    // Whether the operands are numbers that lie in slots or literals and the plain operation on them has a finite
+    // answer, which is then the operator's; nothing is evaluated. A NaN among the operands gives a NaN, which is not
+    // finite. Apart from answer(), so that the usual case takes no call at all.
+    [[gnu::always_inline]] bool plainAnswerAtHand(const ZKExecutionContext& context, double& answer) const
+    {
+        if constexpr (Member.plain != nullptr) {
+            double leftNumber = 0;
+            double rightNumber;
+            if ((m_left && !ZKPeekNumberOf(context, *m_left, leftNumber)) ||
+                !ZKPeekNumberOf(context, *m_right, rightNumber))
+                return false;
+            answer = Member.plain(leftNumber, rightNumber);
+            return std::isfinite(answer);
+        }
+        return false;
+    }
+
+    [[gnu::noinline]] void evalAndBox(ZKExecutionContext& context, ZKExecValue& result)
+    {
+        box(context, answer(context), result);
+    }
 
     // Numbers that lie in slots or literals are read without evaluating anything. An operand of any other kind, such
     // as a call, is evaluated at once, without looking for a number where it would lie.
