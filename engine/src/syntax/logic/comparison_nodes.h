@@ -53,13 +53,15 @@ ZKTruth ZKCompareOtherOperands(ZKExecutionContext& context, ZKExpression& left, 
                                ZKComparison comparison, double leftNumber);
 
 // The left operand is evaluated first. A failing operand raises 198 or 199. Two numbers that lie in slots or literals
-// are compared where the comparison stands.
+// are compared where the comparison stands; the one test of whether they are ordered also rules out a NaN, be it a
+// local's own or one that stands for no number at hand.
 [[gnu::always_inline]] inline ZKTruth ZKCompareOperands(ZKExecutionContext& context, ZKExpression& left,
                                                         ZKExpression& right, ZKComparison comparison)
 {
-    const double leftNumber = ZKPeekNumber(context, left);
-    const double rightNumber = ZKPeekNumber(context, right);
-    if (!std::isnan(leftNumber) && !std::isnan(rightNumber)) [[likely]]
+    double leftNumber = kZKNoNumber;
+    double rightNumber = kZKNoNumber;
+    if (ZKPeekNumberOf(context, left, leftNumber) && ZKPeekNumberOf(context, right, rightNumber) &&
+        !std::isunordered(leftNumber, rightNumber)) [[likely]]
         return ZKTruthFromBool(ZKComparisonHoldsForNumbers(comparison, leftNumber, rightNumber));
     return ZKCompareOtherOperands(context, left, right, comparison, leftNumber);
 }
