@@ -21,6 +21,11 @@ inline bool ZKLogicNumbersAreEqual(double left, double right)
         return true;
     const double smaller = std::min(std::fabs(left), std::fabs(right));
     double difference = std::fabs(left - right);
+    // Most unequal numbers differ by at least the smaller of them, which settles it without the division: the
+    // relative difference is then 1 or more, as rounded too, and so is the difference itself when the smaller is
+    // below the tolerance. A NaN fails this test and takes the way below.
+    if (difference >= std::max(smaller, kZKNumberTolerance))
+        return false;
     if (smaller >= kZKNumberTolerance)
         difference /= smaller;
     return difference < kZKNumberTolerance;

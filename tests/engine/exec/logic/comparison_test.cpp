@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <limits>
+#include <random>
+#include <vector>
+
 namespace {
 
 ZKRef<ZKValueRef> text(const char* chars)
@@ -122,6 +127,70 @@ TEST(ComparisonTest, ExecValuesCompareTheirNumbersUnboxed)
     EXPECT_FALSE(isEqual);
     EXPECT_TRUE(ZKLogicCompareExecValuesForOrder(context, ZKExecValue(9.0), ZKExecValue(10.0), sign));
     EXPECT_EQ(sign, -1);
+}
+
+// The tolerance as the relative difference over the smaller magnitude, worked out by the division for every pair:
+// the quick refusal of numbers that differ by at least the smaller of them must never answer otherwise.
+bool equalByDivision(double left, double right)
+{
+    if (left == right)
+        return true;
+    const double smaller = std::min(std::fabs(left), std::fabs(right));
+    double difference = std::fabs(left - right);
+    if (smaller >= kZKNumberTolerance)
+        difference /= smaller;
+    return difference < kZKNumberTolerance;
+}
+
+TEST(ComparisonTest, NumbersAreEqualExactlyAsTheRelativeDifferenceSays)
+{
+    using Limits = std::numeric_limits<double>;
+    std::vector<double> specials = {0.0,
+                                    -0.0,
+                                    Limits::denorm_min(),
+                                    Limits::min(),
+                                    Limits::min() / 3,
+                                    Limits::max(),
+                                    Limits::infinity(),
+                                    Limits::quiet_NaN(),
+                                    Limits::epsilon(),
+                                    kZKNumberTolerance,
+                                    std::nextafter(kZKNumberTolerance, 0.0),
+                                    std::nextafter(kZKNumberTolerance, 1.0),
+                                    2 * kZKNumberTolerance,
+                                    0.5,
+                                    1.0,
+                                    std::nextafter(1.0, 2.0),
+                                    2.0,
+                                    1e300};
+    for (size_t count = specials.size(), index = 0; index != count; ++index)
+        specials.push_back(-specials[index]);
+    for (double left : specials) {
+        for (double right : specials)
+            EXPECT_EQ(ZKLogicNumbersAreEqual(left, right), equalByDivision(left, right)) << left << " " << right;
+    }
+
+    // Any two bit patterns, NaNs and subnormals among them; a number and one a few steps away from it; and a number
+    // and one that differs from it by about the tolerance, the smaller of them, or the tolerance itself.
+    std::mt19937_64 random(20261230);
+    std::uniform_int_distribution<int> steps(-8, 8);
+    std::uniform_real_distribution<double> scale(0.0, 4.0);
+    const auto anyDouble = [&] { return std::bit_cast<double>(random()); };
+    uint32_t mismatches = 0;
+    for (int round = 0; round != 200000; ++round) {
+        const double left = anyDouble();
+        double near = left;
+        for (int step = steps(random); step != 0; step += step > 0 ? -1 : 1)
+            near = std::nextafter(near, step > 0 ? Limits::infinity() : -Limits::infinity());
+        const double pairs[][2] = {{left, anyDouble()},
+                                   {left, near},
+                                   {left, left * (1 + scale(random) * kZKNumberTolerance)},
+                                   {left, left * scale(random)},
+                                   {left * kZKNumberTolerance, scale(random) * kZKNumberTolerance}};
+        for (const auto& [first, second] : pairs)
+            mismatches += ZKLogicNumbersAreEqual(first, second) != equalByDivision(first, second);
+    }
+    EXPECT_EQ(mismatches, 0u);
 }
 
 } // namespace
