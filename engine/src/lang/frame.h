@@ -10,9 +10,9 @@
 #include "lang/variable.h"
 
 #include <memory>
-#include <span>
 #include <vector>
 
+class ZKArgumentSlots;
 class ZKHandler;
 class ZKParameter;
 
@@ -27,9 +27,9 @@ public:
     // Takes the slots and gives each formal parameter the prepared argument: its container if the parameter is taken by
     // reference, and otherwise the argument's value. False when a by-reference parameter has no container to take.
     bool bind(const ZKExecutionContext& context, ZKParameter* parameters);
-    // The same for a call whose arguments are all passed by value, from where their values lie. The handler takes none
-    // by reference, and is no property handler.
-    void bind(std::span<const ZKExecValue* const> values);
+    // The same for a call whose arguments were evaluated straight into the slots that its parameters take: the frame
+    // takes those slots over. The handler takes no argument by reference, and is no property handler.
+    void bind(ZKArgumentSlots& arguments);
     // Makes the context see these slots.
     void attach(ZKExecutionContext& context)
     {
@@ -52,6 +52,7 @@ public:
     ZKVariable& runLocal(uint32_t localIndex);
 
 private:
+    friend class ZKArgumentSlots;
     class SlotStack;
     // The first free slot of a block, the end of the block and its number.
     struct Mark {
@@ -64,7 +65,10 @@ private:
 
     // The steps of bind(). Those that make slots move `slot` past them.
     uint32_t countBound(ZKParameter* parameters);
+    void countSlots(uint32_t boundCount);
     ZKVariable* takeSlots(uint32_t boundCount);
+    void nameArgumentSlots(uint32_t passedCount);
+    void moveExtraSlotsPastLocals(uint32_t passedCount);
     bool makeFormalSlots(const ZKExecutionContext& context, ZKVariable*& slot, const ZKParameter*& argument);
     void makeLocalSlots(ZKVariable*& slot);
     void freshenRunLocals();
@@ -87,4 +91,40 @@ private:
     uint32_t m_declaredLocals = 0;
     // Made on the first such local, since few runs have one.
     std::unique_ptr<std::vector<std::unique_ptr<ZKVariable>>> m_runLocals;
+};
+
+// The slots that a call's arguments are evaluated into, in their order, before the handler that takes the call is
+// known. They lie where the first slots of the callee's frame will, so that a frame that takes them over
+// (ZKFrame::bind) finds its parameters made, and no value is copied. Slots that no frame took are given back with
+// their values.
+class ZKArgumentSlots {
+public:
+    explicit ZKArgumentSlots(uint32_t count);
+    ~ZKArgumentSlots();
+    ZKArgumentSlots(const ZKArgumentSlots&) = delete;
+    ZKArgumentSlots& operator=(const ZKArgumentSlots&) = delete;
+
+    uint32_t count() const { return m_count; }
+    // Makes the next argument's slot, empty or with a copy of the value.
+    ZKExecValue& makeNext();
+    void makeNext(const ZKExecValue& value);
+    // Gives a slot that was made empty a copy of the value.
+    void fill(uint32_t index, const ZKExecValue& value);
+    // Of a slot already made; until a frame takes it over, it is the argument's value as it was passed.
+    ZKExecValue& value(uint32_t index);
+    const ZKExecValue& value(uint32_t index) const;
+
+private:
+    friend class ZKFrame;
+
+    // Hands the slots to a frame that needs `slotCount` of them, all made: where they lie, or moved to where the
+    // slot stack has room for so many. `previous` is where the slot stack stood before they were taken.
+    ZKVariable* handOver(uint32_t slotCount, ZKFrame::Mark& previous);
+
+    // Before the slots, which are taken from the slot stack as this is made.
+    ZKFrame::Mark m_previous;
+    ZKVariable* m_slots;
+    uint32_t m_count;
+    uint32_t m_made = 0;
+    bool m_isTaken = false;
 };

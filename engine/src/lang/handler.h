@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+class ZKArgumentSlots;
+
 // A local, or a constant. A local without a value reads as its own name.
 struct ZKDeclaration {
     ZKRef<ZKNameRef> name;
@@ -34,9 +36,9 @@ public:
 
     // Runs the handler in a context that was made for it. The parameters have been prepared, and are not evaluated.
     ZKExecStatus exec(ZKExecutionContext& context, ZKParameter* parameters);
-    // The same for arguments that are all passed by value, from where their values lie. The handler takes none by
-    // reference. Its definition is in lang/handler_run.h.
-    ZKExecStatus exec(ZKExecutionContext& context, std::span<const ZKExecValue* const> values);
+    // The same for arguments that are all passed by value, evaluated into the slots that the frame takes over. The
+    // handler takes none by reference. Its definition is in lang/handler_run.h.
+    ZKExecStatus exec(ZKExecutionContext& context, ZKArgumentSlots& arguments);
     // The part of exec() that follows the making of the frame.
     [[gnu::always_inline]] ZKExecStatus runBody(ZKExecutionContext& context);
 

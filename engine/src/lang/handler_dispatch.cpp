@@ -20,9 +20,6 @@
 #include "support/error_list.h"
 #include "support/exec_errors.h"
 
-#include <new>
-#include <span>
-
 namespace {
 
 using enum ZKExecStatus;
@@ -136,55 +133,43 @@ ZKExecError sourceError(ZKHandlerKind kind)
     return isFunction(kind) ? ZKExecError::FunctionBadSource : ZKExecError::HandlerBadSource;
 }
 
-// The arguments of a call that binds them straight into the callee's frame, meanwhile: where the value of each lies.
-// A number written out is its literal's own value, another argument that is no variable is evaluated into storage
-// here, in order; a whole variable is read when the frame is bound, as a container would be.
+// The arguments of a call that binds them straight into the callee's frame, evaluated into the slots that its
+// parameters take. A number written out is copied from its literal, another argument that is no variable is
+// evaluated, in order; a whole variable is read when the frame is bound, as a container would be.
 class ArgumentValues {
 public:
     static constexpr uint32_t kMaxCount = 8;
 
     ArgumentValues(const ZKParameterList& arguments, ZKHandlerCallForm form, ZKHandlerKind kind)
-        : m_arguments(arguments), m_count(arguments.size()), m_error(sourceError(kind)),
+        : m_arguments(arguments), m_slots(arguments.size()), m_error(sourceError(kind)),
           m_hasVariables(form != ZKHandlerCallForm::Values)
     {}
-    ~ArgumentValues()
-    {
-        for (uint32_t index = 0; index != m_made; ++index)
-            storage(index).~ZKExecValue();
-    }
-    ArgumentValues(const ArgumentValues&) = delete;
-    ArgumentValues& operator=(const ArgumentValues&) = delete;
 
-    // Every argument that is not a whole variable, in their order. Each argument's storage is made on the way.
+    // Every argument that is not a whole variable, in their order. Each argument's slot is made on the way.
     bool evaluate(ZKExecutionContext& context)
     {
         for (ZKParameter& argument : m_arguments) {
-            const uint32_t index = m_made++;
-            new (&m_storage[index]) ZKExecValue;
-            if (argument.namesWholeVariable())
+            if (const ZKExecValue* literal = argument.numberLiteral()) {
+                m_slots.makeNext(*literal);
                 continue;
-            m_values[index] = argument.passedValue(context, m_error, storage(index));
-            if (!m_values[index]) [[unlikely]]
+            }
+            ZKExecValue& slot = m_slots.makeNext();
+            if (!argument.namesWholeVariable() && !argument.evalPassedValue(context, m_error, slot)) [[unlikely]]
                 return false;
         }
         return true;
     }
 
-    // The whole variables, where their values lie until script runs.
-    std::span<const ZKExecValue* const> bound(ZKExecutionContext& context)
+    // The whole variables, read into their slots just before script runs.
+    ZKArgumentSlots& bound(ZKExecutionContext& context)
     {
-        if (!m_hasVariables)
-            return {m_values, m_count};
-        uint32_t index = 0;
-        for (ZKParameter& argument : m_arguments) {
-            if (argument.namesWholeVariable())
-                m_values[index] = variableValue(context, *argument.expression(), storage(index));
-            ++index;
-        }
-        return {m_values, m_count};
+        if (m_hasVariables)
+            readVariables(context);
+        return m_slots;
     }
 
-    // The arguments as the path passes them: each whole variable by its container, each other argument by its value.
+    // The arguments as the path passes them: each whole variable by its container, each other argument by the value
+    // that it passed.
     ZKParameterList list(ZKExecutionContext& context) const
     {
         ZKParameterList passed;
@@ -194,33 +179,37 @@ public:
             if (argument.namesWholeVariable())
                 link.prepare(context, argument, m_error);
             else
-                link.setExecValue(*m_values[index]);
+                link.setExecValue(m_slots.value(index));
             ++index;
         }
         return passed;
     }
 
 private:
-    struct Storage {
-        alignas(ZKExecValue) std::byte bytes[sizeof(ZKExecValue)];
-    };
-
-    // Where the value of a variable lies: a local's in its slot.
-    static const ZKExecValue* variableValue(ZKExecutionContext& context, ZKExpression& variable, ZKExecValue& storage)
+    void readVariables(ZKExecutionContext& context)
     {
-        const ZKExecValue* local = ZKPeekSlotValue(context, variable);
-        return local ? local : variable.borrowOrEval(context, storage);
+        uint32_t index = 0;
+        for (ZKParameter& argument : m_arguments) {
+            if (argument.namesWholeVariable())
+                readVariable(context, *argument.expression(), index);
+            ++index;
+        }
     }
 
-    ZKExecValue& storage(uint32_t index) { return *std::launder(reinterpret_cast<ZKExecValue*>(&m_storage[index])); }
+    // A local's value is copied from its slot; another variable's is lent, or evaluated into the slot.
+    void readVariable(ZKExecutionContext& context, ZKExpression& variable, uint32_t index)
+    {
+        const ZKExecValue* value = ZKPeekSlotValue(context, variable);
+        if (!value)
+            value = variable.borrowOrEval(context, m_slots.value(index));
+        if (value && value != &m_slots.value(index))
+            m_slots.fill(index, *value);
+    }
 
     const ZKParameterList& m_arguments;
-    uint32_t m_count;
-    uint32_t m_made = 0;
+    ZKArgumentSlots m_slots;
     ZKExecError m_error;
     bool m_hasVariables;
-    const ZKExecValue* m_values[kMaxCount];
-    Storage m_storage[kMaxCount];
 };
 
 // Whether the handler that the call site remembers takes the call at once, with its arguments bound straight into its
@@ -240,6 +229,19 @@ bool takesStraightIntoFrame(const ZKExecutionContext& context, const ZKHandlerCa
     return context.object()->executeHandler(handler, arguments.bound(context));
 }
 
+// The arguments become the handler's parameters, which it may change before it passes: what goes on along the path
+// is kept aside first. Only a handler with a "pass" statement in its body can pass.
+[[gnu::noinline]] ZKExecStatus runAndPass(ZKExecutionContext& context, ZKHandler& handler, ArgumentValues& arguments,
+                                          ZKNameRef name, ZKHandlerKind kind)
+{
+    ZKObject& object = *context.object();
+    const ZKParameterList passed = arguments.list(context);
+    const ZKExecStatus status = runInFrame(context, handler, arguments);
+    if (!ZKMessageGoesOn(status) || !object.owner())
+        return status;
+    return ZKMessageCombine(status, object.owner()->handleMessage(kind, name, passed, &object));
+}
+
 // What handleOwnMessage() does for the message of a call, with the frame bound from the values. What the handler
 // passes goes on along the path with the arguments as they were passed.
 ZKExecStatus takeAtOnce(ZKExecutionContext& context, ZKHandler& handler, ArgumentValues& arguments, ZKNameRef name,
@@ -254,14 +256,11 @@ ZKExecStatus takeAtOnce(ZKExecutionContext& context, ZKHandler& handler, Argumen
     // No card leads the path elsewhere, which takesStraightIntoFrame() vouches for, so none does within the run.
     const ZKScopedValue dynamicPath(gZKMessages.dynamicPath, false);
     object.readyForMessage(name);
-    ZKExecStatus status = runInFrame(context, handler, arguments);
+    const ZKExecStatus status = handler.mayPass() ? runAndPass(context, handler, arguments, name, kind)
+                                                  : runInFrame(context, handler, arguments);
     // Most handlers end well: then nothing goes on along the path and nothing failed.
     if (status == Normal) [[likely]]
         return Normal;
-    if (ZKMessageGoesOn(status) && object.owner()) [[unlikely]] {
-        const ZKParameterList passed = arguments.list(context);
-        status = ZKMessageCombine(status, object.owner()->handleMessage(kind, name, passed, &object));
-    }
     ZKMessageNoteError(status, object);
     return outcomeOfPath(context, kind, name, position, NotHandled, status);
 }

@@ -29,6 +29,17 @@ public:
         return slots;
     }
 
+    // Makes the stretch that the latest take() gave, at `slots` with `made` slots made, `count` slots long: in place
+    // when its block has room, and otherwise moved to the start of the next block that has.
+    ZKVariable* extend(ZKVariable* slots, uint32_t made, uint32_t count)
+    {
+        if (static_cast<size_t>(m_top.end - slots) > count) [[likely]] {
+            m_top.next = slots + count;
+            return slots;
+        }
+        return moveStretch(slots, made, count);
+    }
+
     void release(Mark previous) { m_top = previous; }
 
 private:
@@ -64,6 +75,16 @@ private:
         m_top = {block.at(0), block.at(0) + block.capacity, index};
     }
 
+    [[gnu::noinline]] ZKVariable* moveStretch(ZKVariable* slots, uint32_t made, uint32_t count)
+    {
+        moveToBlockFor(count);
+        ZKVariable* moved = m_top.next;
+        m_top.next += count;
+        for (uint32_t index = 0; index != made; ++index)
+            new (&moved[index]) ZKVariable(kZKEmptyName, kBorrowed, std::move(slots[index].m_value));
+        return moved;
+    }
+
     static SlotStack s_stack;
 
     std::vector<Block> m_blocks;
@@ -84,8 +105,8 @@ private:
         m_handler.m_locals.resize(m_declaredLocals);
 }
 
-// Takes as many slots as the run needs when so many arguments are bound.
-[[gnu::always_inline]] inline ZKVariable* ZKFrame::takeSlots(uint32_t boundCount)
+// How many slots of each kind the run needs when so many arguments are bound.
+[[gnu::always_inline]] inline void ZKFrame::countSlots(uint32_t boundCount)
 {
     const ZKHandler& handler = m_handler;
     m_formalCount = static_cast<uint32_t>(handler.m_parameters.size());
@@ -93,6 +114,12 @@ private:
     m_declaredLocals = static_cast<uint32_t>(handler.m_locals.size());
     m_extraCount = boundCount > m_formalCount ? boundCount - m_formalCount : 0;
     m_slotCount = m_formalCount + m_localCount + m_extraCount;
+}
+
+// Takes as many slots as the run needs when so many arguments are bound.
+[[gnu::always_inline]] inline ZKVariable* ZKFrame::takeSlots(uint32_t boundCount)
+{
+    countSlots(boundCount);
     m_slots = SlotStack::instance().take(m_slotCount, m_previousMark);
     return m_slots;
 }
@@ -114,22 +141,87 @@ private:
         runLocal(local);
 }
 
-[[gnu::always_inline]] inline void ZKFrame::bind(std::span<const ZKExecValue* const> values)
+// The slots of the arguments become the formal parameters that they are passed to, and those beyond them the
+// arguments that follow the locals; the other slots are made after them.
+[[gnu::always_inline]] inline void ZKFrame::bind(ZKArgumentSlots& arguments)
 {
-    const auto passedCount = static_cast<uint32_t>(values.size());
+    const uint32_t passedCount = arguments.count();
     m_passedCount = passedCount;
-    ZKVariable* slot = takeSlots(passedCount);
+    countSlots(passedCount);
+    m_slots = arguments.handOver(m_slotCount, m_previousMark);
+    nameArgumentSlots(passedCount);
+    if (m_extraCount != 0 && m_localCount != 0) [[unlikely]]
+        moveExtraSlotsPastLocals(passedCount);
+    ZKVariable* slot = m_slots + m_formalCount;
+    makeLocalSlots(slot);
+    freshenRunLocals();
+}
+
+// Each formal parameter's slot gets its name; those that no argument reaches are made empty.
+[[gnu::always_inline]] inline void ZKFrame::nameArgumentSlots(uint32_t passedCount)
+{
     for (uint32_t index = 0; index != m_formalCount; ++index) {
         const ZKNameRef name = m_handler.m_parameters[index].name.get();
         if (index < passedCount)
-            new (slot++) ZKVariable(name, kBorrowed, *values[index]);
+            m_slots[index].m_name = name;
         else
-            new (slot++) ZKVariable(name, kBorrowed);
+            new (&m_slots[index]) ZKVariable(name, kBorrowed);
     }
-    makeLocalSlots(slot);
-    for (uint32_t index = m_formalCount; index < passedCount; ++index)
-        new (slot++) ZKVariable(kZKEmptyName, kBorrowed, *values[index]);
-    freshenRunLocals();
+}
+
+// The arguments beyond the formal parameters were evaluated where the locals go. From the last one down, so that
+// none is overwritten before it has moved.
+[[gnu::noinline]] inline void ZKFrame::moveExtraSlotsPastLocals(uint32_t passedCount)
+{
+    for (uint32_t index = passedCount; index-- != m_formalCount;)
+        new (&m_slots[index + m_localCount]) ZKVariable(kZKEmptyName, kBorrowed, std::move(m_slots[index].m_value));
+}
+
+inline ZKArgumentSlots::ZKArgumentSlots(uint32_t count)
+    : m_slots(ZKFrame::SlotStack::instance().take(count, m_previous)), m_count(count)
+{}
+
+inline ZKArgumentSlots::~ZKArgumentSlots()
+{
+    if (m_isTaken)
+        return;
+    for (uint32_t index = 0; index != m_made; ++index)
+        m_slots[index].m_value.~ZKExecValue();
+    ZKFrame::SlotStack::instance().release(m_previous);
+}
+
+inline ZKExecValue& ZKArgumentSlots::makeNext()
+{
+    ZKVariable* slot = new (&m_slots[m_made++]) ZKVariable(kZKEmptyName, ZKFrame::kBorrowed);
+    return slot->m_value;
+}
+
+inline void ZKArgumentSlots::makeNext(const ZKExecValue& value)
+{
+    new (&m_slots[m_made++]) ZKVariable(kZKEmptyName, ZKFrame::kBorrowed, value);
+}
+
+// An empty slot has nothing to release, so it is simply made again.
+inline void ZKArgumentSlots::fill(uint32_t index, const ZKExecValue& value)
+{
+    new (&m_slots[index]) ZKVariable(kZKEmptyName, ZKFrame::kBorrowed, value);
+}
+
+inline ZKExecValue& ZKArgumentSlots::value(uint32_t index)
+{
+    return m_slots[index].m_value;
+}
+
+inline const ZKExecValue& ZKArgumentSlots::value(uint32_t index) const
+{
+    return m_slots[index].m_value;
+}
+
+inline ZKVariable* ZKArgumentSlots::handOver(uint32_t slotCount, ZKFrame::Mark& previous)
+{
+    m_isTaken = true;
+    previous = m_previous;
+    return ZKFrame::SlotStack::instance().extend(m_slots, m_made, slotCount);
 }
 
 // Makes a run the handler's innermost one for as long as it lasts.
@@ -153,11 +245,10 @@ inline bool ZKHandler::isStatementFailure(ZKExecStatus status)
     return status == Error || status == NextRepeat || status == ExitRepeat;
 }
 
-[[gnu::always_inline]] inline ZKExecStatus ZKHandler::exec(ZKExecutionContext& context,
-                                                           std::span<const ZKExecValue* const> values)
+[[gnu::always_inline]] inline ZKExecStatus ZKHandler::exec(ZKExecutionContext& context, ZKArgumentSlots& arguments)
 {
     ZKFrame frame(*this);
-    frame.bind(values);
+    frame.bind(arguments);
     return run(context, frame);
 }
 

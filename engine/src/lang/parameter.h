@@ -39,14 +39,8 @@ public:
         m_expression->eval(context, result);
         return !context.hasFailed() || failPassedValue(context, error);
     }
-    // The same where it lies, for a number written out, which never changes; otherwise evaluated into `storage`. Null
-    // on failure.
-    const ZKExecValue* passedValue(ZKExecutionContext& context, ZKExecError error, ZKExecValue& storage)
-    {
-        if (m_numberLiteral && m_value.isNone())
-            return m_numberLiteral;
-        return evalPassedValue(context, error, storage) ? &storage : nullptr;
-    }
+    // What a number written out passes, where it lies, since it never changes; null for any other argument.
+    const ZKExecValue* numberLiteral() const { return m_value.isNone() ? m_numberLiteral : nullptr; }
     bool evalContainer(ZKExecutionContext& context, ZKContainer& container);
     void compileArgument(ZKSyntaxTraceLog& log);
     void compileOut(ZKSyntaxTraceLog& log);

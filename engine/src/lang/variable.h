@@ -136,6 +136,7 @@ public:
     static void setAnyWatched(bool watched) { s_anyWatched = watched; }
 
 private:
+    friend class ZKArgumentSlots;
     friend class ZKFrame;
 
     ZKStringRef makeMutableString(const ZKExecutionContext& context, ZKKeyPath path);

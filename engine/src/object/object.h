@@ -22,6 +22,7 @@
 #include <span>
 #include <vector>
 
+class ZKArgumentSlots;
 class ZKCustomPropertySet;
 class ZKExecValue;
 class ZKExecutionContext;
@@ -279,8 +280,7 @@ public:
     ZKExecStatus executeHandler(ZKHandler& handler, ZKParameter* parameters);
     // The same for arguments that are all passed by value (see ZKHandler::exec), when the caller has pinned the object.
     // Its definition is in object/object_run.h, so that a call can run the handler without a call of its own between.
-    [[gnu::always_inline]] inline ZKExecStatus executeHandler(ZKHandler& handler,
-                                                              std::span<const ZKExecValue* const> values);
+    [[gnu::always_inline]] inline ZKExecStatus executeHandler(ZKHandler& handler, ZKArgumentSlots& arguments);
     ZKExecStatus executeBehaviorHandler(ZKHandler& handler, ZKParameter* parameters, ZKParentScriptUse& use);
     // A pending message of the engine's own falls due.
     virtual void handleTimerMessage(ZKNameRef name, ZKParameter* parameters);
@@ -738,7 +738,7 @@ private:
     [[gnu::always_inline]] ZKExecStatus runHandler(ZKHandler& handler, ZKObject& scriptObject, ZKParentScriptUse* use,
                                                    Run run);
     // What executeHandler() does for values when something watches or limits the run.
-    [[gnu::cold]] ZKExecStatus executeWatchedHandler(ZKHandler& handler, std::span<const ZKExecValue* const> values);
+    [[gnu::cold]] ZKExecStatus executeWatchedHandler(ZKHandler& handler, ZKArgumentSlots& arguments);
     // Names the object whose script failed in the execution errors.
     [[gnu::cold]] void noteFailedRun(ZKObject& scriptObject);
     void noteHandledMessages();

@@ -283,10 +283,10 @@ ZKExecStatus ZKObject::executeHandler(ZKHandler& handler, ZKParameter* parameter
     return runHandler(handler, parameters, *this, nullptr);
 }
 
-ZKExecStatus ZKObject::executeWatchedHandler(ZKHandler& handler, std::span<const ZKExecValue* const> values)
+ZKExecStatus ZKObject::executeWatchedHandler(ZKHandler& handler, ZKArgumentSlots& arguments)
 {
     return runHandler(handler, *this, nullptr,
-                      [&](ZKExecutionContext& context) { return handler.exec(context, values); });
+                      [&](ZKExecutionContext& context) { return handler.exec(context, arguments); });
 }
 
 ZKExecStatus ZKObject::executeBehaviorHandler(ZKHandler& handler, ZKParameter* parameters, ZKParentScriptUse& use)

@@ -11,14 +11,14 @@
 #include "object/message_state.h"
 #include "object/object.h"
 
-inline ZKExecStatus ZKObject::executeHandler(ZKHandler& handler, std::span<const ZKExecValue* const> values)
+inline ZKExecStatus ZKObject::executeHandler(ZKHandler& handler, ZKArgumentSlots& arguments)
 {
     // The recursion limit, a watcher of messages and a trace of the stack each take the long way.
     if (ZKRecursionLimitIsReached() || gZKMessages.watchMessages || gZKDebugger.traceStack) [[unlikely]]
-        return executeWatchedHandler(handler, values);
+        return executeWatchedHandler(handler, arguments);
     const ZKScopedIncrement running(m_runningHandlers);
     ZKExecutionContext context(ZKExecutionContext::ForNewRun{}, this, handler.owner(), &handler, nullptr);
-    const ZKExecStatus status = handler.exec(context, values);
+    const ZKExecStatus status = handler.exec(context, arguments);
     if (status == ZKExecStatus::Error) [[unlikely]]
         noteFailedRun(*this);
     return status;
