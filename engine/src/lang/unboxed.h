@@ -13,17 +13,26 @@
     return &context.slots()[static_cast<const ZKVariableReference&>(operand).slotIndex()].value();
 }
 
+// Which number of a local the peeks read: only one that it holds unboxed, or also the number that its text is known
+// to spell, as reading the local would answer it, so that a parameter passed as the literal "3" takes the quick way
+// through arithmetic too.
+enum class ZKLocalNumber : bool { Unboxed, Known };
+
 // Whether the operand is a literal or a local, whose number the peeks read: false for any other operand, which has to
-// be evaluated. For one that is, `number` is the literal's, or the local's if it holds one unboxed, or else
-// kZKNoNumber.
+// be evaluated. For one that is, `number` is the literal's, or the local's as `Reading` says, or else kZKNoNumber.
+template <ZKLocalNumber Reading>
 [[gnu::always_inline]] inline bool ZKPeekNumberOf(const ZKExecutionContext& context, const ZKExpression& operand,
                                                   double& number)
 {
     switch (operand.shape()) {
     case ZKExpression::Shape::Slot: {
         const ZKVariable* slots = context.slots();
-        const uint32_t index = static_cast<const ZKVariableReference&>(operand).slotIndex();
-        number = slots && slots[index].value().is(ZKExecValueType::Double) ? slots[index].value().real() : kZKNoNumber;
+        const ZKExecValue* value =
+            slots ? &slots[static_cast<const ZKVariableReference&>(operand).slotIndex()].value() : nullptr;
+        if constexpr (Reading == ZKLocalNumber::Known)
+            number = value ? value->knownNumber(context.convertOctals()) : kZKNoNumber;
+        else
+            number = value && value->is(ZKExecValueType::Double) ? value->real() : kZKNoNumber;
         return true;
     }
     case ZKExpression::Shape::NumberLiteral:
@@ -39,21 +48,16 @@
 [[gnu::always_inline]] inline double ZKPeekNumber(const ZKExecutionContext& context, const ZKExpression& operand)
 {
     double number = kZKNoNumber;
-    ZKPeekNumberOf(context, operand, number);
+    ZKPeekNumberOf<ZKLocalNumber::Unboxed>(context, operand, number);
     return number;
 }
 
-// The same, and also the number that the text of a local is known to spell, as reading the local would answer it: so
-// a parameter passed as the literal "3" takes the quick way through arithmetic too.
+// The same, and also the number that the text of a local is known to spell.
 [[gnu::always_inline]] inline double ZKPeekKnownNumber(const ZKExecutionContext& context, const ZKExpression& operand)
 {
-    if (operand.shape() == ZKExpression::Shape::Slot && context.slots()) {
-        const uint32_t index = static_cast<const ZKVariableReference&>(operand).slotIndex();
-        return context.slots()[index].value().knownNumber(context.convertOctals());
-    }
-    if (operand.shape() == ZKExpression::Shape::NumberLiteral)
-        return static_cast<const ZKLiteral&>(operand).number();
-    return kZKNoNumber;
+    double number = kZKNoNumber;
+    ZKPeekNumberOf<ZKLocalNumber::Known>(context, operand, number);
+    return number;
 }
 
 // Answers as ZKExpression::evalNumber does.

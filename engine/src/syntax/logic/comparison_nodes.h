@@ -60,7 +60,8 @@ ZKTruth ZKCompareOtherOperands(ZKExecutionContext& context, ZKExpression& left, 
 {
     double leftNumber = kZKNoNumber;
     double rightNumber = kZKNoNumber;
-    if (ZKPeekNumberOf(context, left, leftNumber) && ZKPeekNumberOf(context, right, rightNumber) &&
+    if (ZKPeekNumberOf<ZKLocalNumber::Unboxed>(context, left, leftNumber) &&
+        ZKPeekNumberOf<ZKLocalNumber::Unboxed>(context, right, rightNumber) &&
         !std::isunordered(leftNumber, rightNumber)) [[likely]]
         return ZKTruthFromBool(ZKComparisonHoldsForNumbers(comparison, leftNumber, rightNumber));
     return ZKCompareOtherOperands(context, left, right, comparison, leftNumber);

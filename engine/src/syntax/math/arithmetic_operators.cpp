@@ -162,8 +162,7 @@ public:
         if constexpr (Member.plain != nullptr) {
             double leftNumber = 0;
             double rightNumber;
-            if ((m_left && !ZKPeekNumberOf(context, *m_left, leftNumber)) ||
-                !ZKPeekNumberOf(context, *m_right, rightNumber))
+            if (!peekOperands<ZKLocalNumber::Unboxed>(context, leftNumber, rightNumber))
                 return false;
             answer = Member.plain(leftNumber, rightNumber);
             return std::isfinite(answer);
@@ -176,29 +175,39 @@ public:
         box(context, answer(context), result);
     }
 
-    // Numbers that lie in slots or literals are read without evaluating anything. An operand of any other kind, such
-    // as a call, is evaluated at once, without looking for a number where it would lie.
+    // What plainAnswerAtHand() leaves: numbers that lie in slots or literals are read without evaluating anything, a
+    // local's text too where it is known to spell a number, and an operand of any other kind, such as a call, is
+    // evaluated at once. Only calls that end the function, so that the usual case saves no registers for them.
     [[gnu::always_inline]] double answer(ZKExecutionContext& context)
+    {
+        return isPeeked(m_left.get()) && isPeeked(m_right.get()) ? evalKnownNumbersOrOperands(context)
+                                                                 : evalOperands(context);
+    }
+
+    // Whether the operand is one that the peeks read, or the missing left of a unary operator.
+    static bool isPeeked(const ZKExpression* operand)
+    {
+        return !operand || operand->shape() != ZKExpression::Shape::Other;
+    }
+
+    // Apart from answer(): reading the number that a local's text spells, such as that of a parameter passed as the
+    // literal "3", takes a call, for which every pass would otherwise save registers.
+    [[gnu::noinline]] double evalKnownNumbersOrOperands(ZKExecutionContext& context)
     {
         double leftNumber = 0;
         double rightNumber;
-        if ((m_left && !ZKPeekNumberOf(context, *m_left, leftNumber)) ||
-            !ZKPeekNumberOf(context, *m_right, rightNumber))
-            return evalOperands(context);
-        if (!std::isnan(leftNumber) && !std::isnan(rightNumber)) [[likely]]
-            return combineNumbers(context, leftNumber, rightNumber);
-        return evalKnownNumbersOrOperands(context);
-    }
-
-    // Apart from answer(), whose numbers would otherwise pay for this way on every pass: a local may hold text that
-    // is known to spell a number, such as a parameter passed as the literal "3".
-    [[gnu::noinline]] double evalKnownNumbersOrOperands(ZKExecutionContext& context)
-    {
-        const double leftNumber = m_left ? ZKPeekKnownNumber(context, *m_left) : 0;
-        const double rightNumber = ZKPeekKnownNumber(context, *m_right);
-        if (!std::isnan(leftNumber) && !std::isnan(rightNumber))
+        if (peekOperands<ZKLocalNumber::Known>(context, leftNumber, rightNumber) && !std::isnan(leftNumber) &&
+            !std::isnan(rightNumber))
             return combineNumbers(context, leftNumber, rightNumber);
         return evalOperands(context);
+    }
+
+    // Whether both operands, or the one of a unary operator, are of the kinds that the peeks read, and their numbers.
+    template <ZKLocalNumber Reading>
+    [[gnu::always_inline]] bool peekOperands(const ZKExecutionContext& context, double& left, double& right) const
+    {
+        return (!m_left || ZKPeekNumberOf<Reading>(context, *m_left, left)) &&
+               ZKPeekNumberOf<Reading>(context, *m_right, right);
     }
 
     [[gnu::always_inline]] double combineNumbers(ZKExecutionContext& context, double left, double right)
