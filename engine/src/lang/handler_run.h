@@ -97,8 +97,9 @@ private:
         return;
     // The slots borrow their names from the handler, so only their values have anything to release; the storage is
     // simply taken again by the next run.
-    for (uint32_t index = 0; index != m_slotCount; ++index)
-        m_slots[index].m_value.~ZKExecValue();
+    // Walked by pointer: releasing a value could change any member as far as the compiler can tell.
+    for (ZKVariable *slot = m_slots, *end = m_slots + m_slotCount; slot != end; ++slot)
+        slot->m_value.~ZKExecValue();
     SlotStack::instance().release(m_previousMark);
     // What a "do" declared belongs to this run alone.
     if (m_handler.m_locals.size() != m_declaredLocals) [[unlikely]]
