@@ -161,12 +161,13 @@ private:
 // Each formal parameter's slot gets its name; those that no argument reaches are made empty.
 [[gnu::always_inline]] inline void ZKFrame::nameArgumentSlots(uint32_t passedCount)
 {
-    for (uint32_t index = 0; index != m_formalCount; ++index) {
-        const ZKNameRef name = m_handler.m_parameters[index].name.get();
+    const ZKHandler::FormalParameter* formal = m_handler.m_parameters.data();
+    ZKVariable* slot = m_slots;
+    for (uint32_t index = 0; index != m_formalCount; ++index, ++slot, ++formal) {
         if (index < passedCount)
-            m_slots[index].m_name = name;
+            slot->m_name = formal->name.get();
         else
-            new (&m_slots[index]) ZKVariable(name, kBorrowed);
+            new (slot) ZKVariable(formal->name.get(), kBorrowed);
     }
 }
 
