@@ -128,10 +128,10 @@ private:
 // The slots of the locals that the handler declared when it was parsed, each with its first value.
 [[gnu::always_inline]] inline void ZKFrame::makeLocalSlots(ZKVariable*& slot)
 {
-    for (uint32_t local = 0; local != m_localCount; ++local) {
-        const ZKDeclaration& declaration = m_handler.m_locals[local];
-        const uint8_t flags = declaration.value ? kBorrowed : kBorrowed | ZKVariable::Flag::OwnName;
-        new (slot++) ZKVariable(declaration.name.get(), flags, declaration.initial);
+    const ZKDeclaration* declaration = m_handler.m_locals.data();
+    for (uint32_t local = 0; local != m_localCount; ++local, ++slot, ++declaration) {
+        const uint8_t flags = declaration->value ? kBorrowed : kBorrowed | ZKVariable::Flag::OwnName;
+        new (slot) ZKVariable(declaration->name.get(), flags, declaration->initial);
     }
 }
 
