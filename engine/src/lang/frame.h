@@ -108,6 +108,7 @@ public:
     // Makes the next argument's slot, empty or with a copy of the value.
     ZKExecValue& makeNext();
     void makeNext(const ZKExecValue& value);
+    void makeNext(ZKExecValue&& value);
     // Gives a slot that was made empty a copy of the value.
     void fill(uint32_t index, const ZKExecValue& value);
     // Of a slot already made; until a frame takes it over, it is the argument's value as it was passed.

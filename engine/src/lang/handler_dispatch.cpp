@@ -153,8 +153,16 @@ public:
                 m_slots.makeNext(*literal);
                 continue;
             }
-            ZKExecValue& slot = m_slots.makeNext();
-            if (!argument.namesWholeVariable() && !argument.evalPassedValue(context, m_error, slot)) [[unlikely]]
+            if (argument.namesWholeVariable()) {
+                m_slots.makeNext();
+                continue;
+            }
+            if (argument.answersNumbers()) {
+                if (!evaluateNumber(context, argument)) [[unlikely]]
+                    return false;
+                continue;
+            }
+            if (!argument.evalPassedValue(context, m_error, m_slots.makeNext())) [[unlikely]]
                 return false;
         }
         return true;
@@ -186,6 +194,20 @@ public:
     }
 
 private:
+    // Arithmetic, whose number goes into the slot without being boxed first.
+    bool evaluateNumber(ZKExecutionContext& context, ZKParameter& argument)
+    {
+        const double number = argument.evalPassedNumber(context, m_error);
+        if (!std::isnan(number)) [[likely]] {
+            m_slots.makeNext(ZKExecValue(number));
+            return true;
+        }
+        if (context.hasFailed())
+            return false;
+        m_slots.makeNext(ZKExpression::takeOtherValue());
+        return true;
+    }
+
     void readVariables(ZKExecutionContext& context)
     {
         uint32_t index = 0;

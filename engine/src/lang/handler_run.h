@@ -203,6 +203,11 @@ inline void ZKArgumentSlots::makeNext(const ZKExecValue& value)
     new (&m_slots[m_made++]) ZKVariable(kZKEmptyName, ZKFrame::kBorrowed, value);
 }
 
+inline void ZKArgumentSlots::makeNext(ZKExecValue&& value)
+{
+    new (&m_slots[m_made++]) ZKVariable(kZKEmptyName, ZKFrame::kBorrowed, std::move(value));
+}
+
 // An empty slot has nothing to release, so it is simply made again.
 inline void ZKArgumentSlots::fill(uint32_t index, const ZKExecValue& value)
 {

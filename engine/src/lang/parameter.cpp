@@ -16,6 +16,7 @@ bool ZKParameter::parse(ZKScriptPoint& point)
     ZKVariableReference* variable = m_expression ? m_expression->getRootVariableReference() : nullptr;
     m_namesContainer = variable && variable == m_expression.get();
     m_namesWholeVariable = m_namesContainer && !variable->hasKeys();
+    m_answersNumbers = m_expression && m_expression->answersNumbers();
     // Only a literal takes this shape.
     if (m_expression && m_expression->shape() == ZKExpression::Shape::NumberLiteral)
         m_numberLiteral = &static_cast<const ZKLiteral&>(*m_expression).value();

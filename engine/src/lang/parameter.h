@@ -41,6 +41,17 @@ public:
     }
     // What a number written out passes, where it lies, since it never changes; null for any other argument.
     const ZKExecValue* numberLiteral() const { return m_value.isNone() ? m_numberLiteral : nullptr; }
+    // Whether the argument is an expression that answers numbers, whose number evalPassedNumber() gives unboxed.
+    bool answersNumbers() const { return m_answersNumbers && m_value.isNone(); }
+    // NaN when the context has failed, and then with `error` too, or when the value waits in
+    // ZKExpression::takeOtherValue().
+    double evalPassedNumber(ZKExecutionContext& context, ZKExecError error)
+    {
+        const double number = m_expression->evalNumber(context);
+        if (std::isnan(number) && context.hasFailed()) [[unlikely]]
+            failPassedValue(context, error);
+        return number;
+    }
     bool evalContainer(ZKExecutionContext& context, ZKContainer& container);
     void compileArgument(ZKSyntaxTraceLog& log);
     void compileOut(ZKSyntaxTraceLog& log);
@@ -95,6 +106,7 @@ private:
     ZKScriptPosition m_position;
     bool m_namesContainer = false;
     bool m_namesWholeVariable = false;
+    bool m_answersNumbers = false;
     // The value of the argument's expression when that is a number written out.
     const ZKExecValue* m_numberLiteral = nullptr;
     ZKContainer m_container;
