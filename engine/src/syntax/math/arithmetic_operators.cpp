@@ -143,45 +143,55 @@ public:
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
     {
         double number;
-        if (plainAnswerAtHand(context, number)) [[likely]]
+        const AtHand atHand = operandsAtHand(context, number);
+        if (atHand == AtHand::Answer) [[likely]]
             return result.set(number);
-        evalAndBox(context, result);
+        evalAndBox(context, atHand, result);
     }
 
     double evalNumber(ZKExecutionContext& context) override
     {
         double number;
-        return plainAnswerAtHand(context, number) ? number : answer(context);
+        const AtHand atHand = operandsAtHand(context, number);
+        return atHand == AtHand::Answer ? number : evalBeyondHand(context, atHand);
     }
 
-    // Whether the operands are numbers that lie in slots or literals and the plain operation on them has a finite
-    // answer, which is then the operator's; nothing is evaluated. A NaN among the operands gives a NaN, which is not
-    // finite. Apart from answer(), so that the usual case takes no call at all.
-    [[gnu::always_inline]] bool plainAnswerAtHand(const ZKExecutionContext& context, double& answer) const
+    // How far the operands take the operator without anything being evaluated.
+    enum class AtHand : uint8_t {
+        // Numbers that lie in slots or literals, whose plain answer is finite: that answer is the operator's.
+        Answer,
+        // Locals and literals still, but some local holds no number unboxed, or there is no finite plain answer: a
+        // local's text may spell a number, and the operation itself has the last word.
+        LocalsAndLiterals,
+        // An operand of another kind, such as a call, which has to be evaluated.
+        Others,
+    };
+
+    // The shapes are looked at once, and the plain answer is worked out where they allow it. Apart from what follows,
+    // so that the usual case takes no call at all.
+    [[gnu::always_inline]] AtHand operandsAtHand(const ZKExecutionContext& context, double& answer) const
     {
         if constexpr (Member.plain != nullptr) {
             double leftNumber = 0;
             double rightNumber;
             if (!peekOperands<ZKLocalNumber::Unboxed>(context, leftNumber, rightNumber))
-                return false;
+                return AtHand::Others;
             answer = Member.plain(leftNumber, rightNumber);
-            return std::isfinite(answer);
+            return std::isfinite(answer) ? AtHand::Answer : AtHand::LocalsAndLiterals;
         }
-        return false;
+        return isPeeked(m_left.get()) && isPeeked(m_right.get()) ? AtHand::LocalsAndLiterals : AtHand::Others;
     }
 
-    [[gnu::noinline]] void evalAndBox(ZKExecutionContext& context, ZKExecValue& result)
+    [[gnu::noinline]] void evalAndBox(ZKExecutionContext& context, AtHand atHand, ZKExecValue& result)
     {
-        box(context, answer(context), result);
+        box(context, evalBeyondHand(context, atHand), result);
     }
 
-    // What plainAnswerAtHand() leaves: numbers that lie in slots or literals are read without evaluating anything, a
-    // local's text too where it is known to spell a number, and an operand of any other kind, such as a call, is
-    // evaluated at once. Only calls that end the function, so that the usual case saves no registers for them.
-    [[gnu::always_inline]] double answer(ZKExecutionContext& context)
+    // What operandsAtHand() leaves. Only calls that end the function, so that the usual case saves no registers for
+    // them.
+    [[gnu::always_inline]] double evalBeyondHand(ZKExecutionContext& context, AtHand atHand)
     {
-        return isPeeked(m_left.get()) && isPeeked(m_right.get()) ? evalKnownNumbersOrOperands(context)
-                                                                 : evalOperands(context);
+        return atHand == AtHand::LocalsAndLiterals ? evalKnownNumbersOrOperands(context) : evalOperands(context);
     }
 
     // Whether the operand is one that the peeks read, or the missing left of a unary operator.
@@ -190,8 +200,8 @@ public:
         return !operand || operand->shape() != ZKExpression::Shape::Other;
     }
 
-    // Apart from answer(): reading the number that a local's text spells, such as that of a parameter passed as the
-    // literal "3", takes a call, for which every pass would otherwise save registers.
+    // Apart from operandsAtHand(): reading the number that a local's text spells, such as that of a parameter passed as
+    // the literal "3", takes a call, for which every pass would otherwise save registers.
     [[gnu::noinline]] double evalKnownNumbersOrOperands(ZKExecutionContext& context)
     {
         double leftNumber = 0;
