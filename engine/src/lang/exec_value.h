@@ -198,7 +198,10 @@ private:
     static ZKValueRef share(ZKValueRef value, ZKExecValueType type)
     {
         using enum ZKExecValueType;
-        const bool isImmutable = type == Name || type == Number || type == Boolean ||
+        // One test of a bit for the kinds that never change, rather than a jump through a table.
+        constexpr uint32_t kImmutableTypes = 1u << static_cast<uint32_t>(Name) | 1u << static_cast<uint32_t>(Number) |
+                                             1u << static_cast<uint32_t>(Boolean);
+        const bool isImmutable = (kImmutableTypes >> static_cast<uint32_t>(type) & 1) != 0 ||
                                  (type == String && !ZKStringIsMutable(static_cast<ZKStringRef>(value)));
         return isImmutable ? ZKValueRetain(value) : snapshot(value);
     }
