@@ -141,7 +141,7 @@ public:
     static constexpr uint32_t kMaxCount = 8;
 
     ArgumentValues(const ZKParameterList& arguments, ZKHandlerCallForm form, ZKHandlerKind kind)
-        : m_arguments(arguments), m_slots(arguments.size()), m_error(sourceError(kind)),
+        : m_arguments(arguments), m_slots(arguments.size()), m_kind(kind),
           m_hasVariables(form != ZKHandlerCallForm::Values)
     {}
 
@@ -162,7 +162,7 @@ public:
                     return false;
                 continue;
             }
-            if (!argument.evalPassedValue(context, m_error, m_slots.makeNext())) [[unlikely]]
+            if (!argument.evalPassedValue(context, sourceError(m_kind), m_slots.makeNext())) [[unlikely]]
                 return false;
         }
         return true;
@@ -185,7 +185,7 @@ public:
         for (ZKParameter& argument : m_arguments) {
             ZKParameter& link = passed.append();
             if (argument.namesWholeVariable())
-                link.prepare(context, argument, m_error);
+                link.prepare(context, argument, sourceError(m_kind));
             else
                 link.setExecValue(m_slots.value(index));
             ++index;
@@ -197,13 +197,13 @@ private:
     // Arithmetic, whose number goes into the slot without being boxed first.
     bool evaluateNumber(ZKExecutionContext& context, ZKParameter& argument)
     {
-        const double number = argument.evalPassedNumber(context, m_error);
+        const double number = argument.expression()->evalNumber(context);
         if (!std::isnan(number)) [[likely]] {
             m_slots.makeNext(ZKExecValue(number));
             return true;
         }
         if (context.hasFailed())
-            return false;
+            return ZKParameter::failPassedValue(context, sourceError(m_kind));
         m_slots.makeNext(ZKExpression::takeOtherValue());
         return true;
     }
@@ -230,7 +230,7 @@ private:
 
     const ZKParameterList& m_arguments;
     ZKArgumentSlots m_slots;
-    ZKExecError m_error;
+    ZKHandlerKind m_kind;
     bool m_hasVariables;
 };
 

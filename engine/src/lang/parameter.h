@@ -41,17 +41,10 @@ public:
     }
     // What a number written out passes, where it lies, since it never changes; null for any other argument.
     const ZKExecValue* numberLiteral() const { return m_value.isNone() ? m_numberLiteral : nullptr; }
-    // Whether the argument is an expression that answers numbers, whose number evalPassedNumber() gives unboxed.
+    // Whether the argument is an expression that answers numbers, whose evalNumber() gives what it passes unboxed.
     bool answersNumbers() const { return m_answersNumbers && m_value.isNone(); }
-    // NaN when the context has failed, and then with `error` too, or when the value waits in
-    // ZKExpression::takeOtherValue().
-    double evalPassedNumber(ZKExecutionContext& context, ZKExecError error)
-    {
-        const double number = m_expression->evalNumber(context);
-        if (std::isnan(number) && context.hasFailed()) [[unlikely]]
-            failPassedValue(context, error);
-        return number;
-    }
+    // Adds to the failure of an argument's expression that an argument failed, and then `error`. False.
+    [[gnu::cold]] static bool failPassedValue(ZKExecutionContext& context, ZKExecError error);
     bool evalContainer(ZKExecutionContext& context, ZKContainer& container);
     void compileArgument(ZKSyntaxTraceLog& log);
     void compileOut(ZKSyntaxTraceLog& log);
@@ -97,7 +90,6 @@ public:
     }
 
 private:
-    [[gnu::cold]] static bool failPassedValue(ZKExecutionContext& context, ZKExecError error);
     // An argument that names a container, or is already a value, or may be evaluated again for the debugger.
     [[gnu::noinline]] bool prepareOther(ZKExecutionContext& context, ZKParameter& argument, ZKExecError error);
 
