@@ -37,6 +37,12 @@ ZKValueRef ZKFrame::parameterRef(uint32_t index) const
     return m_slots[slotOfParameter(index)].getValueRef();
 }
 
+void ZKFrame::forgetRunLocals()
+{
+    if (m_handler.m_locals.size() != m_declaredLocals)
+        m_handler.m_locals.resize(m_declaredLocals);
+}
+
 ZKVariable& ZKFrame::runLocal(uint32_t localIndex)
 {
     const uint32_t index = localIndex - m_localCount;

@@ -75,6 +75,8 @@ private:
     // The slot of a parameter that is passed by value, with what the argument passes, if there is one.
     [[gnu::always_inline]] static void makeParameterSlot(const ZKExecutionContext& context, ZKVariable& slot,
                                                          ZKNameRef name, const ZKParameter* argument);
+    // What a "do" declared belongs to this run alone.
+    [[gnu::cold]] void forgetRunLocals();
     uint32_t slotOfParameter(uint32_t index) const;
     const ZKParameter* argument(uint32_t index) const;
 

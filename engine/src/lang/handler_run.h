@@ -101,9 +101,10 @@ private:
     for (ZKVariable *slot = m_slots, *end = m_slots + m_slotCount; slot != end; ++slot)
         slot->m_value.~ZKExecValue();
     SlotStack::instance().release(m_previousMark);
-    // What a "do" declared belongs to this run alone.
-    if (m_handler.m_locals.size() != m_declaredLocals) [[unlikely]]
-        m_handler.m_locals.resize(m_declaredLocals);
+    // Declaring a local while the handler runs makes the innermost run's variable for it at once, so a run without
+    // run locals has nothing of its own to forget.
+    if (m_runLocals) [[unlikely]]
+        forgetRunLocals();
 }
 
 // How many slots of each kind the run needs when so many arguments are bound.
