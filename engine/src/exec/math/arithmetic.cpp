@@ -23,15 +23,6 @@ bool leftTheDomain(double left, double right, double result)
     return std::isinf(result) && std::isfinite(left) && std::isfinite(right);
 }
 
-// Below 2^53 every whole double is exact, and in the range of int64_t.
-constexpr double kExactIntegerLimit = 9007199254740992.0;
-
-// In that range the conversion to an integer only drops the fraction, as std::trunc does, without a call.
-bool isExactInteger(double value)
-{
-    return std::fabs(value) < kExactIntegerLimit && static_cast<double>(static_cast<int64_t>(value)) == value;
-}
-
 bool isZero(double value)
 {
     return value == 0;
@@ -71,13 +62,6 @@ void ZKMathEvalDiv(ZKExecutionContext& context, double left, double right, doubl
     if (quotient == kInfinity)
         return context.raiseError(ZKExecError::DivRangeError);
     result = std::trunc(quotient);
-}
-
-double ZKMathWholeRemainder(double left, double right)
-{
-    if (left == 0 || isZero(right) || !isExactInteger(left) || !isExactInteger(right))
-        return std::numeric_limits<double>::quiet_NaN();
-    return static_cast<double>(static_cast<int64_t>(left) % static_cast<int64_t>(right));
 }
 
 void ZKMathEvalMod(ZKExecutionContext& context, double left, double right, double& result)
