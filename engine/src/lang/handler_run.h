@@ -93,8 +93,6 @@ private:
 
 [[gnu::always_inline]] inline ZKFrame::~ZKFrame()
 {
-    if (!m_slots)
-        return;
     // The slots borrow their names from the handler, so only their values have anything to release; the storage is
     // simply taken again by the next run.
     // Walked by pointer: releasing a value could change any member as far as the compiler can tell.
