@@ -18,6 +18,19 @@
 // through arithmetic too.
 enum class ZKLocalNumber : bool { Unboxed, Known };
 
+// The number that a local's value is known to spell. A name, such as that of a parameter passed as the literal 3, has
+// its number where it lies in its string, unless octals are read, which its number did not heed.
+[[gnu::always_inline]] inline double ZKKnownNumberOfLocal(const ZKExecValue& value, bool convertOctals)
+{
+    double number;
+    if (value.is(ZKExecValueType::Name) && !convertOctals) {
+        const ZKStringRef spelling = value.name()->string;
+        if (spelling && ZKStringGetNumericValue(spelling, number))
+            return number;
+    }
+    return value.knownNumber(convertOctals);
+}
+
 // Whether the operand is a literal or a local, whose number the peeks read: false for any other operand, which has to
 // be evaluated. For one that is, `number` is the literal's, or the local's as `Reading` says, or else kZKNoNumber.
 template <ZKLocalNumber Reading>
@@ -30,7 +43,7 @@ template <ZKLocalNumber Reading>
         const ZKExecValue* value =
             slots ? &slots[static_cast<const ZKVariableReference&>(operand).slotIndex()].value() : nullptr;
         if constexpr (Reading == ZKLocalNumber::Known)
-            number = value ? value->knownNumber(context.convertOctals()) : kZKNoNumber;
+            number = value ? ZKKnownNumberOfLocal(*value, context.convertOctals()) : kZKNoNumber;
         else
             number = value && value->is(ZKExecValueType::Double) ? value->real() : kZKNoNumber;
         return true;
