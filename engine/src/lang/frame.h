@@ -18,8 +18,8 @@ class ZKParameter;
 
 class ZKFrame {
 public:
-    // The frame is of no use until bind() has succeeded. Either bind() is called right after the frame is made, and
-    // takes the slots that the destructor gives back, even when it fails.
+    // The frame is of no use until bind() has succeeded. Whichever bind() a run takes is called right after the frame
+    // is made: it takes the slots that the destructor gives back, and makes each of them even when it fails.
     explicit ZKFrame(ZKHandler& handler) : m_handler(handler) {}
     ~ZKFrame();
     ZKFrame(const ZKFrame&) = delete;
