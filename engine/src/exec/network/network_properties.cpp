@@ -6,6 +6,8 @@
 #include "lang/script_state.h"
 #include "lang/variable.h"
 #include "net/network_globals.h"
+#include "support/exec_errors.h"
+#include "support/regex.h"
 #include "support/text_bridge.h"
 #include "system/services.h"
 
@@ -62,6 +64,31 @@ void setFtpProxy(ZKStringRef value)
         gZKNetwork.ftpProxyPort = port;
 }
 
+// A dotted IPv4 address anywhere in the text, each field a number from 0 to 255.
+bool containsIPv4Address(ZKStringRef text)
+{
+    ZKStringRef pattern =
+        ZKSTR("\\b(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)"
+              "\\.(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\b");
+    ZKRegex* regex = ZKRegexCompileCached(pattern, ZKMatchCase::Insensitive);
+    return regex && ZKRegexMatch(*regex, text, {0, ZKStringGetLength(text)});
+}
+
+ZKStringRef getDefaultInterface()
+{
+    return gZKNetwork.defaultInterface.get();
+}
+
+// Empty clears the setting. Any other text must hold an address, and is kept whole, words around it included.
+void setDefaultInterface(ZKExecutionContext& context, ZKStringRef value)
+{
+    if (!ZKStringIsEmpty(value) && !containsIPv4Address(value)) {
+        context.fail(ZKExecError::DefaultNetworkInterfaceNetworkInterfaceMustBeIPv4Address);
+        return;
+    }
+    gZKNetwork.defaultInterface = ZKRef<ZKStringRef>::retain(value);
+}
+
 void getNetworkInterfaces(ZKStringRef& value)
 {
     if (!ZKServicesListNetworkAddresses(value))
@@ -80,7 +107,7 @@ constexpr ZKPropertyEntry kRows[] = {
     setting<gZKNetwork, &Network::allowDatagramBroadcasts>(AllowDatagramBroadcasts),
     setting<gZKNetwork, &Network::httpProxy>(HttpProxy),
     setting<gZKNetwork, &Network::httpHeaders>(HttpHeaders),
-    setting<gZKNetwork, &Network::defaultInterface>(DefaultNetworkInterface),
+    readWrite<getDefaultInterface, setDefaultInterface>(DefaultNetworkInterface),
     readWrite<getSocketTimeout, setSocketTimeout>(SocketTimeoutInterval),
     readWrite<getFtpProxy, setFtpProxy>(FtpProxy),
     readOnly<getNetworkInterfaces>(NetworkInterfaces),
