@@ -17,9 +17,11 @@ The stack is in the second block layout, big-endian throughout:
 - the cards: One has a card button with a script, a card field whose text has two style runs, a popup button whose
   second item is chosen, and a check box, aligned right and checked on this card only; Two has its own text
   in Plain's field; Three has a painted card picture, a black-and-white checkerboard;
+- a picture (3002) that no card or background shows;
 - a tail block.
 
-The resource fork holds an icon (ICON 2000 "Star"), a cursor (CURS 128 "Hand", hot spot v 3, h 5), a sound
+The resource fork holds two icons (ICON 2000 "Star", whose id is that of the background Plain, and ICON 4003 "Moon",
+whose id is only that of the card that is not imported), a cursor (CURS 128 "Hand", hot spot v 3, h 5), a sound
 ('snd ' 5 "Boing": 100 samples at 22254 Hz, base note 72, one octave above middle C) and a resource that importers do
 not convert ('STR ' 1 "Other").
 """
@@ -160,6 +162,7 @@ def data_fork():
         style_table([(1, 22, 0x0100, 14), (2, -1, 0x0200, -1)]),
         bitmap(3000, (0, 0, 16, 64), background_picture),
         bitmap(3001, (100, 64, 132, 128), checkerboard, (100, 64, 132, 128), solid_mask),
+        bitmap(3002, (0, 0, 16, 64), background_picture),
         element(b"BKGD", 2000, 3000, plain_parts, [], b"Plain", b"on openCard\r  put empty\rend openCard"),
         element(b"BKGD", 2001, 0, notes_parts, [content(1, b"Shared\rnotes")], b"Notes", b""),
         element(b"CARD", 4000, 0, one_parts,
@@ -185,7 +188,7 @@ def sound():
 def resource_fork():
     star = b"".join(((0x80 >> (row % 8)) * 0x01010101).to_bytes(4, "big") for row in range(32))
     hand = bytes([0x0F, 0xF0] * 16) + bytes([0xFF, 0xFF] * 16) + struct.pack(">hh", 3, 5)
-    resources = [(b"ICON", [(2000, b"Star", star)]), (b"CURS", [(128, b"Hand", hand)]),
+    resources = [(b"ICON", [(2000, b"Star", star), (4003, b"Moon", star)]), (b"CURS", [(128, b"Hand", hand)]),
                  (b"snd ", [(5, b"Boing", sound())]), (b"STR ", [(1, b"Other", b"\x05Other")])]
     data = bytearray()
     names = bytearray()

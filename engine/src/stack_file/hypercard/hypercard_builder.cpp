@@ -64,18 +64,20 @@ ZKGroup* copyTemplateGroup()
 ZKStack* ZKHyperCardBuilder::build()
 {
     ZKScopedMessageLock quiet;
+    dropUnlistedCards();
     keepDistinctIds(m_reader.m_cards);
     keepDistinctIds(m_reader.m_backgrounds);
     keepDistinctPictureIds();
     for (ZKHyperCardBitmap& icon : m_reader.m_icons) {
         uint32_t resourceId = icon.id;
-        assignResourceId(icon);
+        assignResourceId(icon, "ICON");
         m_iconIds.emplace(resourceId, icon.id);
     }
     for (ZKHyperCardBitmap& cursor : m_reader.m_cursors)
-        assignResourceId(cursor);
+        assignResourceId(cursor, "CURS");
     makeStack(leafOf(m_reader.m_fileName));
     buildCards();
+    buildUnplacedPictures();
     buildImageGroup(m_reader.m_icons, "HC Icons");
     buildImageGroup(m_reader.m_cursors, "HC cursors");
     // New objects take their ids from the stack's counter, the clips first.
@@ -97,6 +99,18 @@ void ZKHyperCardBuilder::makeStack(const std::string& name)
     m_stack->setFontAttributes(kZKOwnFontFlags, ZKNameFromString(ZKSTR("helvetica")), kStackTextSize, kPlainStyle);
     ZKExecutionContext context(m_stack);
     m_stack->setTextHeight(context, kStackTextHeight);
+}
+
+// A card that no page lists is not imported, so its id is free for the icons and cursors.
+void ZKHyperCardBuilder::dropUnlistedCards()
+{
+    std::vector<ZKHyperCardPageEntry> order = m_reader.cardOrder();
+    if (order.empty())
+        return;
+    std::erase_if(m_reader.m_cards, [&](const ZKHyperCardElement& card) {
+        return std::none_of(order.begin(), order.end(),
+                            [&](const ZKHyperCardPageEntry& entry) { return entry.cardId == card.id; });
+    });
 }
 
 // The cards of the page list, in its order; without one, every card in file order.
@@ -178,7 +192,6 @@ ZKGroup* ZKHyperCardBuilder::buildBackground(const ZKHyperCardElement& record)
     group->setOwner(m_stack);
     group->storeId(record.id);
     nameAndScript(*group, record.name, record.script);
-    group->setRect(ZKRectangleMake(0, 0, m_stack->rect().width, m_stack->rect().height));
     group->setFlag(ZKGroupFlag::CantDelete, record.flags & kElementCantDelete);
     group->setFlag(ZKGroupFlag::DontSearch, record.flags & kElementDontSearch);
     if (record.bitmapId != 0) {
@@ -189,6 +202,10 @@ ZKGroup* ZKHyperCardBuilder::buildBackground(const ZKHyperCardElement& record)
         if (ZKControl* control = buildPart(part))
             group->addControl(control);
     }
+    // A background covers the whole card, as it did in HyperCard, however little of it its parts take up: its
+    // rectangle is kept rather than fitted to them.
+    group->setFlag(ZKObjectFlag::LockLocation, true);
+    group->setRect(ZKRectangleMake(0, 0, m_stack->rect().width, m_stack->rect().height));
     return group;
 }
 
@@ -271,15 +288,18 @@ void ZKHyperCardBuilder::keepDistinctPictureIds()
     });
 }
 
-void ZKHyperCardBuilder::assignResourceId(ZKHyperCardBitmap& bitmap)
+void ZKHyperCardBuilder::assignResourceId(ZKHyperCardBitmap& bitmap, const char* type)
 {
-    if (m_usedIds.contains(bitmap.id))
+    if (m_usedIds.contains(bitmap.id)) {
+        uint32_t taken = bitmap.id;
         bitmap.id = nextId();
+        m_reader.addLog(std::string(type) + " id " + std::to_string(taken) + " is taken: it becomes " +
+                        std::to_string(bitmap.id));
+    }
     m_usedIds.insert(bitmap.id);
 }
 
-// Only the pictures that an imported card shows: a stack file holds no image that is on no card. A second card with the
-// same picture gets a copy of its own.
+// A second card with the same picture gets a copy of its own.
 void ZKHyperCardBuilder::placePicture(ZKCard& card, uint32_t bitmapId)
 {
     ZKImage*& placed = m_pictures[bitmapId];
@@ -298,6 +318,18 @@ void ZKHyperCardBuilder::placePicture(ZKCard& card, uint32_t bitmapId)
     image->setOwner(m_stack);
     m_stack->addControl(image);
     card.addControl(image);
+}
+
+// The pictures that no card shows are kept all the same. A stack file places every control but a group on a card, so
+// they are kept in a group of their own that no card places, as the icons are.
+void ZKHyperCardBuilder::buildUnplacedPictures()
+{
+    std::vector<ZKHyperCardBitmap> unplaced;
+    for (ZKHyperCardBitmap& bitmap : m_reader.m_bitmaps) {
+        if (!m_pictures.contains(bitmap.id))
+            unplaced.push_back(std::move(bitmap));
+    }
+    buildImageGroup(unplaced, "HC Pictures");
 }
 
 void ZKHyperCardBuilder::buildImageGroup(std::vector<ZKHyperCardBitmap>& bitmaps, const char* name)

@@ -38,6 +38,7 @@ public:
 
 private:
     void makeStack(const std::string& name);
+    void dropUnlistedCards();
     void buildCards();
     ZKGroup* buildBackground(const ZKHyperCardElement& record);
     void buildCard(const ZKHyperCardElement& record, bool marked);
@@ -54,13 +55,14 @@ private:
     void setFieldContents(ZKField& field, const ZKHyperCardPart& part);
     void resolveFont(ZKObject& object, const ZKHyperCardPart& part);
     ZKImage* takePicture(uint32_t bitmapId, bool hidden);
-    // Resources and blocks number apart, so an icon or a cursor may have the id of a card or a background: such a one
-    // takes a fresh id, and buttons find their icons under it.
+    // Resources and blocks number apart, so an icon or a cursor may have the id of a card, a background, a picture or
+    // another resource: such a one takes a fresh id, which the log records, and buttons find their icons under it.
     template <typename Record>
     void keepDistinctIds(std::vector<Record>& records);
-    void assignResourceId(ZKHyperCardBitmap& bitmap);
+    void assignResourceId(ZKHyperCardBitmap& bitmap, const char* type);
     void keepDistinctPictureIds();
     void placePicture(ZKCard& card, uint32_t bitmapId);
+    void buildUnplacedPictures();
     void buildImageGroup(std::vector<ZKHyperCardBitmap>& bitmaps, const char* name);
     void buildSounds();
     uint32_t nextId() { return ++m_idCounter; }
