@@ -26,20 +26,14 @@ ZKIOStatus refuse(std::string_view reason)
     return ZKIOStatus::Error;
 }
 
-// The call that failed has left the system's reason in errno, which follows the text.
-ZKIOStatus refuseSayingWhy(std::string_view text)
-{
-    ZKResultSetText(ZKServicesFailureText(text));
-    return ZKIOStatus::Error;
-}
-
-// The same, for a file that could not be made: its backup when the file is there already.
+// A file that could not be made: its backup when the file is there already. The system's reason stays in errno for
+// the sysError.
 ZKIOStatus refuseToCreate(ZKStringRef path, std::string_view file, std::string_view backup)
 {
     const int reason = errno;
     const bool exists = ZKServicesFileExists(path);
     errno = reason;
-    return refuseSayingWhy(exists ? backup : file);
+    return refuse(exists ? backup : file);
 }
 
 std::string makeHeader(uint32_t version)
@@ -119,12 +113,11 @@ ZKIOStatus ZKDispatch::saveStackFile(ZKStack& stack, ZKStringRef givenPath, uint
         ZKServicesTakeHandleBuffer(memory, bytes) != ZKIOStatus::Normal)
         return ZKResultIsEmpty() ? refuse(kWriteFailed) : ZKIOStatus::Error;
 
-    errno = 0;
     switch (ZKServicesReplaceFile(path, bytes, modeForNewStackFile())) {
     case ZKReplaceResult::CannotCreate:
         return refuseToCreate(path, "can't open stack file", "can't open stack backup file");
     case ZKReplaceResult::CannotWrite:
-        return refuseSayingWhy(kWriteFailed);
+        return refuse(kWriteFailed);
     case ZKReplaceResult::Replaced:
         break;
     }
@@ -151,12 +144,11 @@ ZKIOStatus ZKDispatch::saveScriptOnlyStack(ZKStack& stack, ZKStringRef givenPath
         !stack.isScriptReadable() || !ZKStringFormat(text.out(), "script \"%@\"\n%@", stack.name(), stack.script()))
         return refuse(kWriteError);
 
-    errno = 0;
     switch (ZKServicesReplaceFile(path, "\xEF\xBB\xBF" + ZKStringToStdUTF8(text), modeForNewStackFile())) {
     case ZKReplaceResult::CannotCreate:
-        return refuseSayingWhy("can't open stack script file");
+        return refuse("can't open stack script file");
     case ZKReplaceResult::CannotWrite:
-        return refuseSayingWhy(kWriteError);
+        return refuse(kWriteError);
     case ZKReplaceResult::Replaced:
         break;
     }

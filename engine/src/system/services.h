@@ -6,15 +6,9 @@
 #include "support/io_status.h"
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 struct ZKProcessRecord;
 enum class ZKOpenMode : uint32_t;
-
-// The text, followed by the reason that errno holds: "can't open that file: permission denied". The text alone when
-// errno holds none.
-std::string ZKServicesFailureText(std::string_view text);
 
 // Paths.
 

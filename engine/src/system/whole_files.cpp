@@ -9,26 +9,24 @@
 #include "support/text_bridge.h"
 #include "system/memory_handle.h"
 
-#include <cerrno>
+#include <algorithm>
 
 namespace {
 
-// The operation has left its reason in errno.
 bool report(bool success, std::string_view failure)
 {
     if (success)
         ZKResultClear();
     else
-        ZKResultSetText(ZKServicesFailureText(failure));
+        ZKResultSetText(failure);
     return success;
 }
 
 ZKIOHandlePtr openReporting(ZKStringRef path, ZKFileMode mode)
 {
-    errno = 0;
     ZKIOHandlePtr file = ZKSecureModeCanAccessDisk() ? ZKServicesOpenFile(path, mode) : nullptr;
     if (!file)
-        ZKResultSetText(ZKServicesFailureText("can't open file"));
+        ZKResultSetText("can't open file");
     return file;
 }
 

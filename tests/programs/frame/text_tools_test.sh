@@ -32,7 +32,7 @@ printf '%s' "$sales" >"$work/sales.csv"
 report=$'North\t2\t15.50\nS\xc3\xbcd\t1\t7.25\ntotal\t3\t22.75\n'
 check csv_report "" 0 "$report" 'csv_report: line 5: the amount "ten" is no number' "$work/sales.csv"
 check csv_report "$sales" 0 "$report" 'csv_report: line 5: the amount "ten" is no number'
-check csv_report "" 1 "" "csv_report: $work/none.csv: can't open file: no such file or directory" "$work/none.csv"
+check csv_report "" 1 "" "csv_report: $work/none.csv: can't open file" "$work/none.csv"
 
 log=$'2024-03-01 09:15:02 INFO started\n2024-03-01 09:20:11 ERROR disk full on /v\xc3\xa4r\nnot a date\n'
 log+=$'2024-03-04 23:59:59 ERROR timeout\n2024-03-09 08:00:00 ERROR disk full\n'

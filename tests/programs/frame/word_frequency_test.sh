@@ -51,7 +51,7 @@ check '' 0 '' ''
 feed=slowly check $'The cat and the hat.\n' 0 $'2\tthe\n1\tand\n1\tcat\n1\that\n' ''
 check 'ignored' 0 $'3\tthree\n3\ttwo\n' '' -top 2 "$work/a.txt"
 check '' 0 $'6\tthree\n6\ttwo\n3\tone\n' '' "$work/a.txt" "$work/a.txt" "$work/b.txt"
-check '' 1 '' "word_frequency: $work/none.txt: can't open that file: no such file or directory" "$work/none.txt"
+check '' 1 '' "word_frequency: $work/none.txt: can't open that file" "$work/none.txt"
 check '' 2 '' 'word_frequency: -top wants a whole number above 0, not "0"' -top 0
 check '' 2 '' 'word_frequency: -top wants a whole number above 0, not ""' -top
 check '' 2 '' $'word_frequency: unknown option "-q"\nusage: word_frequency.kiv [-top N] [file ...]' -q

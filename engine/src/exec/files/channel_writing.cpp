@@ -11,7 +11,6 @@
 #include "system/services.h"
 #include "system/system_globals.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -179,10 +178,9 @@ void writeToFile(ZKExecutionContext& context, ZKNameRef name, ZKStringRef data, 
         ZKServicesSyncHandle(handle);
     if (seek != ZKIOStatus::Normal)
         return context.setTheResultToCString("error seeking in file");
-    errno = 0;
     if (ZKFilesWriteUnits(context, handle, data, unit, file->encoding) != ZKReadStatus::Normal) {
         if (!context.hasFailed())
-            context.setTheResultToCString(ZKServicesFailureText("error writing file").c_str());
+            context.setTheResultToCString("error writing file");
         return;
     }
     context.clearTheResult();

@@ -8,8 +8,6 @@
 #include "system/io_handle.h"
 #include "system/services.h"
 
-#include <cerrno>
-
 namespace {
 
 ZKFileEncoding detectEncoding(ZKStringRef path)
@@ -54,10 +52,9 @@ void open(ZKExecutionContext& context, ZKNameRef name, ZKOpenMode mode, ZKFileEn
     const ZKStringRef path = ZKNameGetString(name);
     if (encoding == ZKFileEncoding::Text)
         encoding = isDriver ? ZKFileEncoding::Native : detectEncoding(path);
-    errno = 0;
     std::shared_ptr<ZKIOHandle> handle = openHandle(path, mode, isDriver);
     if (!handle)
-        return context.setTheResultToCString(ZKServicesFailureText("can't open that file").c_str());
+        return context.setTheResultToCString("can't open that file");
     auto file = std::make_shared<ZKOpenFile>();
     file->name.assign(name);
     file->mode = mode;
@@ -71,14 +68,13 @@ void open(ZKExecutionContext& context, ZKNameRef name, ZKOpenMode mode, ZKFileEn
 
 void close(ZKExecutionContext& context, ZKNameRef name)
 {
-    errno = 0;
     switch (ZKFileRegistryClose(name)) {
     case ZKFileCloseResult::Closed:
         return context.clearTheResult();
     case ZKFileCloseResult::NotOpen:
         return context.setTheResultToCString("file is not open");
     case ZKFileCloseResult::WriteFailed:
-        return context.setTheResultToCString(ZKServicesFailureText("error writing file").c_str());
+        return context.setTheResultToCString("error writing file");
     }
 }
 

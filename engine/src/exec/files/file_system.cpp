@@ -41,13 +41,12 @@ void answerPath(ZKExecutionContext& context, PathQuery query, ZKStringRef path, 
     result = ZKRetain(kZKEmptyString).release();
 }
 
-// The operation has left its reason in errno.
 void reportOutcome(bool succeeded, const char* failure)
 {
     if (succeeded)
         ZKResultClear();
     else
-        ZKResultSetText(ZKServicesFailureText(failure));
+        ZKResultSetText(failure);
 }
 
 void listing(ZKExecutionContext& context, ZKFolderEntries entries, ZKStringRef& result)

@@ -2,8 +2,6 @@
 
 #include "system/system_services.h"
 
-#include "system/services.h"
-
 #include "support/c_strings.h"
 #include "support/result.h"
 #include "support/text_bridge.h"
@@ -12,9 +10,7 @@
 #include "system/linux/stdio_handle.h"
 #include "system/memory_handle.h"
 
-#include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/mman.h>
@@ -60,18 +56,6 @@ bool failWith(std::string_view reason)
 }
 
 } // namespace
-
-std::string ZKServicesFailureText(std::string_view text)
-{
-    const int reason = errno;
-    std::string failure(text);
-    if (reason == 0)
-        return failure;
-    std::string said = std::strerror(reason);
-    if (!said.empty())
-        said.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(said.front())));
-    return failure + ": " + said;
-}
 
 bool ZKSystemServices::createFolder(ZKStringRef path)
 {

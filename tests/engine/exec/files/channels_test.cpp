@@ -244,7 +244,7 @@ TEST_F(ChannelWritingTest, AFailedFlushIsReportedWhenTheFileCloses)
     ZKFilesExecCloseFile(context, name);
     ZKRef<ZKStringRef> result;
     ASSERT_TRUE(context.convert(gZKScript.result->value(), result));
-    EXPECT_EQ(ZKStringToStdNative(result), "error writing file: no space left on device");
+    EXPECT_EQ(ZKStringToStdNative(result), "error writing file");
 }
 
 } // namespace
