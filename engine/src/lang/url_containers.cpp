@@ -15,6 +15,7 @@
 #include "system/services.h"
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -32,8 +33,8 @@ ZKRef<ZKStringRef> pathAfter(const char* scheme, ZKStringRef url)
 ZKRef<ZKValueRef> fetchFromLibrary(ZKExecutionContext& context, ZKStringRef url)
 {
     gZKScript.urlResult->clear();
-    const ZKURLRequest request =
-        ZKURLAskLibrary(context, url, kZKNameGetURL, ZKParameterList{url}, ZKURLDefaultStack::Changed);
+    const ZKURLRequest request = ZKURLAskLibrary(context, url, kZKNameGetURL, ZKParameterList{url},
+                                                 ZKURLDefaultStack::Changed, ZKURLMessageLock::Lifted);
     if (request == ZKURLRequest::Answered && !gZKScript.urlResult->isUnset())
         return gZKScript.urlResult->copyValue();
     if (request != ZKURLRequest::Unanswered)
@@ -62,7 +63,7 @@ ZKRef<ZKValueRef> fetch(ZKExecutionContext& context, ZKStringRef url)
 } // namespace
 
 ZKURLRequest ZKURLAskLibrary(ZKExecutionContext& context, ZKStringRef url, ZKNameRef message, ZKParameter* parameters,
-                             ZKURLDefaultStack defaultStack)
+                             ZKURLDefaultStack defaultStack, ZKURLMessageLock lock)
 {
     if (!ZKCharSpan(url).hasURLScheme()) {
         ZKRef<ZKStringRef> reason;
@@ -70,14 +71,16 @@ ZKURLRequest ZKURLAskLibrary(ZKExecutionContext& context, ZKStringRef url, ZKNam
             ZKResultSetValue(reason);
         return ZKURLRequest::Invalid;
     }
-    return ZKURLSendToLibrary(context, message, parameters, defaultStack);
+    return ZKURLSendToLibrary(context, message, parameters, defaultStack, lock);
 }
 
 ZKURLRequest ZKURLSendToLibrary(ZKExecutionContext& context, ZKNameRef message, ZKParameter* parameters,
-                                ZKURLDefaultStack defaultStack)
+                                ZKURLDefaultStack defaultStack, ZKURLMessageLock lock)
 {
     const bool changeDefault = defaultStack == ZKURLDefaultStack::Changed;
-    ZKScopedMessageUnlock unlocked;
+    std::optional<ZKScopedMessageUnlock> unlocked;
+    if (lock == ZKURLMessageLock::Lifted)
+        unlocked.emplace();
     if (!context.object())
         return ZKURLRequest::Unanswered;
     switch (context.object()->sendMessage(message, parameters, {.changeDefault = changeDefault, .send = true})) {
@@ -113,8 +116,8 @@ void ZKURLPutContents(ZKExecutionContext& context, ZKStringRef url, ZKValueRef c
         if (context.check(context.convertToData(contents, data)))
             ZKServicesSaveResourceFork(path, data);
     } else {
-        const ZKURLRequest request =
-            ZKURLAskLibrary(context, url, kZKNamePutURL, ZKParameterList{contents, url}, ZKURLDefaultStack::Kept);
+        const ZKURLRequest request = ZKURLAskLibrary(context, url, kZKNamePutURL, ZKParameterList{contents, url},
+                                                     ZKURLDefaultStack::Kept, ZKURLMessageLock::Lifted);
         if (request == ZKURLRequest::Unanswered && ZKURLLoaderTakes(url))
             ZKURLSendWithLoader(context, ZKURLMethod::Put, url, contents);
     }

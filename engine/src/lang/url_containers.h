@@ -16,14 +16,18 @@ inline constexpr const char* kZKURLUnanswered = "no handler for that URL";
 // Whether the running object becomes the target, and its stack the default stack, while a library answers.
 enum class ZKURLDefaultStack : bool { Kept, Changed };
 
+// Whether the message reaches the library although messages are locked. Only getURL, putURL and deleteURL do: the
+// others answer "not handled" while messages are locked, as every message does.
+enum class ZKURLMessageLock : bool { Kept, Lifted };
+
 // Sends the message for the URL along the message path of the running object. A text that is no URL puts
 // "invalid URL: ..." in the result and sends nothing; an error in the handler fails the context.
 ZKURLRequest ZKURLAskLibrary(ZKExecutionContext& context, ZKStringRef url, ZKNameRef message, ZKParameter* parameters,
-                             ZKURLDefaultStack defaultStack);
+                             ZKURLDefaultStack defaultStack, ZKURLMessageLock lock = ZKURLMessageLock::Kept);
 
 // The same for a message that names no URL, or one that is not tested.
 ZKURLRequest ZKURLSendToLibrary(ZKExecutionContext& context, ZKNameRef message, ZKParameter* parameters,
-                                ZKURLDefaultStack defaultStack);
+                                ZKURLDefaultStack defaultStack, ZKURLMessageLock lock = ZKURLMessageLock::Kept);
 
 // The contents are the empty string when nothing could be read; the result says why.
 void ZKURLGetContents(ZKExecutionContext& context, ZKStringRef url, ZKValueRef& contents);

@@ -91,8 +91,8 @@ void ZKNetworkExecDeleteUrl(ZKExecutionContext& context, ZKStringRef url)
             ZKServicesSaveResourceFork(file, kZKEmptyData);
         return;
     }
-    const ZKURLRequest request =
-        ZKURLAskLibrary(context, url, kZKNameDeleteURL, ZKParameterList{url}, ZKURLDefaultStack::Kept);
+    const ZKURLRequest request = ZKURLAskLibrary(context, url, kZKNameDeleteURL, ZKParameterList{url},
+                                                 ZKURLDefaultStack::Kept, ZKURLMessageLock::Lifted);
     if (leftToLoader(request, url))
         ZKURLSendWithLoader(context, ZKURLMethod::Delete, url, kZKEmptyData);
 }
