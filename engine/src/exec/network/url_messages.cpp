@@ -63,7 +63,6 @@ void ZKNetworkExecUnloadUrl(ZKExecutionContext& context, ZKStringRef url)
 
 void ZKNetworkExecPostToUrl(ZKExecutionContext& context, ZKValueRef data, ZKStringRef url)
 {
-    gZKScript.urlResult->clear();
     const ZKURLRequest request =
         ZKURLAskLibrary(context, url, kZKNamePostURL, ZKParameterList{data, url}, ZKURLDefaultStack::Kept);
     if (request == ZKURLRequest::Invalid || request == ZKURLRequest::Failed)

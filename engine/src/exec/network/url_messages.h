@@ -10,8 +10,8 @@ class ZKExecutionContext;
 void ZKNetworkExecLoadUrl(ZKExecutionContext& context, ZKStringRef url, ZKNameRef message);
 void ZKNetworkExecUnloadUrl(ZKExecutionContext& context, ZKStringRef url);
 
-// "it" gets the response that the library left in the URL result; when no library answers, "it" is empty and the
-// result says so.
+// "it" gets the response that the library left in the URL result. When no library answers, the result says so and
+// "it" is what the URL result holds all the same, which may be an earlier request's.
 void ZKNetworkExecPostToUrl(ZKExecutionContext& context, ZKValueRef data, ZKStringRef url);
 
 // "file:" and "binfile:" URLs name local files, and "resfile:" their resource fork; the rest go to the library.
