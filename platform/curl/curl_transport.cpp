@@ -38,7 +38,8 @@ struct Transfer {
     std::chrono::duration<double> stallLimit;
     Clock::time_point lastMove = Clock::now();
     curl_off_t lastCount = -1;
-    bool ftp = false;
+    // Whether the answer came over HTTP, as an ftp URL's does through a web proxy: then its status can refuse.
+    bool http = false;
     bool stalled = false;
     bool cancelled = false;
     std::string reason;
@@ -83,6 +84,7 @@ size_t receiveHeader(char* bytes, size_t size, size_t count, void* user)
     std::string_view line(bytes, size * count);
     if (!line.starts_with("HTTP/"))
         return size * count;
+    transfer.http = true;
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
         line.remove_suffix(1);
     const size_t code = line.find(' ');
@@ -198,7 +200,7 @@ ZKURLTransferOutcome outcomeOf(CURL* handle, CURLcode code, const Transfer& tran
         outcome.end = ZKURLTransferEnd::TimedOut;
     else if (code != CURLE_OK)
         outcome.failure = *detail ? detail : curl_easy_strerror(code);
-    else if (!transfer.ftp && outcome.status >= kFirstRefusal)
+    else if (transfer.http && outcome.status >= kFirstRefusal)
         outcome.end = ZKURLTransferEnd::Refused;
     else
         outcome.end = ZKURLTransferEnd::Done;
@@ -212,7 +214,6 @@ class CurlTransport final : public ZKURLTransport {
         if (!handle)
             return {.failure = "can't start a transfer"};
         Transfer transfer{sink, request.body, 0, std::chrono::duration<double>(request.timeout)};
-        transfer.ftp = isFtp(request.url);
         if (std::string unreadable; !readAll(request.certificateFiles, transfer.authorities, unreadable))
             return {.failure = "can't read the certificates in " + unreadable};
         char detail[CURL_ERROR_SIZE] = {};
