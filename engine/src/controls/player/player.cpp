@@ -164,11 +164,16 @@ void ZKPlayer::setCallbacks(ZKStringRef text)
     m_callbacks = ZKRetain(text);
     // Emptying the callbacks stops the old ones too.
     m_callbackEntries.clear();
+    m_callbacksArmed = true;
     uint32_t length = ZKStringGetLength(text);
     for (uint32_t start = 0; start < length;) {
         uint32_t comma = 0;
-        if (!ZKStringFirstIndexOfChar(text, ',', start, kZKStringOptionCompareExact, comma))
+        // A line without a comma ends the reading, and leaves the movie without markers: those of the lines before it
+        // are kept but never reached.
+        if (!ZKStringFirstIndexOfChar(text, ',', start, kZKStringOptionCompareExact, comma)) {
+            m_callbacksArmed = false;
             break;
+        }
         uint32_t end = length;
         if (!ZKStringFirstIndexOfChar(text, '\n', comma, kZKStringOptionCompareExact, end))
             end = length;

@@ -215,6 +215,8 @@ private:
     ZKRef<ZKStringRef> m_resolvedPath;
     ZKRef<ZKStringRef> m_callbacks;
     std::vector<ZKPlayerCallback> m_callbackEntries;
+    // False when the callbacks text has a line without a comma: then no entry is sent.
+    bool m_callbacksArmed = true;
     double m_playRate = 1.0;
     uint32_t m_startTime = kZKNoPlayerTime;
     uint32_t m_endTime = kZKNoPlayerTime;

@@ -390,6 +390,8 @@ void ZKPlayer::sendCallbacksUpTo(uint32_t time)
     if (!gZKDisplay || from == to)
         return;
     bool fromStart = std::exchange(m_tickedFromStart, false);
+    if (!m_callbacksArmed)
+        return;
     std::vector<const ZKPlayerCallback*> due;
     for (const ZKPlayerCallback& entry : m_callbackEntries) {
         bool between = forward ? entry.time > from && entry.time <= to : entry.time >= from && entry.time < to;
