@@ -35,7 +35,7 @@ struct ZKDebuggerState {
     uint16_t traceUntil = kNoDepth;
     // The stack whose handlers are traced.
     ZKObjectHandle traceStack;
-    // While a debugger message is handled: the stack whose objects get no messages from the engine.
+    // While a debugger message is handled: the stack whose window's objects get no messages from the engine.
     ZKObjectHandle suspendedStack;
     ZKObjectHandle firstDebuggedObject;
     // A "traceError" is being handled.

@@ -72,6 +72,16 @@ ZKExecStatus continueAfterFrontScripts(ZKExecStatus status, ZKObject& object, ZK
     return ZKMessageGoesOn(status) ? object.handleMessage(kind, name, parameters, &object) : status;
 }
 
+// While a debugger message is handled, only the front scripts speak for the objects in the window of the trace stack
+// or of the debugged stack. A stack with no window, as every stack is under -ui, shares it with none.
+bool isInDebuggedWindow(const ZKObject& object)
+{
+    const auto* debugged = static_cast<const ZKStack*>(gZKDebugger.suspendedStack.get());
+    const ZKPlatformWindow* window = debugged ? debugged->getWindow() : nullptr;
+    const ZKStack* stack = object.getStack();
+    return window && stack && stack->getWindow() == window;
+}
+
 ZKExecStatus deliver(ZKObject& object, ZKNameRef name, ZKParameter* parameters)
 {
     ZKScopedValue dynamicPath(gZKMessages.dynamicPath, false);
@@ -84,7 +94,7 @@ ZKExecStatus deliver(ZKObject& object, ZKNameRef name, ZKParameter* parameters)
 
     gZKScript.selectedContext = ZKScriptState::kNoContext;
     ZKExecStatus status = ZKInsertedScriptsHandle(ZKHandlerKind::Message, name, parameters);
-    if (gZKDebugger.suspendedStack && gZKDebugger.suspendedStack.get() == object.getStack())
+    if (isInDebuggedWindow(object))
         return status;
     return ZKMessageCombine(status,
                             continueAfterFrontScripts(status, object, ZKHandlerKind::Message, name, parameters));
