@@ -137,23 +137,9 @@ public:
     GrowingBlock& operator=(const GrowingBlock&) = delete;
     ~GrowingBlock() { std::free(m_bytes); }
 
-    bool reserve(uint64_t capacity)
-    {
-        if (capacity <= m_capacity)
-            return true;
-        if (capacity > kLongestContents)
-            return false;
-        void* grown = std::realloc(m_bytes, capacity);
-        if (!grown)
-            return false;
-        m_bytes = static_cast<uint8_t*>(grown);
-        m_capacity = capacity;
-        return true;
-    }
-
     bool append(std::span<const char> bytes)
     {
-        // Past the longest contents the block can't grow, however much of it is reserved already.
+        // Past the longest contents the block can't grow.
         const uint64_t needed = m_size + bytes.size();
         if (needed > kLongestContents)
             return false;
@@ -179,6 +165,20 @@ public:
     }
 
 private:
+    bool reserve(uint64_t capacity)
+    {
+        if (capacity <= m_capacity)
+            return true;
+        if (capacity > kLongestContents)
+            return false;
+        void* grown = std::realloc(m_bytes, capacity);
+        if (!grown)
+            return false;
+        m_bytes = static_cast<uint8_t*>(grown);
+        m_capacity = capacity;
+        return true;
+    }
+
     void reserveExactly()
     {
         if (void* shrunk = std::realloc(m_bytes, m_size)) {
@@ -204,10 +204,11 @@ struct Job final : ZKURLTransferSink {
     // memory, whatever the library made of the refusal.
     std::string failure() const { return full ? kZKURLOutOfMemory : failureText(outcome); }
 
+    // The length that the server announces is only shown: what it promises reserves nothing, or a header could claim
+    // gigabytes that never come.
     bool progress(uint64_t done, uint64_t announced) override
     {
-        if (announced > expected.exchange(announced))
-            block.reserve(announced);
+        expected = announced;
         received = done;
         return !stopped;
     }
