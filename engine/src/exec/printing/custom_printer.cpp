@@ -185,7 +185,7 @@ private:
 
 class ZKCustomPrinter final : public ZKPrinter {
 public:
-    ZKCustomPrinter(OwnedDevice device, std::string path, ZKPrintOptions options)
+    ZKCustomPrinter(OwnedDevice device, std::string path, std::optional<ZKPrintOptions> options)
         : m_device(std::move(device)), m_path(std::move(path)), m_options(std::move(options))
     {}
 
@@ -210,8 +210,10 @@ public:
 protected:
     ZKDeviceStatus doBeginPrint(const std::string& title, std::unique_ptr<ZKPrinterDevice>& device) override
     {
+        if (!m_options)
+            return ZKDeviceStatus::Failed;
         auto job = std::make_unique<ZKCustomPrinterJobDevice>(*m_device, gZKPrintSettings);
-        const ZKDeviceStatus status = job->begin(title, m_path, m_options);
+        const ZKDeviceStatus status = job->begin(title, m_path, *m_options);
         if (status == ZKDeviceStatus::Ok)
             device = std::move(job);
         return status;
@@ -225,7 +227,7 @@ protected:
 private:
     OwnedDevice m_device;
     std::string m_path;
-    ZKPrintOptions m_options;
+    std::optional<ZKPrintOptions> m_options;
 };
 
 } // namespace
@@ -250,7 +252,7 @@ ZKDeviceStatus ZKPdfJobEnd(ZKPrinterDevice& device)
 }
 
 ZKCustomPrinterOutcome ZKCustomPrinterCreate(const std::string& destination, const std::string& path,
-                                             ZKPrintOptions options, std::unique_ptr<ZKPrinter>& printer)
+                                             std::optional<ZKPrintOptions> options, std::unique_ptr<ZKPrinter>& printer)
 {
     if (strcasecmp(destination.c_str(), kDestinationName) != 0)
         return ZKCustomPrinterOutcome::UnknownDestination;

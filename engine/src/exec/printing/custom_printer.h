@@ -4,6 +4,7 @@
 #include "exec/printing/printer.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,9 +13,11 @@ using ZKPrintOptions = std::vector<std::pair<std::string, std::string>>;
 
 enum class ZKCustomPrinterOutcome { Made, UnknownDestination };
 
-// Makes the printer of a job to the destination ("pdf", in any case), writing to a file at a native path.
+// Makes the printer of a job to the destination ("pdf", in any case), writing to a file at a native path. Without
+// options that the device can take, the job fails as it begins.
 ZKCustomPrinterOutcome ZKCustomPrinterCreate(const std::string& destination, const std::string& path,
-                                             ZKPrintOptions options, std::unique_ptr<ZKPrinter>& printer);
+                                             std::optional<ZKPrintOptions> options,
+                                             std::unique_ptr<ZKPrinter>& printer);
 
 // Whether the colours of shapes and text are printed as drawn, or as the greys of their brightness.
 enum class ZKPrintColors { AsDrawn, Grey };

@@ -20,6 +20,8 @@
 #include "support/secure_mode.h"
 #include "system/services.h"
 
+#include <optional>
+
 namespace {
 
 bool allowsPrinting(ZKExecutionContext& context)
@@ -72,23 +74,24 @@ std::optional<ZKRectangle> rectangleOf(const std::optional<ZKPrintArea>& area)
     return rectangleOf(*area);
 }
 
-// Keys that are names, with values that are text.
-bool readOptions(ZKArrayRef options, ZKPrintOptions& read)
+// Keys that are names, with values that are text; none when any is not.
+std::optional<ZKPrintOptions> readOptions(ZKArrayRef options)
 {
+    ZKPrintOptions read;
     if (!options)
-        return true;
+        return read;
     for (const ZKArrayElement& element : ZKArrayElements(options)) {
         if (!element.key)
-            return false;
+            return std::nullopt;
         const std::string key = ZKStringToStdUTF8(ZKNameGetString(element.key));
         if (ZKValueIs<ZKStringRef>(element.value))
             read.emplace_back(key, ZKStringToStdUTF8(ZKValueCast<ZKStringRef>(element.value)));
         else if (ZKValueIs<ZKNameRef>(element.value))
             read.emplace_back(key, ZKStringToStdUTF8(ZKNameGetString(ZKValueCast<ZKNameRef>(element.value))));
         else
-            return false;
+            return std::nullopt;
     }
-    return true;
+    return read;
 }
 
 // The system's dialog when it has one and scripts want it, else the dialog stack of that kind. No stack of that kind
@@ -153,9 +156,6 @@ void ZKPrintingExecOpenPrintingToDevice(ZKExecutionContext& context, ZKStringRef
     // A file is written, so the disk must be open to scripts too.
     if (!ZKSecureModeCanAccessDisk())
         return context.raiseError(ZKExecError::SecurityDiskAccessNotAllowed);
-    ZKPrintOptions read;
-    if (!readOptions(options, read))
-        return context.raiseError(ZKExecError::PrintingBadOptionsArray);
     if (gZKPrinting.custom && gZKPrinting.custom->isJobOpen())
         return gZKPrinting.custom->open(context);
     // Files are named in UTF-8 on this system.
@@ -163,8 +163,9 @@ void ZKPrintingExecOpenPrintingToDevice(ZKExecutionContext& context, ZKStringRef
     if (!ZKServicesResolvePath(path, resolved.out()))
         resolved = ZKRef<ZKStringRef>::retain(path);
     std::unique_ptr<ZKPrinter> printer;
-    if (ZKCustomPrinterCreate(ZKStringToStdUTF8(device), ZKStringToStdUTF8(resolved.get()), std::move(read), printer) !=
-        ZKCustomPrinterOutcome::Made)
+    // Options that are not all text fail the job as it begins, as the device would.
+    if (ZKCustomPrinterCreate(ZKStringToStdUTF8(device), ZKStringToStdUTF8(resolved.get()), readOptions(options),
+                              printer) != ZKCustomPrinterOutcome::Made)
         return context.raiseError(ZKExecError::PrintingUnknownDestination);
     gZKPrinting.custom = std::move(printer);
     gZKPrinting.custom->open(context);
