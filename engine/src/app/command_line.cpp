@@ -35,12 +35,15 @@ Options:
   --version            print the version and exit
 
 The options are taken wherever they stand, but -h, --help and --version after the stack
-file are arguments of the stack. Accepted for older command lines, and ignored:
+file are arguments of the stack. Before the stack file, a word that begins with "-" must
+be an option. Accepted for older command lines, and ignored:
 -g geometry, -v visualid, -s, +s, -x and -psn.
 )";
 
 constexpr std::string_view kHelpWords[] = {"-h", "--help"};
 constexpr std::string_view kVersionWord = "--version";
+// The process serial number that a desktop may add, "-psn_0_1234": an argument, not an option.
+constexpr std::string_view kSerialNumberPrefix = "-psn";
 
 using Value = std::string;
 
@@ -139,6 +142,20 @@ bool isHelpWord(std::string_view word)
     return std::find(std::begin(kHelpWords), std::end(kHelpWords), word) != std::end(kHelpWords);
 }
 
+// Before the stack file every word that begins with a dash is meant for the program, so one that it does not know is a
+// slip ("--hepl"), not a file; after the stack file the stack's own options, "-top", are its arguments.
+bool looksLikeOption(std::string_view word)
+{
+    return word.size() > 1 && word.starts_with('-') && !word.starts_with(kSerialNumberPrefix);
+}
+
+void reportUnknownOption(std::string_view word)
+{
+    const std::string program = programPath();
+    std::fprintf(stderr, "%s: unknown option %.*s\n\"%s --help\" lists the options.\n", program.c_str(),
+                 static_cast<int>(word.size()), word.data(), program.c_str());
+}
+
 // Every plain argument is also tried as a stack file.
 bool defineArgumentVariable(ZKStringRef argument)
 {
@@ -177,6 +194,9 @@ ZKCommandLineOutcome ZKCommandLineParse(std::span<const ZKStringRef> arguments)
         } else if (isProgramWord && word == kVersionWord) {
             printVersion();
             return Finished;
+        } else if (isProgramWord && looksLikeOption(word)) {
+            reportUnknownOption(word);
+            return UnknownOption;
         } else if (!defineArgumentVariable(argument) || !ZKProperListPushElementOntoBack(plainArguments, argument)) {
             return Failed;
         }

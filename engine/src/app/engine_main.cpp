@@ -30,8 +30,6 @@ namespace {
 
 // The status of a run without a user interface that ended after an uncaught script error.
 constexpr int32_t kScriptErrorExitStatus = 1;
-// The status of a command line that names no stack, as of any other misuse of it.
-constexpr int32_t kNoStackStatus = 2;
 
 // A name that is no stack file was only an argument.
 void openCommandLineStacks()
@@ -62,7 +60,7 @@ int32_t refuseToStartWithoutStack()
                  "Usage: %s [-ui] stackfile [argument ...]\n"
                  "\"%s --help\" lists the options.\n",
                  program.c_str(), program.c_str(), program.c_str());
-    return kNoStackStatus;
+    return kZKCommandLineMisuseStatus;
 }
 
 int32_t startUp(std::span<const ZKStringRef> arguments, std::span<const ZKStringRef> environment)
@@ -72,6 +70,8 @@ int32_t startUp(std::span<const ZKStringRef> arguments, std::span<const ZKString
     switch (ZKCommandLineParse(arguments)) {
     case ZKCommandLineOutcome::Failed:
         return kZKStartupFailedStatus;
+    case ZKCommandLineOutcome::UnknownOption:
+        return kZKCommandLineMisuseStatus;
     case ZKCommandLineOutcome::Finished:
         return finishAtOnce(arguments, environment);
     case ZKCommandLineOutcome::Run:

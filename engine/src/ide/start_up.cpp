@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int32_t kNoStackStatus = 2;
 constexpr std::string_view kStartUpStackName = "start_up";
 
 bool isStartingUp = false;
@@ -40,7 +39,23 @@ void recordSearchFolders(ZKDispatch& dispatch)
     dispatch.setSearchFolders(currentFolder, engineFolder.getOr(kZKEmptyString));
 }
 
-// Null, with the reason in the result, when there is none to be had.
+// Why the stack file that the command line names did not load, after the loader has left its reason in the result.
+ZKRef<ZKStringRef> whyNotLoaded(ZKStringRef name)
+{
+    if (ZKServicesFolderExists(name))
+        return ZKStringFromUTF8("is a folder");
+    if (!ZKServicesFileExists(name))
+        return ZKStringFromUTF8("no such file");
+    ZKRef<ZKStringRef> reason;
+    if (!ZKResultIsEmpty())
+        reason = ZKRetain(ZKValueAs<ZKStringRef>(gZKScript.result->getValueRef()));
+    if (!reason || ZKStringToStdUTF8(reason) == kZKFileIsNotAStack)
+        return ZKStringFromUTF8("not a stack file");
+    return reason;
+}
+
+// Null, with the reason in the result, when there is none to be had. The reason is the one line that the program
+// prints, "name: why"; a script that has reported its own errors needs none.
 ZKStack* loadFirstNamedStack(ZKDispatch& dispatch)
 {
     std::vector<ZKRef<ZKStringRef>>& names = gZKLaunch.pendingStacks;
@@ -50,12 +65,12 @@ ZKStack* loadFirstNamedStack(ZKDispatch& dispatch)
         return nullptr;
     }
     if (dispatch.findAndLoadStack(names.front(), stack) != ZKIOStatus::Normal || !stack) {
-        // Named, as the command line may hold several files; a name that is nowhere is most often a typing slip.
-        const bool isNowhere = !ZKServicesFileExists(names.front());
+        if (gZKRunLoop.reportedScriptError) {
+            ZKResultClear();
+            return nullptr;
+        }
         ZKRef<ZKStringRef> reason;
-        ZKStringFormat(reason.out(),
-                       isNowhere ? "failed to read stackfile (%@): no such file" : "failed to read stackfile (%@)",
-                       names.front().get());
+        ZKStringFormat(reason.out(), "%@: %@", names.front().get(), whyNotLoaded(names.front()).get());
         ZKResultSetValue(reason);
         return nullptr;
     }
@@ -143,13 +158,26 @@ int32_t startHomeStack(ZKDispatch& dispatch, ZKObjectHandle stack)
     if (gZKRunLoop.quit)
         return 0;
     if (!stack)
-        return kNoStackStatus;
+        return kZKCommandLineMisuseStatus;
     gZKRunLoop.allowInterrupts = true;
     stack->setOwner(&dispatch);
     makeHomeTheDefault(dispatch);
     dispatch.sendStartUp();
     if (stack && !gZKRunLoop.quit)
         stack->open();
+    return 0;
+}
+
+// With a display the stack file opens after the home stack, and the stacks after it are only arguments that may be
+// stacks; but one that names no stack is refused before any window shows, as it is without a display.
+int32_t openFirstNamedStack(ZKDispatch& dispatch)
+{
+    if (gZKRunLoop.quit)
+        return 0;
+    ZKStack* stack = loadFirstNamedStack(dispatch);
+    if (!stack)
+        return kZKCommandLineMisuseStatus;
+    stack->open();
     return 0;
 }
 
@@ -165,7 +193,11 @@ int32_t ZKModeStartUp(ZKDispatch& dispatch)
 
     ZKStack* startUpStack = loadStartUpStack(dispatch);
     if (!startUpStack)
-        return kNoStackStatus;
+        return kZKCommandLineMisuseStatus;
     ZKRef<ZKValueRef> successor = runStartUpStack(dispatch, startUpStack);
-    return successor ? startHomeStack(dispatch, findSuccessor(dispatch, successor)) : 0;
+    if (!successor)
+        return 0;
+    if (int32_t status = startHomeStack(dispatch, findSuccessor(dispatch, successor)))
+        return status;
+    return openFirstNamedStack(dispatch);
 }

@@ -6,6 +6,10 @@
 #include "object/object.h"
 
 #include <functional>
+#include <string_view>
+
+// The result of loading a file that is neither a stack nor, when that is tried, a stack of another program.
+constexpr std::string_view kZKFileIsNotAStack = "file is not a stack";
 
 // Whether a stack that is destroyed is still in the dispatch's list of stacks, and is taken out of it first.
 enum class ZKStackListing : bool { AlreadyOut, TakeOut };
@@ -134,7 +138,7 @@ public:
 private:
     ZKObject* eventRecipient(ZKStack* stack) const;
     ZKStack* loadStackByName(ZKStringRef name);
-    ZKIOStatus runAsStartupScript(ZKIOHandle& stream, ZKStack*& stack);
+    ZKIOStatus runAsStartupScript(ZKStringRef path, ZKIOHandle& stream, ZKStack*& stack);
     ZKImage* findImageByURL(ZKNameRef name);
     void runDrag(ZKStack& stack);
     bool sendDragEnd();

@@ -30,7 +30,6 @@
 #include "system/services.h"
 #include "system/system_globals.h"
 
-#include <cstdio>
 #include <ctime>
 
 namespace {
@@ -264,7 +263,20 @@ void ZKStack::initialiseNew(ZKStringRef script, uint16_t scriptFileLine)
 
 uint16_t ZKStack::scriptFileLine() const
 {
-    return m_fileName && !ZKStringIsEmpty(m_fileName) ? m_scriptFileLine : 0;
+    return scriptFile() ? m_scriptFileLine : 0;
+}
+
+ZKStringRef ZKStack::scriptFile() const
+{
+    if (m_startupScriptFile)
+        return m_startupScriptFile;
+    return m_fileName && !ZKStringIsEmpty(m_fileName) && m_scriptFileLine != 0 ? m_fileName.get() : nullptr;
+}
+
+void ZKStack::setStartupScriptFile(ZKStringRef file)
+{
+    m_startupScriptFile = ZKRetain(file);
+    m_scriptFileLine = 1;
 }
 
 ZKCard* ZKStack::ensureCard()
@@ -388,7 +400,6 @@ bool ZKStack::resolveRelativePath(ZKStringRef path, ZKStringRef& resolved) const
 bool ZKStack::setScriptChecked(ZKStringRef script)
 {
     setScriptText(script);
-    std::string command = ZKStringToStdUTF8(gZKSystem.programPath.getOr(kZKEmptyString));
     if (!reparseScript(false)) {
         uint16_t line = 0, column = 0;
         gZKParseErrors.getFirstLocation(line, column);
@@ -397,12 +408,9 @@ bool ZKStack::setScriptChecked(ZKStringRef script)
     }
     std::vector<ZKRef<ZKStringRef>> handlers;
     ZKExecutionContext context(this);
-    if (!handlerList() ||
-        (handlerList()->listHandlers(context, ZKHandlerListing::NamesOnly, handlers), handlers.empty())) {
-        std::fprintf(stderr, "%s: Script has no handlers\n", command.c_str());
-        return false;
-    }
-    return true;
+    if (handlerList())
+        handlerList()->listHandlers(context, ZKHandlerListing::NamesOnly, handlers);
+    return !handlers.empty();
 }
 
 bool ZKStack::resolveAllParentScripts()

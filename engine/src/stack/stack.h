@@ -95,7 +95,8 @@ public:
     void readyForMessage(ZKNameRef name) override;
     void handleTimerMessage(ZKNameRef name, ZKParameter* parameters) override;
     void scheduleIdle(ZKStackIdleCallback callback);
-    // Reports a script that does not parse, or has no handlers, on standard error.
+    // Reports a script that does not parse on standard error. Answers false for that, and for a script without
+    // handlers, which is no script at all.
     bool setScriptChecked(ZKStringRef script);
     // Resolves the behaviours of the stack, its cards and controls, and its substacks.
     bool resolveAllParentScripts();
@@ -126,8 +127,12 @@ public:
     bool holdsBehaviors() const { return hasStackState(ZKStackExtraState::HoldsBehaviors); }
     bool isScriptOnly() const { return m_isScriptOnly; }
     // For a script-only stack read from the file that it still names, the file's line on which the script begins; 0
-    // otherwise.
+    // otherwise. A start-up script's file, which the stack does not name, counts too.
     uint16_t scriptFileLine() const;
+    // The file of scriptFileLine(), for the reports of the script's errors; null when there is none.
+    ZKStringRef scriptFile() const;
+    // A script that is the whole of a file which is no stack is reported as that file's.
+    void setStartupScriptFile(ZKStringRef file);
     bool isMenu() const { return m_isMenu; }
     // False while the stack has the default decorations.
     bool hasDecoration(ZKBits bits) const;
@@ -674,6 +679,7 @@ private:
     ZKShowInvisibles m_showInvisibles = ZKShowInvisibles::Inherit;
     bool m_isScriptOnly = false;
     uint16_t m_scriptFileLine = 0;
+    ZKRef<ZKStringRef> m_startupScriptFile;
     bool m_isSubstack = false;
     bool m_defersScreenUpdates = false;
 

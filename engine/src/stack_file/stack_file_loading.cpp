@@ -302,8 +302,9 @@ ZKStack* ZKDispatch::takeLoadedStack(ZKStack* stack)
     return findNamesake();
 }
 
-// A file that is no stack, named on the command line, is run as the script of one.
-ZKIOStatus ZKDispatch::runAsStartupScript(ZKIOHandle& stream, ZKStack*& stack)
+// A file that is no stack, named on the command line, is run as the script of one. One without handlers is no script
+// either, and is refused as no stack.
+ZKIOStatus ZKDispatch::runAsStartupScript(ZKStringRef path, ZKIOHandle& stream, ZKStack*& stack)
 {
     std::string bytes;
     if (!readWholeFile(stream, bytes))
@@ -320,7 +321,11 @@ ZKIOStatus ZKDispatch::runAsStartupScript(ZKIOHandle& stream, ZKStack*& stack)
     appendStack(stack);
     gZKStacks.topStack = gZKStacks.defaultStack = gZKStacks.restingDefaultStack = stack;
     stack->ensureCard();
-    return ZKIOStatusFromSuccess(stack->setScriptChecked(ZKStringFromNative(bytes + '\n')));
+    stack->setStartupScriptFile(path);
+    if (stack->setScriptChecked(ZKStringFromNative(bytes + '\n')))
+        return ZKIOStatus::Normal;
+    ZKResultSetText(kZKFileIsNotAStack);
+    return ZKIOStatus::Error;
 }
 
 ZKIOStatus ZKDispatch::loadStackFile(ZKStringRef path, ZKStringRef requestedName, ZKIOHandle& stream, ZKStack*& stack)
@@ -334,7 +339,7 @@ ZKIOStatus ZKDispatch::loadStackFile(ZKStringRef path, ZKStringRef requestedName
     if (!ZKResultIsEmpty())
         return ZKIOStatus::Error;
     if (m_stacks.empty())
-        return runAsStartupScript(stream, stack);
+        return runAsStartupScript(path, stream, stack);
     // An imported stack is named after the name it was asked for by, or else after its file.
     ZKStack* imported = nullptr;
     ZKStringRef importName = ZKStringIsEmpty(requestedName) ? path : requestedName;
@@ -343,7 +348,7 @@ ZKIOStatus ZKDispatch::loadStackFile(ZKStringRef path, ZKStringRef requestedName
         ZKHyperCardShowNews(stack);
         return ZKIOStatus::Normal;
     }
-    ZKResultSetText("file is not a stack");
+    ZKResultSetText(kZKFileIsNotAStack);
     return ZKIOStatus::Error;
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The built-in stacks in real windows: an error that no script handles is shown with its message, object and line; a
-# put into the message box opens it; a run whose argument is no stack opens it; and closing the last window ends the program,
-# since the home stack does not stay open. A script-only stack whose script does not parse is shown in the dialog.
+# put into the message box opens it; a run whose argument is no stack says so and ends; and closing the last window ends
+# the program, since the home stack does not stay open. A script-only stack whose script does not parse is shown in the dialog.
 #
 #     built_in_stacks_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -41,10 +41,11 @@ window=$errors_window
 activate_window && xdotool key alt+F4
 wait_until program_has_ended || fail "the program went on after its last window closed"
 
+# A run whose stack file is not there says so and ends, without a window.
 start_stack "$work/no such stack.kiv"
-wait_for_window "Message Box" || fail "a run with no stack to open opened no message box"
-picture message_box
-kill "$program_pid"
+wait_until program_has_ended || fail "a run with no stack to open did not end"
+wait_for_line "Startup error - $work/no such stack.kiv: no such file"
+lacks_window "Message Box" || fail "a run with no stack to open opened the message box"
 
 # A script-only stack whose script does not parse says so in the error dialog, with the line of its file, rather than
 # opening a window that does nothing. The stack named first reads the dialog.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The command line on a display: the usage and the version end the program at once without a window, a command line
-# without a stack says what to do, and -display names the display to open.
+# without a stack, with an unknown option or with a file that is no stack says what is wrong, and -display names the
+# display to open.
 #
 #     command_line_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -22,6 +23,12 @@ expect_at_once 0 "Vexel "*"Usage: "*"--help"* --help
 expect_at_once 0 "Vexel "*"Usage: "*"--help"* -h
 expect_at_once 0 "Vexel "[0-9]* --version
 expect_at_once 2 *"no stack file to run"*"--help"*
+# A slip or a name that is no stack gets its one line, where it once got an empty message box.
+expect_at_once 2 *"unknown option --hepl"*"--help"* --hepl
+expect_at_once 2 "Startup error - tests/no-such-stack.kiv: no such file" tests/no-such-stack.kiv
+expect_at_once 2 "Startup error - docs: is a folder" docs
+expect_at_once 2 "Startup error - docs/address_book.png: not a stack file" docs/address_book.png
+expect_at_once 2 "Startup error - README.md: not a stack file" README.md
 [[ -z $(search_windows --name .) ]] || fail "a window was left behind: $(search_windows --name .)"
 
 # The display given on the command line is the one used, with none in the environment.

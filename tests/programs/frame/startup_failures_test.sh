@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A start-up that cannot go on says why on standard error, in its one line, and ends with its status. A stack file that
-# cannot be read is named.
+# cannot be read is named, with the reason.
 #
 #     startup_failures_test.sh program
 set -u
@@ -23,7 +23,26 @@ expect() {
 }
 
 expect 255 "Startup error - can't open the display (-ui runs without one)" examples/hello.kiv
-expect 2 "Startup error - failed to read stackfile (tests/no-such-stack.kiv): no such file" -ui tests/no-such-stack.kiv
+# A name that is no stack file says which it is and why.
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+: >"$folder/empty.kiv"
+printf '\x89PNG\r\n\x1a\n\0\0\0\rIHDR' >"$folder/picture.png"
+printf '%%PDF-1.4\n%%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n' >"$folder/paper.pdf"
+printf 'some notes\nwith no handler\n' >"$folder/notes.txt"
+expect 2 "Startup error - tests/no-such-stack.kiv: no such file" -ui tests/no-such-stack.kiv
+expect 2 "Startup error - $folder: is a folder" -ui "$folder"
+for file in empty.kiv picture.png paper.pdf notes.txt; do
+    expect 2 "Startup error - $folder/$file: not a stack file" -ui "$folder/$file"
+done
+expect 2 "Startup error - /etc/passwd: not a stack file" -ui /etc/passwd
+# A word before the stack file that looks like an option and is none is a slip, not a file name.
+for slip in --hepl -top -i; do
+    expect 2 "$program: unknown option $slip
+\"$program --help\" lists the options." -ui "$slip" examples/hello.kiv
+    expect 2 "$program: unknown option $slip
+\"$program --help\" lists the options." "$slip"
+done
 # An option without its value names what is missing.
 expect 255 "$program: bad display name" -ui -display
 expect 255 "$program: bad display name" -ui -d -u
