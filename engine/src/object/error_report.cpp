@@ -83,8 +83,10 @@ bool isHandlerLine(const ErrorLine& error, ZKErrorListKind kind)
     return kind == ZKErrorListKind::Execution && error.code == static_cast<uint16_t>(ZKExecError::HandlerBadStatement);
 }
 
-// Each handler that an error ends adds a line with its name, at the statement that failed in it: the innermost first,
-// then each caller at its call. Each object whose script they are in follows its lines with a line that names it.
+// Each handler that an error ends adds a line with its name, at the statement of the handler's own that failed: the
+// innermost first, then each caller. Each object whose script they are in follows its lines with a line that names it.
+// The statement may be an "if" or a "repeat" around the call; the call itself is the first of the lines that the
+// failure added in that handler.
 struct HandlerStep {
     std::string handler;
     uint16_t line = 0;
@@ -97,13 +99,18 @@ std::vector<HandlerStep> handlerChain(const std::vector<ErrorLine>& errors, ZKEr
     std::vector<HandlerStep> chain;
     std::optional<std::string> firstObject;
     size_t unnamed = 0;
+    std::optional<uint16_t> failedLine;
     for (const ErrorLine& error : errors) {
         if (isHandlerLine(error, kind)) {
-            chain.push_back({error.hint, error.line, {}});
+            chain.push_back({error.hint, failedLine.value_or(error.line), {}});
+            failedLine.reset();
             continue;
         }
-        if (!isObjectName(error, kind))
+        if (!isObjectName(error, kind)) {
+            if (!failedLine && error.line != 0)
+                failedLine = error.line;
             continue;
+        }
         if (!firstObject)
             firstObject = error.hint;
         for (; unnamed < chain.size(); ++unnamed)
@@ -118,7 +125,7 @@ std::string placeOf(ZKObject& object, uint16_t line)
     const auto* stack = object.is(ZKObjectType::Stack) ? static_cast<ZKStack*>(&object) : nullptr;
     const std::string name = ZKStringToStdUTF8(object.formatName(ZKNameForm::Name));
     if (stack && stack->scriptFileLine() != 0) {
-        const std::string file = ZKStringToStdUTF8(stack->fileName());
+        const std::string file = ZKStringToStdUTF8(stack->scriptFile());
         return line == 0 ? file : file + ", line " + std::to_string(stack->scriptFileLine() - 1 + line);
     }
     return line == 0 ? "in the script of " + name : "line " + std::to_string(line) + " of the script of " + name;

@@ -35,6 +35,27 @@ on helper
    put 1 + "one" into tSum
 end helper'
 
+# A caller's line is that of its call, not of the "if", "repeat" or "switch" around it.
+expect 1 "$program: Script execution error at line 16, column 10
+$program: $folder/failing.kiv, line 16, in handler \"inner\": Operators /: divide by zero
+$program:   called from handler \"middle\", $folder/failing.kiv, line 12
+$program:   called from handler \"startUp\", $folder/failing.kiv, line 5" 'on startUp
+   if true then
+      repeat 2 times
+         middle 1
+      end repeat
+   end if
+end startUp
+on middle pCount
+   switch pCount
+   case 1
+      if pCount is 1 then inner
+   end switch
+end middle
+on inner
+   get 1 / 0
+end inner'
+
 # A function's operand, and a chunk's, that is no number is named the same way, cut short when it is long.
 expect 1 "$program: Script execution error at line 3, column 12
 $program: $folder/failing.kiv, line 3, in handler \"startUp\": abs: error in source expression: \"x\" is not a number" 'on startUp
@@ -102,5 +123,16 @@ $program: line 2 of the script of button \"Faulty\", in handler \"mouseUp\": Ope
    set the script of button "Faulty" to "on mouseUp" & return & "get 1 / 0" & return & "end mouseUp"
    send "mouseUp" to button "Faulty" in 1 tick
 end startUp'
+
+# A file without the header of a script-only stack runs as a script, and its errors name that file.
+printf 'on startUp\n   helper\nend startUp\non helper\n   put 1 + "one" into tSum\nend helper\n' >"$folder/plain.txt"
+errors=$(timeout 30 "$program" -ui "$folder/plain.txt" 2>&1 >/dev/null </dev/null)
+expected="$program: Script execution error at line 5, column 12
+$program: $folder/plain.txt, line 5, in handler \"helper\": Operators +: error in right operand: \"one\" is not a number
+$program:   called from handler \"startUp\", $folder/plain.txt, line 2"
+[[ $errors == "$expected" ]] || {
+    printf 'a plain script file: expected "%s", got "%s"\n' "$expected" "$errors"
+    ((++failures))
+}
 
 ((failures == 0))
