@@ -1,9 +1,13 @@
-// Reads arbitrary bytes as the capsule of a standalone application. Half the inputs are taken as they are; the others
-// are the uncompressed stream, compressed and scrambled as the builder does, so that the section parser sees them.
-// Whatever the bytes, reading must end, and refuse them or answer their sections, without a fault.
+// Reads arbitrary bytes as the capsule of a standalone application. Some inputs are taken as they are; the others are
+// the uncompressed stream, compressed and scrambled as the builder does, so that the section parser sees them, and of
+// those some become a project section, size word first, cut short at a length that the input gives, as in a program
+// whose copy was interrupted. Whatever the bytes, reading must end, and refuse them or answer their sections, without
+// a fault and without reading past what is there.
 #include "crypto/digests.h"
 #include "ide/capsule_reader.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 #include <zlib.h>
 
@@ -35,12 +39,33 @@ std::vector<uint8_t> wrap(const uint8_t* data, size_t size)
     return capsule;
 }
 
+// The project section of a wrapped capsule, cut to `cut` bytes (at most its whole length) in a buffer of its own, so
+// that a read past the cut is a read past the buffer.
+void readCutProject(const std::vector<uint8_t>& capsule, size_t cut)
+{
+    const uint32_t word = static_cast<uint32_t>(capsule.size() + sizeof(uint32_t));
+    std::vector<uint8_t> project(sizeof word);
+    std::memcpy(project.data(), &word, sizeof word);
+    project.insert(project.end(), capsule.begin(), capsule.end());
+    project.resize(std::min(cut, project.size()));
+    project.shrink_to_fit();
+    std::vector<ZKCapsuleEntry> entries;
+    ZKCapsuleReadProject(project, entries);
+}
+
+constexpr uint8_t kWrapBit = 1;
+constexpr uint8_t kCutBit = 2;
+constexpr size_t kCutHeader = 3;
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<ZKCapsuleEntry> entries;
-    if (size > 0 && (data[0] & 1)) {
+    if (size >= kCutHeader && (data[0] & kCutBit)) {
+        const size_t cut = (size_t(data[1]) << 8) | data[2];
+        readCutProject(wrap(data + kCutHeader, size - kCutHeader), cut);
+    } else if (size > 0 && (data[0] & kWrapBit)) {
         const std::vector<uint8_t> capsule = wrap(data + 1, size - 1);
         ZKCapsuleRead(capsule, entries);
     } else {

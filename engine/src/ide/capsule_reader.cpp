@@ -94,3 +94,14 @@ bool ZKCapsuleRead(std::span<const uint8_t> capsule, std::vector<ZKCapsuleEntry>
     ZKMD5Digest(bytes, digest);
     return ZKCapsuleScramblerWord(digest) == word && parseSections(bytes, entries);
 }
+
+bool ZKCapsuleReadProject(std::span<const uint8_t> project, std::vector<ZKCapsuleEntry>& entries)
+{
+    uint32_t word = 0;
+    if (project.size() < sizeof word)
+        return false;
+    std::memcpy(&word, project.data(), sizeof word);
+    if (word < sizeof word || word > project.size())
+        return false;
+    return ZKCapsuleRead(project.subspan(sizeof word, word - sizeof word), entries);
+}

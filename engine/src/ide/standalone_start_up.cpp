@@ -19,8 +19,11 @@
 #include "system/services.h"
 #include "system/system_globals.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <link.h>
+#include <optional>
 
 namespace {
 
@@ -35,28 +38,50 @@ uint32_t projectSizeWord()
     return word;
 }
 
-// How many bytes the loader mapped from the project section on: a damaged size word must not reach past them.
-size_t mappedFromProject()
+// Where the loader mapped the project section from: the segment that holds it, as the program headers give it.
+struct ProjectSegment {
+    size_t fileOffset = 0;
+    size_t inFile = 0;
+};
+
+std::optional<ProjectSegment> projectSegment()
 {
     struct Search {
         uintptr_t at;
-        size_t size = 0;
-    } search{reinterpret_cast<uintptr_t>(gZKStandalone.projectSection)};
+        std::optional<ProjectSegment> found;
+    } search{reinterpret_cast<uintptr_t>(gZKStandalone.projectSection), std::nullopt};
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* data) {
-            auto& found = *static_cast<Search*>(data);
+            auto& search = *static_cast<Search*>(data);
             for (size_t index = 0; index < info->dlpi_phnum; ++index) {
                 const auto& segment = info->dlpi_phdr[index];
                 const uintptr_t start = info->dlpi_addr + segment.p_vaddr;
-                if (segment.p_type == PT_LOAD && found.at >= start && found.at < start + segment.p_memsz) {
-                    found.size = start + segment.p_memsz - found.at;
-                    return 1;
-                }
+                if (segment.p_type != PT_LOAD || search.at < start || search.at >= start + segment.p_memsz)
+                    continue;
+                const size_t into = search.at - start;
+                search.found =
+                    ProjectSegment{segment.p_offset + into, segment.p_filesz > into ? segment.p_filesz - into : 0};
+                return 1;
             }
             return 0;
         },
         &search);
-    return search.size;
+    return search.found;
+}
+
+// How many bytes really lie behind the project section: those that the loader mapped from the program's file and
+// that the file still holds. A file cut short (an interrupted copy) keeps its program headers, and a page of the
+// mapping past the file's end faults when it is touched, so the file's own length bounds what may be read.
+size_t bytesBehindProject()
+{
+    const std::optional<ProjectSegment> segment = projectSegment();
+    if (!segment)
+        return 0;
+    std::error_code error;
+    const uintmax_t fileSize = std::filesystem::file_size("/proc/self/exe", error);
+    if (error || fileSize <= segment->fileOffset)
+        return 0;
+    return std::min<uintmax_t>(segment->inFile, fileSize - segment->fileOffset);
 }
 
 bool readSpilledCapsule(std::string& bytes)
@@ -70,15 +95,15 @@ bool readCapsule(std::vector<ZKCapsuleEntry>& entries)
 {
     if (!gZKStandalone.projectSection)
         return false;
-    const uint32_t word = projectSizeWord();
-    if (word & kZKCapsuleSpilledBit) {
+    const std::span<const uint8_t> project(gZKStandalone.projectSection, bytesBehindProject());
+    if (project.size() < sizeof(uint32_t))
+        return false;
+    if (projectSizeWord() & kZKCapsuleSpilledBit) {
         std::string bytes;
         return readSpilledCapsule(bytes) &&
                ZKCapsuleRead({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, entries);
     }
-    if (word < sizeof word || word > mappedFromProject())
-        return false;
-    return ZKCapsuleRead({gZKStandalone.projectSection + sizeof word, word - sizeof word}, entries);
+    return ZKCapsuleReadProject(project, entries);
 }
 
 // The text of a text section as UTF-8, without its terminating zero byte.

@@ -3,7 +3,8 @@
 # found through a library mapping or a redirect, a font, a module and a startup script whose globals stay, with text
 # that the native characters lack), as a standalone: its environment is "standalone application", it has no
 # "_internal", and every argument is an argument.
-# A capsule spilled into a file of its own is read from beside the program.
+# A capsule spilled into a file of its own is read from beside the program. A program cut short, or a damaged capsule,
+# ends the start with status 2.
 #
 #     standalone_test.sh program
 set -u
@@ -51,6 +52,25 @@ build "$work/spilled" "$work/spilled.capsule" "echoing:code/echoing.so"
 [[ -s $work/spilled.capsule ]] || fail "nothing was spilled"
 (cd / && "$work/spilled" -ui first second 2>"$work/spilled.log" >/dev/null </dev/null)
 [[ $(cat "$work/spilled.log") == "$expected" ]] || fail "spilled: $(cat "$work/spilled.log")"
+
+# A program cut short, as by an interrupted copy, keeps program headers that map its whole project section: cut
+# anywhere in the section, at the first bytes and the last ones and at lengths spread between, it stops the same way
+# as a damaged capsule does, without touching the pages that the file no longer holds.
+project_offset=$((16#$(readelf -SW "$work/inside" | awk '$2 == ".project" { print $5 }')))
+capsule_end=$((project_offset + $(od -An -tu4 -j "$project_offset" -N4 "$work/inside")))
+cuts=()
+for ((at = project_offset; at < project_offset + 6; ++at)); do cuts+=("$at"); done
+for ((step = 1; step < 40; ++step)); do cuts+=($((project_offset + (capsule_end - project_offset) * step / 40))); done
+cuts+=($((capsule_end - 1)))
+for cut in "${cuts[@]}"; do
+    head -c "$cut" "$work/inside" >"$work/cut"
+    chmod +x "$work/cut"
+    "$work/cut" -ui 2>"$work/cut.log" >/dev/null </dev/null
+    status=$?
+    if ((status != 2)) || ! grep -q "missing or damaged" "$work/cut.log"; then
+        fail "cut at $cut of $capsule_end: status $status: $(head -c 300 "$work/cut.log")"
+    fi
+done
 
 # A damaged capsule, or a size word larger than the section, stops the start with a message, not a crash.
 printf 'x' | dd of="$work/spilled.capsule" bs=1 seek=10 conv=notrunc 2>/dev/null
