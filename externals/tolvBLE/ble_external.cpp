@@ -24,25 +24,19 @@ struct BluetoothLE {
     bool initialised = false;
 };
 
-std::unique_ptr<BluetoothLE> gBLE;
+// Made by the first load and never let go of: the managers, once made, live until the process ends, and a later
+// load finds them as they are.
+BluetoothLE* gBLE = nullptr;
 
 bool tolvBLEStartup()
 {
-    gBLE = std::make_unique<BluetoothLE>();
+    if (!gBLE)
+        gBLE = new BluetoothLE;
     return gBLE->bus.start();
 }
 
-// Stops listening and lets go of every peripheral and of the script's object, so that loading the external again
-// starts afresh.
-void tolvBLEShutdown()
-{
-    gBLE->bus.call([] {
-        gBLE->central.reset();
-        gBLE->peripheral.reset();
-    });
-    gBLE->bus.stop();
-    gBLE.reset();
-}
+// Finalisation leaves the managers, their peripherals and their target as they are.
+void tolvBLEShutdown() {}
 
 void initDelegate()
 {
