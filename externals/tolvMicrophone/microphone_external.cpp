@@ -31,7 +31,8 @@ using Status = VXEnum<kStatusWords>;
 // this time is taken for one that may never answer, and the recording has failed.
 constexpr auto kStopLimit = std::chrono::seconds(5);
 
-// A recording that could not start or failed on the way is written to the log, as it always has been.
+// A recorder that could not be made, or a recording that failed on the way, is written to the log, as it always has
+// been.
 template <typename Failure>
 Status failed(Failure& failure)
 {
@@ -62,12 +63,9 @@ bool tolvMicrophoneStartup()
     return gst_init_check(nullptr, nullptr, nullptr);
 }
 
-// A recording still going is ended and let go of, so that a new load starts idle; one that a frozen sound server
-// holds up is left to end on its own.
-void tolvMicrophoneShutdown()
-{
-    gMicrophone.reset();
-}
+// Finalisation leaves a recording in progress alone: it goes on until a stop, a new load (whose start-up takes it
+// down, as it is then out of every script's reach) or the end of the process.
+void tolvMicrophoneShutdown() {}
 
 bool tolvMicrophoneIsAvailable()
 {
@@ -139,8 +137,11 @@ Status tolvMicrophoneStartRecording(VXString filename)
     size_t length = 0;
     const char* bytes = VXNativeStringBytes(filename.object, &length);
     auto recorder = std::make_unique<Recorder>();
-    if (!recorder->start(gMicrophone->settings, std::string(bytes ? bytes : "", length)))
+    if (!recorder->create(gMicrophone->settings, std::string(bytes ? bytes : "", length)))
         return failed(*recorder);
+    // A recorder that was made but does not start is no error of the recorder's own, and is not written to the log.
+    if (!recorder->record())
+        return {kRecordingFailed};
     gMicrophone->recorder = std::move(recorder);
     return {kRecordingSucceeded};
 }

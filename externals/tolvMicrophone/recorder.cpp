@@ -89,7 +89,7 @@ bool Recorder::inputIsAvailable()
     return available;
 }
 
-bool Recorder::start(const RecorderSettings& settings, const std::string& file)
+bool Recorder::create(const RecorderSettings& settings, const std::string& file)
 {
     std::vector<GstElement*> elements = {make("pulsesrc"), make("audioconvert"), make("audioresample"),
                                          rawFormatOf(settings), make("level")};
@@ -119,6 +119,11 @@ bool Recorder::start(const RecorderSettings& settings, const std::string& file)
         }
     }
     gst_bus_set_sync_handler(GST_ELEMENT_BUS(m_pipeline), onMessage, this, nullptr);
+    return true;
+}
+
+bool Recorder::record()
+{
     if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
         return false;
     GstState state = GST_STATE_NULL;

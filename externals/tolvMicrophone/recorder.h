@@ -31,9 +31,12 @@ public:
     // Whether the sound server answers, which gives an input.
     static bool inputIsAvailable();
 
-    // Builds the recording and starts it. False when it cannot start: no input, no encoder for the format, or a file
-    // that cannot be written.
-    bool start(const RecorderSettings& settings, const std::string& file);
+    // Builds the recording, not yet started. False when it cannot be built: no encoder for the format, or elements
+    // that do not fit together.
+    bool create(const RecorderSettings& settings, const std::string& file);
+    // Starts the recording that `create` built. False when it cannot start: no input, or a file that cannot be
+    // written.
+    bool record();
     // Ends the recording, waiting until the file is complete: for as long as the sound server does not answer, so
     // not on a thread that runs scripts (RecorderStop). False when the recording failed on the way, or fails to end.
     bool stop();

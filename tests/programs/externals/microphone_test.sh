@@ -9,11 +9,15 @@ scratch=$(mktemp -d)
 export XDG_RUNTIME_DIR=$scratch PULSE_RUNTIME_PATH=$scratch/pulse HOME=$scratch
 test=tests/programs/externals/microphone.kiv
 tests/harness/run-script-test "$program" "$test" testNo
-# A recording that cannot start is written to the log with its reason.
-mkdir "$scratch/log"
-TEST_FILE=$(realpath "$test") TEST_HANDLER=testNoServerNoInputAndNoRecording TEST_FOLDER=$scratch/log \
-    TEST_PROGRAM=$(realpath "$program") "$program" -ui tests/harness/runner.kiv 2>&1 </dev/null |
-    grep -q '^AVAudioRecorder Error: .* (-\?[0-9]\+)$'
+# A recorder that cannot be made (no encoder for the format) is written to the log with its reason; one that is made
+# but does not start (no input) is not.
+log_of() {
+    mkdir -p "$scratch/log"
+    TEST_FILE=$(realpath "$test") TEST_HANDLER=$1 TEST_FOLDER=$scratch/log TEST_PROGRAM=$(realpath "$program") \
+        "$program" -ui tests/harness/runner.kiv 2>&1 </dev/null
+}
+log_of testNoServerAFormatWithoutEncoderIsRefused | grep -q '^AVAudioRecorder Error: .* (-\?[0-9]\+)$'
+! log_of testNoServerNoInputAndNoRecording | grep -q 'AVAudioRecorder Error'
 pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit=no --log-target=stderr --log-level=error \
     --load=module-native-protocol-unix --load="module-null-sink sink_name=tone" 2>"$scratch/pulse.log" &
 server=$!
