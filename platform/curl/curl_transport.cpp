@@ -4,11 +4,17 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <curl/curl.h>
 #include <fstream>
 #include <iterator>
+#include <linux/tcp.h>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -37,7 +43,10 @@ struct Transfer {
     size_t sent = 0;
     std::chrono::duration<double> stallLimit;
     Clock::time_point lastMove = Clock::now();
-    curl_off_t lastCount = -1;
+    uint64_t lastCount = 0;
+    // The connections of this transfer, and the bytes that those closed already moved.
+    std::vector<curl_socket_t> sockets;
+    uint64_t closedBytes = 0;
     // Whether the answer came over HTTP, as an ftp URL's does through a web proxy: then its status can refuse.
     bool http = false;
     bool stalled = false;
@@ -93,13 +102,51 @@ size_t receiveHeader(char* bytes, size_t size, size_t count, void* user)
     return size * count;
 }
 
-// A transfer that moves no byte either way for the time-out ends; the library's own limit counts whole seconds only.
-int reportProgress(void* user, curl_off_t expected, curl_off_t received, curl_off_t, curl_off_t uploaded)
+// The bytes that a connection has received and had acknowledged: headers, handshakes and control lines count as
+// much as the body does.
+uint64_t bytesMoved(curl_socket_t socket)
+{
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
+        length < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received)
+        return 0;
+    return info.tcpi_bytes_received + info.tcpi_bytes_acked;
+}
+
+curl_socket_t openSocket(void* user, curlsocktype, curl_sockaddr* address)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    const curl_socket_t socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (socket != CURL_SOCKET_BAD)
+        transfer.sockets.push_back(socket);
+    return socket;
+}
+
+int closeSocket(void* user, curl_socket_t socket)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    transfer.closedBytes += bytesMoved(socket);
+    std::erase(transfer.sockets, socket);
+    return close(socket);
+}
+
+uint64_t bytesMoved(const Transfer& transfer)
+{
+    uint64_t total = transfer.closedBytes;
+    for (const curl_socket_t socket : transfer.sockets)
+        total += bytesMoved(socket);
+    return total;
+}
+
+// A transfer that moves no byte either way for the time-out ends, whatever part of the exchange the byte belongs to;
+// the library's own limit counts only the body, in whole seconds.
+int reportProgress(void* user, curl_off_t expected, curl_off_t received, curl_off_t, curl_off_t)
 {
     auto& transfer = *static_cast<Transfer*>(user);
     const Clock::time_point now = Clock::now();
-    if (received + uploaded != transfer.lastCount) {
-        transfer.lastCount = received + uploaded;
+    if (const uint64_t moved = bytesMoved(transfer); moved != transfer.lastCount) {
+        transfer.lastCount = moved;
         transfer.lastMove = now;
     } else if (now - transfer.lastMove > transfer.stallLimit) {
         transfer.stalled = true;
@@ -184,6 +231,10 @@ void prepareConnection(CURL* handle, const ZKURLTransferRequest& request, Transf
     curl_easy_setopt(handle, CURLOPT_READDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, receiveHeader);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_OPENSOCKETFUNCTION, openSocket);
+    curl_easy_setopt(handle, CURLOPT_OPENSOCKETDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_CLOSESOCKETFUNCTION, closeSocket);
+    curl_easy_setopt(handle, CURLOPT_CLOSESOCKETDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, reportProgress);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);

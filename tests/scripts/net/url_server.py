@@ -6,7 +6,8 @@
 /text answers a line; /chunked the same in chunks; /redirect/N sends N redirects before /text, /loop redirects for
 ever, /to-file to a local file; /slow waits 30 seconds before its body; /drop/N promises N bytes and hangs up
 midway; /status/N answers that status; /headers echoes the request's X- headers; /echo answers a POST's body;
-/store/NAME keeps what is PUT and answers it to GET until DELETE; /big/N sends N bytes.
+/store/NAME keeps what is PUT and answers it to GET until DELETE; /big/N sends N bytes; /trickle/MS sends its whole reply
+one byte every MS milliseconds.
 Asked as a proxy, it answers any host's path as its own.
 """
 import http.server
@@ -62,6 +63,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif path == "/slow":
             time.sleep(30)
             self.answer(200, b"late")
+        elif path.startswith("/trickle/"):
+            self.trickle(int(path.split("/")[2]) / 1000)
         elif path.startswith("/status/"):
             self.answer(int(path.split("/")[2]))
         elif path == "/headers":
@@ -95,6 +98,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             piece = block[: min(count, CHUNK)]
             self.wfile.write(piece)
             count -= len(piece)
+
+    def trickle(self, pause):
+        # The whole reply, status line and headers too, one byte at a time; it ends when the connection closes.
+        self.close_connection = True
+        for byte in b"HTTP/1.0 200 OK\r\n\r\nslowly":
+            time.sleep(pause)
+            self.wfile.write(bytes([byte]))
+            self.wfile.flush()
 
     def body(self):
         return self.rfile.read(int(self.headers.get("Content-Length", "0")))
