@@ -406,7 +406,7 @@ TEST_F(HyperCardBuilderTest, KeepsAPictureThatHasTheIdOfACard)
     gZKDispatch->destroyStack(loaded, ZKStackListing::AlreadyOut);
 }
 
-// The resource fork of the hand-made stack of the import tests: an icon, a cursor, a sound and a resource of a kind
+// The resource fork of the hand-made stack of the import tests: two icons, a cursor, a sound and a resource of a kind
 // that is not converted.
 TEST(HyperCardResourceTest, ReadsIconsCursorsAndSounds)
 {
@@ -425,9 +425,10 @@ TEST(HyperCardResourceTest, ReadsIconsCursorsAndSounds)
     ZKHyperCardStack reader("s");
     ASSERT_TRUE(reader.read(forks));
 
-    ASSERT_EQ(reader.icons().size(), 1u);
+    ASSERT_EQ(reader.icons().size(), 2u);
     EXPECT_EQ(reader.icons()[0].name, "Star");
     EXPECT_EQ(reader.icons()[0].rect, (ZKRectangle{0, 0, 32, 32}));
+    EXPECT_EQ(reader.icons()[1].name, "Moon");
     ASSERT_EQ(reader.cursors().size(), 1u);
     EXPECT_EQ(reader.cursors()[0].hotSpot, (ZKPoint{5, 3}));
     EXPECT_EQ(reader.cursors()[0].image.size(), 64u) << "rows widened to whole words";
@@ -439,21 +440,22 @@ TEST(HyperCardResourceTest, ReadsIconsCursorsAndSounds)
     EXPECT_EQ(reader.sounds()[0].samples[99], 99);
     EXPECT_EQ(reader.log().back(), "Not converting STR  id     1 \"Other\"");
 
-    // The sound's header lies after the icon and the cursor, each with its length: a compressed sound is left out.
-    constexpr size_t kSoundEncoding = 256 + (4 + 128) + (4 + 68) + 4 + 40;
+    // The sound's header lies after the icons and the cursor, each with its length: a compressed sound is left out.
+    constexpr size_t kSoundEncoding = 256 + 2 * (4 + 128) + (4 + 68) + 4 + 40;
     ASSERT_EQ(forks.resources[kSoundEncoding + 1], 72) << "the base note follows the encoding";
     forks.resources[kSoundEncoding] = '\xFE';
     ZKHyperCardStack compressed("s");
     ASSERT_TRUE(compressed.read(forks));
     EXPECT_TRUE(compressed.sounds().empty());
-    EXPECT_EQ(compressed.icons().size(), 1u);
+    EXPECT_EQ(compressed.icons().size(), 2u);
 
     // A resource whose length runs past the fork is left out, and the resources after it are read as they are.
     constexpr size_t kIconLength = 256;
     forks.resources.replace(kIconLength, 4, "\x7F\xFF\xFF\xFF");
     ZKHyperCardStack damaged("s");
     ASSERT_TRUE(damaged.read(forks));
-    EXPECT_TRUE(damaged.icons().empty());
+    ASSERT_EQ(damaged.icons().size(), 1u);
+    EXPECT_EQ(damaged.icons()[0].name, "Moon");
     ASSERT_EQ(damaged.cursors().size(), 1u);
     EXPECT_EQ(damaged.cursors()[0].name, "Hand");
     const std::vector<std::string> expected = {"Not converting STR  id     1 \"Other\"",
