@@ -4,14 +4,19 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <syslog.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <string>
 
 namespace {
 
 constexpr int kBacklog = 16;
 constexpr int kTick = 250; // milliseconds between looks at the stop flag
+// A port that cannot be had is tried again after this many ticks, so that waiting for it costs nothing.
+constexpr int kRetryTicks = 4;
 
 // IPv6 with IPv4 beside it where the system has it, else IPv4 alone.
 FtpDescriptor listenOn(uint16_t port, int& error)
@@ -53,17 +58,11 @@ FtpServer::~FtpServer()
     stop();
 }
 
-std::optional<std::string> FtpServer::start(FtpSettings settings, uint16_t port)
+void FtpServer::start(FtpSettings settings, uint16_t port)
 {
-    int error = 0;
-    m_listener = listenOn(port, error);
-    if (!m_listener)
-        return std::string(strerror(error));
     m_settings = std::move(settings);
     m_stopping = false;
-    m_settings.log("Server started");
-    m_acceptor = std::thread([this] { acceptClients(); });
-    return std::nullopt;
+    m_acceptor = std::thread([this, port] { serve(port); });
 }
 
 void FtpServer::stop()
@@ -79,8 +78,34 @@ void FtpServer::stop()
     }
     for (Client& client : clients)
         client.thread.join();
-    m_listener = FtpDescriptor();
     m_settings.log("Server stopped");
+}
+
+// Until the server is stopped: listens and serves, and when the port cannot be had (another program holds it), says
+// why and tries again a moment later.
+void FtpServer::serve(uint16_t port)
+{
+    m_settings.log("Server started");
+    while (!m_stopping) {
+        int error = 0;
+        m_listener = listenOn(port, error);
+        if (m_listener) {
+            acceptClients();
+            m_listener = FtpDescriptor();
+            continue;
+        }
+        m_settings.log("LOG(" + std::to_string(LOG_ERR) + ") [can't listen on port " + std::to_string(port) + ": " +
+                       strerror(error) + "]");
+        if (pauseUnlessStopped())
+            m_settings.log("Server immediately restarted");
+    }
+}
+
+bool FtpServer::pauseUnlessStopped()
+{
+    for (int tick = 0; tick < kRetryTicks && !m_stopping; ++tick)
+        std::this_thread::sleep_for(std::chrono::milliseconds(kTick));
+    return !m_stopping;
 }
 
 void FtpServer::reapFinished()

@@ -1,5 +1,6 @@
-// The FTP server of the FTP server external: a listening socket bound when it starts, a thread that accepts clients
-// and one thread for each client's session. Stopping closes the socket, ends every session and waits for them.
+// The FTP server of the FTP server external: a thread that binds the listening socket (and tries again for as long as
+// it cannot) and accepts clients, and one thread for each client's session. Stopping closes the socket, ends every
+// session and waits for them.
 #pragma once
 
 #include "externals/tolvFTPD/ftp_session.h"
@@ -16,11 +17,15 @@ public:
     FtpServer(const FtpServer&) = delete;
     FtpServer& operator=(const FtpServer&) = delete;
 
-    // Binds the port on every local address and starts serving; the system's text when it cannot listen.
-    std::optional<std::string> start(FtpSettings settings, uint16_t port);
+    // Starts serving on the port, on every local address. A port that cannot be had is logged and tried again
+    // until it can be, or until the server is stopped.
+    void start(FtpSettings settings, uint16_t port);
     void stop();
 
 private:
+    void serve(uint16_t port);
+    // Waits a moment before the next try; false when the server was stopped meanwhile.
+    bool pauseUnlessStopped();
     void acceptClients();
     void reapFinished();
 
@@ -30,6 +35,7 @@ private:
     };
 
     FtpSettings m_settings;
+    // The server thread's own.
     FtpDescriptor m_listener;
     std::atomic<bool> m_stopping{false};
     std::thread m_acceptor;

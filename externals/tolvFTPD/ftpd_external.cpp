@@ -87,13 +87,9 @@ void tolvFTPDStart(VXString pUsername, VXString pPassword, VXString pRootDirecto
         VXExceptionRaise("ftpd has no root directory");
         return;
     }
-    auto server = std::make_unique<FtpServer>();
-    if (const std::optional<std::string> error =
-            server->start({textOf(pUsername), textOf(pPassword), gBaseDir, logLine}, configuredPort())) {
-        VXExceptionRaise("ftpd could not listen: %s", error->c_str());
-        return;
-    }
-    gServer = std::move(server);
+    // A port that another program holds is the server's to wait for; the script hears nothing of it.
+    gServer = std::make_unique<FtpServer>();
+    gServer->start({textOf(pUsername), textOf(pPassword), gBaseDir, logLine}, configuredPort());
 }
 
 void tolvFTPDStop()
@@ -103,12 +99,6 @@ void tolvFTPDStop()
         return;
     }
     logLine("Turning FTP server OFF");
-    gServer.reset();
-}
-
-// A server outlives no use of the external.
-void shutDown()
-{
     gServer.reset();
 }
 
@@ -122,4 +112,5 @@ constexpr ZKExternalHandler kZKExternalHandlers[] = {
 
 } // namespace
 
-VX_EXTERNAL("tolvFTPD", kZKExternalHandlers, nullptr, shutDown)
+// No start-up or shutdown work: a running server outlives an unload of the external, and a later load stops it.
+VX_EXTERNAL("tolvFTPD", kZKExternalHandlers, nullptr, nullptr)
