@@ -140,8 +140,6 @@ public:
     ZKStringRef externals() const { return m_externals; }
     // The handlers of the externals that the stack loaded when its window was first shown; null when it has none.
     ZKExternalHandlerList* externalHandlers() const { return m_externalHandlers.get(); }
-    // Secure mode kept the externals from loading when the window was shown: the result says so.
-    void reportRefusedExternals();
     // The stack's own, or else the engine's.
     ZKLinkAttributes getLinkAttributes() const;
     ZKShowInvisibles getShowInvisiblesSetting() const { return m_showInvisibles; }
@@ -649,7 +647,6 @@ private:
     ZKCard* m_currentCard = nullptr;
     std::unique_ptr<ZKObjectIdCache> m_idCache;
     std::unique_ptr<ZKExternalHandlerList> m_externalHandlers;
-    bool m_externalsRefused = false;
     uint64_t m_controlEpoch = 0;
     uint32_t m_backgroundFilter = 0;
 

@@ -119,9 +119,7 @@ bool ZKStackOpening::run()
     place();
     m_stack.ensureCard();
     showCard();
-    const bool opened = openKeepingState();
-    m_stack.reportRefusedExternals();
-    return opened;
+    return openKeepingState();
 }
 
 bool ZKStackOpening::closeToReopen()

@@ -292,18 +292,9 @@ void ZKStack::handleWindowShown()
     notifyListeners(ZKStackEvent::WindowCreated);
     if (m_externalHandlers || ZKStringIsEmpty(m_externals))
         return;
+    // Secure mode skips them silently: the stack opens as if it named none.
     if (ZKSecureModeCanLoadExternals())
         m_externalHandlers = ZKExternalHandlerList::createWithPaths(m_externals);
-    else
-        m_externalsRefused = true;
-}
-
-void ZKStack::reportRefusedExternals()
-{
-    // The messages of the opening empty the result, so the refusal is said once they have been sent.
-    if (std::exchange(m_externalsRefused, false))
-        ZKResultSetText(
-            ZKExecErrorMessage(static_cast<uint16_t>(ZKExecError::SecurityExternalCommandAccessNotAllowed)));
 }
 
 void ZKStack::handleWindowDestroyed()
