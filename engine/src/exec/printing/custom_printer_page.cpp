@@ -6,9 +6,11 @@
 #include "graphics/context/context.h"
 #include "graphics/context/immutable_image.h"
 #include "graphics/text/platform_font.h"
+#include "render/font.h"
 #include "render/gradient_fill.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -91,6 +93,31 @@ void encodeRun(const ZKGGlyphRun& run, std::string& text, std::vector<uint32_t>&
     }
 }
 
+// A path as the device takes it, with the commands and points that the record points to.
+class DevicePath {
+public:
+    explicit DevicePath(const ZKPath& path)
+    {
+        static constexpr ZKPrinterPathCommand kCommands[] = {
+            ZKPrinterPathCommand::End,   ZKPrinterPathCommand::Move,      ZKPrinterPathCommand::Line,
+            ZKPrinterPathCommand::Cubic, ZKPrinterPathCommand::Quadratic, ZKPrinterPathCommand::Close};
+        for (ZKPathCommand command : path.commands())
+            m_commands.push_back(kCommands[uint32_t(command)]);
+        for (const ZKPathPoint& point : path.points())
+            m_points.push_back({double(point.x) / kZKPathUnitsPerPixel, double(point.y) / kZKPathUnitsPerPixel});
+        m_sent = {m_commands.data(), m_points.data(), uint32_t(m_commands.size()), uint32_t(m_points.size())};
+    }
+    DevicePath(const DevicePath&) = delete;
+    DevicePath& operator=(const DevicePath&) = delete;
+
+    const ZKPrinterPath& get() const { return m_sent; }
+
+private:
+    std::vector<ZKPrinterPathCommand> m_commands;
+    std::vector<ZKPrinterPoint> m_points;
+    ZKPrinterPath m_sent{};
+};
+
 // The paint of one shape, with what the record points to: the stops of a gradient, or the locked image of a pattern.
 class ShapePaint {
 public:
@@ -102,6 +129,16 @@ public:
             makePattern(fill);
         else if (fill.style == ZKFillStyle::Solid)
             makeSolid(fill.color);
+        else
+            makeStipple(fill.color);
+    }
+
+    // Text takes its brush's colour, whatever the brush.
+    static ShapePaint solid(const ZKColor& color, ZKPrintColors colors)
+    {
+        ZKMetaFill fill;
+        fill.color = color;
+        return ShapePaint(fill, colors);
     }
     ~ShapePaint()
     {
@@ -127,6 +164,30 @@ private:
         m_paint.green = color.green / kWordMax;
         m_paint.blue = color.blue / kWordMax;
         shade(m_paint.red, m_paint.green, m_paint.blue);
+    }
+
+    // Every other pixel in the colour, as the screen draws a stipple: a tile of two by two pixels of the card, the
+    // two on its diagonal left clear.
+    void makeStipple(const ZKColor& color)
+    {
+        constexpr uint32_t kOpaque = 0xFF000000;
+        constexpr int kRed = 16, kGreen = 8;
+        constexpr uint32_t kTileSide = 2;
+        double red = color.red / kWordMax, green = color.green / kWordMax, blue = color.blue / kWordMax;
+        shade(red, green, blue);
+        const uint32_t pixel = kOpaque | uint32_t(std::lround(red * kByteMax)) << kRed |
+                               uint32_t(std::lround(green * kByteMax)) << kGreen |
+                               uint32_t(std::lround(blue * kByteMax));
+        m_tile = {0, pixel, pixel, 0};
+        m_paint.kind = ZKPrinterPaintKind::Pattern;
+        m_paint.pattern = {ZKPrinterImageKind::Masked,
+                           m_tile.data(),
+                           kTileSide,
+                           kTileSide,
+                           kTileSide * uint32_t(sizeof(uint32_t)),
+                           sizeof(m_tile),
+                           m_tile.data()};
+        m_paint.transform = {1, 0, 0, 1, 0, 0};
     }
 
     // The gradient's space has its origin at `from`, and its two axes end at `to` and `via`.
@@ -184,6 +245,7 @@ private:
     std::vector<ZKPrinterGradientStop> m_stops;
     ZKPattern* m_pattern = nullptr;
     ZKGImageRef m_image = nullptr;
+    std::array<uint32_t, 4> m_tile{};
 };
 
 } // namespace
@@ -213,13 +275,13 @@ bool ZKCustomPrinterPageContext::canPaint(const ZKMetaFill* fill)
     }
     switch (fill->style) {
     case ZKFillStyle::Solid:
+    case ZKFillStyle::Stippled:
+    case ZKFillStyle::OpaqueStippled:
         return true;
     case ZKFillStyle::Tiled:
         return m_device.canFillWith({ZKPrinterPaintKind::Pattern, uint32_t(ZKPrinterImageKind::Translucent)});
-    default:
-        // A stipple has no paint that a device can take; its raster shows it as the screen does.
-        return false;
     }
+    return false;
 }
 
 bool ZKCustomPrinterPageContext::canDrawMark(const ZKMetaMark& mark)
@@ -228,9 +290,6 @@ bool ZKCustomPrinterPageContext::canDrawMark(const ZKMetaMark& mark)
         return true;
     switch (mark.kind) {
     case ZKMarkKind::Text:
-        // Opaque text paints a background that the device is not given, and glyphs take a plain colour.
-        return !static_cast<const ZKMetaTextMark&>(mark).background && mark.fill &&
-               mark.fill->style == ZKFillStyle::Solid && !mark.fill->gradient;
     case ZKMarkKind::Line:
     case ZKMarkKind::Polygon:
     case ZKMarkKind::Rectangle:
@@ -294,16 +353,8 @@ ZKPrinterStroke ZKCustomPrinterPageContext::strokeOf(const ZKMetaStroke& stroke,
 
 void ZKCustomPrinterPageContext::sendPath(const ZKMetaMark& mark, const ZKPath& path, ZKGFillRule rule)
 {
-    static constexpr ZKPrinterPathCommand kCommands[] = {ZKPrinterPathCommand::End,       ZKPrinterPathCommand::Move,
-                                                         ZKPrinterPathCommand::Line,      ZKPrinterPathCommand::Cubic,
-                                                         ZKPrinterPathCommand::Quadratic, ZKPrinterPathCommand::Close};
-    std::vector<ZKPrinterPathCommand> commands;
-    for (ZKPathCommand command : path.commands())
-        commands.push_back(kCommands[uint32_t(command)]);
-    std::vector<ZKPrinterPoint> points;
-    for (const ZKPathPoint& point : path.points())
-        points.push_back({double(point.x) / kZKPathUnitsPerPixel, double(point.y) / kZKPathUnitsPerPixel});
-    const ZKPrinterPath sent = {commands.data(), points.data(), uint32_t(commands.size()), uint32_t(points.size())};
+    const DevicePath devicePath(path);
+    const ZKPrinterPath& sent = devicePath.get();
     const ShapePaint paint(*mark.fill, m_colors);
     if (mark.stroke) {
         std::vector<double> dashes;
@@ -356,7 +407,9 @@ void ZKCustomPrinterPageContext::sendText(const ZKMetaTextMark& mark)
         return check(false);
     uint32_t faceIndex = 0;
     const std::string file = ZKGPlatformFontGetFile(font, faceIndex);
-    const ShapePaint shapePaint(*mark.fill, m_colors);
+    if (mark.background)
+        sendTextBackground(mark);
+    const ShapePaint shapePaint = ShapePaint::solid(mark.fill ? mark.fill->color : ZKColor{}, m_colors);
     const ZKPrinterPaint& paint = shapePaint.get();
     const ZKPrinterTransform at = multiply(m_mapping, {1, 0, 0, 1, double(std::trunc(mark.x)), double(mark.y)});
     const ZKPrinterRectangle clip = clipOf(mark.clip);
@@ -375,6 +428,23 @@ void ZKCustomPrinterPageContext::sendText(const ZKMetaTextMark& mark)
                                   clusters.data(), sent, paint, at, clip));
     });
     check(laidOut);
+}
+
+// Opaque text covers its box, from its ascent to its descent and as wide as it measures, in the background's paint,
+// as the screen draws it; the glyphs then go over it.
+void ZKCustomPrinterPageContext::sendTextBackground(const ZKMetaTextMark& mark)
+{
+    ZKRef<ZKStringRef> text;
+    if (!ZKStringCreateWithChars(reinterpret_cast<const ZKUniChar*>(mark.characters.data()),
+                                 uint32_t(mark.characters.size()), text.out()))
+        return check(false);
+    const float width = ZKFontMeasureTextFloat(mark.font.get(), text.get());
+    const float ascent = ZKFontGetAscent(mark.font.get());
+    const ZKRectangle box = {int16_t(mark.x), int16_t(mark.y - ascent), uint16_t(std::ceil(width)),
+                             uint16_t(ascent + ZKFontGetDescent(mark.font.get()))};
+    const DevicePath path(ZKPath::rectangle(box, ZKPathAlign::Corners));
+    const ShapePaint paint(*mark.background, m_colors);
+    check(m_device.fillDevicePath(path.get(), false, paint.get(), m_mapping, clipOf(mark.clip)));
 }
 
 void ZKCustomPrinterPageContext::sendImage(const ZKMetaImageMark& mark)

@@ -35,6 +35,7 @@ private:
     void sendPath(const ZKMetaMark& mark, const ZKPath& path, ZKGFillRule rule);
     void sendShape(const ZKMetaShapeMark& mark);
     void sendText(const ZKMetaTextMark& mark);
+    void sendTextBackground(const ZKMetaTextMark& mark);
     void sendImage(const ZKMetaImageMark& mark);
     void sendGroup(const ZKMetaGroupMark& group);
     void check(bool done) { m_failed |= !done; }
