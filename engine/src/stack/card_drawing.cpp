@@ -59,9 +59,11 @@ void ZKCard::drawBackground(ZKGraphicsContext& context, const ZKRectangle& dirty
          dirty);
 }
 
+// A printed card has the border that the printer's settings give it, not its own.
 void ZKCard::drawBorder(ZKGraphicsContext& context, const ZKRectangle& dirty)
 {
-    if (!hasFlag(ZKObjectFlag::ShowBorder) || ZKRectangleIsWithin(dirty, ZKRectangleInset(m_rect, m_borderWidth)))
+    if (!hasFlag(ZKObjectFlag::ShowBorder) || context.getType() == ZKContextType::Meta ||
+        ZKRectangleIsWithin(dirty, ZKRectangleInset(m_rect, m_borderWidth)))
         return;
     ZKScopedGraphicsState state(context);
     if (hasFlag(ZKObjectFlag::ThreeD))

@@ -335,8 +335,11 @@ void ZKPrinter::printRegion(ZKCard& card, const ZKRectangle& source, const ZKRec
     handle(m_device->beginCard(edgesOf(source), edgesOf(destination), context));
     if (isPrinting() && context && printed.get()) {
         card.draw(*context, source);
-        if (gZKPrintSettings.cardBorders)
-            card.drawBorder(*context, source);
+        // The printer's card border is a flat frame of the card's border width, whether the card shows its own or not.
+        if (gZKPrintSettings.cardBorders) {
+            ZKScopedGraphicsState state(*context);
+            card.drawBorderOutline(*context, card.rect(), card.borderWidth());
+        }
         handle(m_device->endCard(context));
     } else if (m_device && context) {
         m_device->endCard(context);
