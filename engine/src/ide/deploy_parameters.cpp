@@ -9,6 +9,8 @@
 #include "system/services.h"
 
 #include "support/c_strings.h"
+#include "support/exec_errors.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -62,7 +64,9 @@ public:
 
     bool text(const char* key, ZKRef<ZKStringRef>& result)
     {
-        return m_context.fetchOptionalArrayElementAsString(m_array, ZKKeyCase::Insensitive, keyName(key), result.out());
+        if (m_context.fetchOptionalArrayElementAsString(m_array, ZKKeyCase::Insensitive, keyName(key), result.out()))
+            return true;
+        return refuse(key, "is not text");
     }
 
     bool path(const char* key, ZKRef<ZKStringRef>& result)
@@ -74,13 +78,21 @@ public:
             result = std::move(given);
             return true;
         }
-        return ZKServicesResolvePath(given, result.out());
+        return resolve(key, given, result);
     }
 
     bool requiredPath(const char* key, ZKRef<ZKStringRef>& result)
     {
         ZKValueRef element = nullptr;
-        return ZKArrayFetchValue(m_array, ZKKeyCase::Insensitive, keyName(key), element) && path(key, result);
+        if (!ZKArrayFetchValue(m_array, ZKKeyCase::Insensitive, keyName(key), element))
+            return refuse(key, "is missing");
+        return path(key, result);
+    }
+
+    // Answers false.
+    bool refuse(std::string_view key, std::string_view why) const
+    {
+        return ZKDeployRefuseParameter(m_context, "deploy", key, why);
     }
 
     // A list of lines, each text as it stands or a path to resolve.
@@ -117,18 +129,38 @@ private:
             ZKRef<ZKStringRef> line;
             if (!ZKArrayFetchValueAtIndex(split, static_cast<int32_t>(index), element) ||
                 !m_context.convertToString(element, line))
-                return false;
+                return refuse(key, "is not text");
             ZKRef<ZKStringRef> resolved;
-            if (arePaths && !ZKServicesResolvePath(line, resolved.out()))
+            if (arePaths && !resolve(key, line, resolved))
                 return false;
             result.push_back(arePaths ? std::move(resolved) : std::move(line));
         }
         return true;
     }
 
+    bool resolve(const char* key, ZKStringRef given, ZKRef<ZKStringRef>& result) const
+    {
+        if (ZKServicesResolvePath(given, result.out()))
+            return true;
+        return refuse(key, "holds a path that can't be resolved: \"" + ZKStringToStdUTF8(given) + "\"");
+    }
+
     ZKExecutionContext& m_context;
     ZKArrayRef m_array;
 };
+
+std::string notAnArchitecture(std::string_view word)
+{
+    std::string why = "holds \"" + std::string(word) + "\", which is none of the architectures";
+    const char* separator = " ";
+    for (const char* architecture : kArchitectureWords) {
+        if (*architecture == 0)
+            continue;
+        why.append(separator).append(architecture);
+        separator = ", ";
+    }
+    return why + " (or empty, for any)";
+}
 
 bool readMinOSVersions(ZKDeployParameters& parameters, ZKExecutionContext& context, ParameterReader& reader)
 {
@@ -147,11 +179,13 @@ bool readMinOSVersions(ZKDeployParameters& parameters, ZKExecutionContext& conte
     ZKNameRef key = nullptr;
     ZKValueRef value = nullptr;
     while (ZKArrayIterate(versions, iterator, key, value)) {
-        std::optional<ZKDeployArchitecture> architecture =
-            ZKDeployArchitectureFromString(ZKStringToStdUTF8(ZKNameGetString(key)));
+        const std::string word = ZKStringToStdUTF8(ZKNameGetString(key));
+        std::optional<ZKDeployArchitecture> architecture = ZKDeployArchitectureFromString(word);
+        if (!architecture)
+            return reader.refuse("min_os_version", notAnArchitecture(word));
         ZKRef<ZKStringRef> text;
-        if (!architecture || !context.convertToString(value, text))
-            return false;
+        if (!context.convertToString(value, text))
+            return reader.refuse("min_os_version", "holds a version that is not text for " + word);
         ZKDeployParametersAddMinOSVersion(parameters, *architecture, ZKStringToStdUTF8(text));
     }
     return true;
@@ -171,10 +205,10 @@ bool readArchitectures(ZKDeployParameters& parameters, ParameterReader& reader)
     size_t start = 0;
     while (true) {
         const size_t comma = words.find(',', start);
-        std::optional<ZKDeployArchitecture> architecture =
-            ZKDeployArchitectureFromString(std::string_view(words).substr(start, comma - start));
+        const std::string_view word = std::string_view(words).substr(start, comma - start);
+        std::optional<ZKDeployArchitecture> architecture = ZKDeployArchitectureFromString(word);
         if (!architecture)
-            return false;
+            return reader.refuse("architectures", notAnArchitecture(word));
         parameters.architectures.push_back(*architecture);
         if (comma == std::string::npos)
             return true;
@@ -195,6 +229,14 @@ ZKDeployParameters::ZKDeployParameters()
 bool ZKDeployIsEmpty(ZKStringRef string)
 {
     return !string || ZKStringIsEmpty(string);
+}
+
+bool ZKDeployRefuseParameter(ZKExecutionContext& context, std::string_view verb, std::string_view key,
+                             std::string_view why)
+{
+    std::string hint(verb);
+    hint.append(": parameter \"").append(key).append("\" ").append(why);
+    return context.fail(ZKExecError::Unspecified, ZKStringFromUTF8(hint));
 }
 
 std::optional<ZKDeployPlatform> ZKDeployPlatformFromWord(std::string_view word, ZKDeployVerb verb)

@@ -74,10 +74,15 @@ std::optional<ZKDeployPlatform> ZKDeployPlatformFromWord(std::string_view word, 
 // Exactly one of the words, in any case; the empty word is any architecture.
 std::optional<ZKDeployArchitecture> ZKDeployArchitectureFromString(std::string_view word);
 
-// False at the first parameter that cannot be read; the record may then be partly filled.
+// False at the first parameter that cannot be read, with the statement failed by an error whose hint names the key and
+// what is wrong with it; the record may then be partly filled.
 bool ZKDeployParametersRead(ZKDeployParameters& parameters, ZKExecutionContext& context, ZKArrayRef array);
 // Scans "%d.%d.%d"; components that are not there count as 0.
 void ZKDeployParametersAddMinOSVersion(ZKDeployParameters& parameters, ZKDeployArchitecture architecture,
                                        std::string_view text);
 
 bool ZKDeployIsEmpty(ZKStringRef string);
+
+// Fails the statement of `verb` ("deploy", "sign") with the hint `verb: parameter "key" why`. Answers false.
+bool ZKDeployRefuseParameter(ZKExecutionContext& context, std::string_view verb, std::string_view key,
+                             std::string_view why);

@@ -21,9 +21,16 @@ ZKRef<ZKNameRef> keyName(const char* key)
     return name;
 }
 
+bool refuse(ZKExecutionContext& context, std::string_view key, std::string_view why)
+{
+    return ZKDeployRefuseParameter(context, "sign", key, why);
+}
+
 bool readText(ZKExecutionContext& context, ZKArrayRef array, const char* key, ZKRef<ZKStringRef>& result)
 {
-    return context.fetchOptionalArrayElementAsString(array, ZKKeyCase::Insensitive, keyName(key), result.out());
+    if (context.fetchOptionalArrayElementAsString(array, ZKKeyCase::Insensitive, keyName(key), result.out()))
+        return true;
+    return refuse(context, key, "is not text");
 }
 
 // A required path is there and not empty.
@@ -35,15 +42,17 @@ bool readPath(ZKExecutionContext& context, ZKArrayRef array, const char* key, Pr
     const bool isRequired = presence == Presence::Required;
     ZKValueRef element = nullptr;
     if (isRequired && !ZKArrayFetchValue(array, ZKKeyCase::Insensitive, keyName(key), element))
-        return false;
+        return refuse(context, key, "is missing");
     ZKRef<ZKStringRef> given;
     if (!readText(context, array, key, given))
         return false;
     if (ZKStringIsEmpty(given)) {
         result = std::move(given);
-        return !isRequired;
+        return !isRequired || refuse(context, key, "is empty");
     }
-    return ZKServicesResolvePath(given, result.out());
+    if (ZKServicesResolvePath(given, result.out()))
+        return true;
+    return refuse(context, key, "holds a path that can't be resolved: \"" + ZKStringToStdUTF8(given) + "\"");
 }
 
 } // namespace

@@ -138,8 +138,13 @@ public:
         if (!evalParameters(context, array))
             return;
         ZKSigningParameters parameters;
-        if (!ZKSigningParametersRead(parameters, context, array) || !parameters.hasOneCertificateSource())
+        if (!ZKSigningParametersRead(parameters, context, array))
             return void(context.fail());
+        if (!parameters.hasOneCertificateSource()) {
+            ZKDeployRefuseParameter(context, "sign", "certstore",
+                                    "must be given alone, or else \"certificate\" and \"privatekey\" together");
+            return;
+        }
         if (!ZKSigningPrepare()) {
             context.setTheResultToCStringChecked("could not initialize SSL");
             return;
