@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Runs the snippets of README.md and docs/guide.md as they stand, so that what a reader copies works.
+# Runs the snippets of README.md, docs/guide.md and docs/standalone.md as they stand, so that what a reader copies works.
 #
 #     snippets_test.sh program
 #
 # A fenced block runs when its info string is "kiv run" or "sh run". A kiv block that begins with `script "` is a
 # whole script-only stack, run with -ui; any other kiv block is the script of a stack, whose startUp handler is sent
-# to it (a block with no handler of its own is taken as the body of startUp). An sh block runs in bash from the top of
-# the tree, with the program in place of tools/run. When the next fenced block is marked "output", standard output
+# to it (a block with no handler of its own is taken as the body of startUp). An sh block runs in bash, in a folder
+# that looks like the top of the tree, with the program in place of tools/run and its folder in place of
+# build/release/bin. When the next fenced block is marked "output", standard output
 # must be exactly that; in any case the snippet must end with status 0 and write nothing to standard error.
 set -u
 
@@ -20,9 +21,12 @@ trap 'rm -rf "$scratch"' EXIT
 # Writes each runnable block to PREFIX-NNN.kiv or .sh, the output block after it to .out, and its place to .where.
 extract() {
     awk -v document="$1" -v prefix="$2/${1//\//_}" '
-        /^```/ && !inside {
+        # A block in a list item is indented as the item is; its lines lose that indent.
+        /^ *```/ && !inside {
             inside = 1
-            info = substr($0, 4)
+            match($0, /^ */)
+            indent = RLENGTH
+            info = substr($0, indent + 4)
             kind = ""
             if (info == "kiv run" || info == "sh run") {
                 kind = substr(info, 1, length(info) - 4)
@@ -38,14 +42,14 @@ extract() {
             }
             next
         }
-        /^```/ {
+        /^ *```/ {
             inside = 0
             if (kind != "")
                 close(path)
             previous = (kind == "kiv" || kind == "sh") ? name : ""
             next
         }
-        inside && kind != "" { print > path }
+        inside && kind != "" { print substr($0, indent + 1) > path }
     ' "$root/$1"
 }
 
@@ -86,16 +90,21 @@ runKiv() {
     fi
 }
 
+# An sh block runs in a folder of its own that holds a link to each entry of the top of the tree, so that what it
+# writes stays there.
 runSh() {
-    local block=$1
+    local block=$1 folder=$2 entry
     local commands
-    commands=$(sed "s#tools/run#\"$program\"#g" "$block")
-    (cd "$root" && timeout --signal=KILL "$seconds" bash -e -o pipefail -c "$commands" </dev/null)
+    commands=$(sed -e "s#tools/run#\"$program\"#g" -e "s#build/release/bin/#$(dirname "$program")/#g" "$block")
+    for entry in "$root"/*; do
+        ln -s "$entry" "$folder/"
+    done
+    (cd "$folder" && timeout --signal=KILL "$seconds" bash -e -o pipefail -c "$commands" </dev/null)
 }
 
 failures=0
 ran=0
-for document in README.md docs/guide.md; do
+for document in README.md docs/guide.md docs/standalone.md; do
     extract "$document" "$scratch"
 done
 for block in "$scratch"/*.kiv "$scratch"/*.sh; do
@@ -105,7 +114,7 @@ for block in "$scratch"/*.kiv "$scratch"/*.sh; do
     mkdir "$folder"
     case $block in
         *.kiv) runKiv "$block" "$folder" >"$name.got" 2>"$name.errors" ;;
-        *.sh) runSh "$block" >"$name.got" 2>"$name.errors" ;;
+        *.sh) runSh "$block" "$folder" >"$name.got" 2>"$name.errors" ;;
     esac
     status=$?
     ((++ran))
