@@ -71,7 +71,6 @@ void ZKModeGetResourcesFolder(ZKStringRef& path)
 
 void ZKModeObjectDestroyed(ZKObject* object)
 {
-    ZKPropertyListenersObjectDestroyed(*object);
     if (gZKMessageBox.redirect.get() == object)
         gZKMessageBox.redirect.reset();
 }

@@ -40,15 +40,11 @@ constexpr Delivery kDeliveries[] = {
 
 struct Entry {
     ZKObjectHandle watched;
-    // Only to recognise the object while it is being destroyed, when its handle is already empty.
-    const ZKObject* address = nullptr;
-    // The watched object's long id when it was last seen.
-    ZKRef<ZKStringRef> longId;
     // The newest first. A cancelled listener stays as an empty handle until the next sweep.
     std::vector<ZKObjectHandle> listeners;
     double lastDelivery = 0;
-    // Changes that the throttle holds back until `heldUntil`. They are delivered even when the watched object is
-    // deleted meanwhile, under the long id that it had.
+    // Changes that the throttle holds back until `heldUntil`. They go with the watched object when it is deleted
+    // meanwhile.
     uint8_t heldEvents = 0;
     double heldUntil = 0;
 };
@@ -82,9 +78,8 @@ void sweep()
         return;
     for (Entry& entry : gListeners.entries)
         std::erase_if(entry.listeners, [](const ZKObjectHandle& listener) { return !listener.isValid(); });
-    gListeners.entries.remove_if([](const Entry& entry) {
-        return entry.listeners.empty() || (!entry.watched.isValid() && entry.heldEvents == 0);
-    });
+    gListeners.entries.remove_if(
+        [](const Entry& entry) { return entry.listeners.empty() || !entry.watched.isValid(); });
 }
 
 // Answers whether a registration was found dead on the way.
@@ -105,15 +100,16 @@ bool deliver(Entry& entry, uint8_t events, ZKStringRef longId)
     return foundDead;
 }
 
-// Answers whether the entry needs a sweep.
+// Answers whether the entry needs a sweep. A watched object that no longer exists has nothing to deliver: its
+// registration goes at the sweep.
 bool flushEntry(Entry& entry, double now)
 {
     ZKObject* watched = entry.watched.get();
-    const uint8_t events = (watched ? watched->takeListenerEvents() : 0) | entry.heldEvents;
+    if (!watched)
+        return true;
+    const uint8_t events = watched->takeListenerEvents() | entry.heldEvents;
     if (events == 0)
-        return !watched || entry.listeners.empty();
-    if (watched)
-        entry.longId = watched->formatName(ZKNameForm::LongId);
+        return entry.listeners.empty();
     const double due = entry.lastDelivery + gListeners.throttleMilliseconds / kMillisecondsPerSecond;
     if (entry.lastDelivery != 0 && now < due) {
         entry.heldEvents = events;
@@ -124,7 +120,7 @@ bool flushEntry(Entry& entry, double now)
     entry.lastDelivery = now;
     entry.heldEvents = 0;
     entry.heldUntil = 0;
-    const ZKRef<ZKStringRef> longId = entry.longId;
+    const ZKRef<ZKStringRef> longId = watched->formatName(ZKNameForm::LongId);
     return deliver(entry, events, longId.get()) || !entry.watched.isValid();
 }
 
@@ -198,8 +194,7 @@ void ZKPropertyListenersAdd(ZKObject& watched, ZKObject& listener)
 {
     Entry* entry = findEntry(watched);
     if (!entry) {
-        entry = &gListeners.entries.emplace_front(Entry{.watched = ZKObjectHandle(&watched), .address = &watched});
-        entry->longId = watched.formatName(ZKNameForm::LongId);
+        entry = &gListeners.entries.emplace_front(Entry{.watched = ZKObjectHandle(&watched)});
         watched.setListenedTo(true);
     }
     if (!isListenedBy(*entry, listener))
@@ -232,25 +227,11 @@ void ZKPropertyListenersFlush()
         sweep();
 }
 
-void ZKPropertyListenersObjectDestroyed(ZKObject& object)
-{
-    for (Entry& entry : gListeners.entries) {
-        if (entry.address != &object)
-            continue;
-        entry.address = nullptr;
-        entry.heldEvents |= object.takeListenerEvents();
-        if (entry.heldEvents == 0)
-            continue;
-        entry.heldUntil = entry.lastDelivery + gListeners.throttleMilliseconds / kMillisecondsPerSecond;
-        gZKMessages.listenersPending = true;
-    }
-}
-
 double ZKPropertyListenersNextDelivery()
 {
     double next = std::numeric_limits<double>::infinity();
     for (const Entry& entry : gListeners.entries)
-        if (entry.heldEvents != 0)
+        if (entry.heldEvents != 0 && entry.watched.isValid())
             next = std::min(next, entry.heldUntil);
     return next;
 }

@@ -14,8 +14,6 @@ class ZKObject;
 void ZKPropertyListenersAdd(ZKObject& watched, ZKObject& listener);
 // Nothing happens for a listener that is not registered.
 void ZKPropertyListenersCancel(ZKObject& watched, ZKObject& listener);
-// Keeps the changes of a watched object that is being destroyed, to deliver them when they are due.
-void ZKPropertyListenersObjectDestroyed(ZKObject& object);
 // Delivers what is pending; it does nothing when called again from inside a delivery.
 void ZKPropertyListenersFlush();
 // The time, in the seconds of the services' clock, at which changes held back by the throttle become due; infinity
