@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A handler of "closeCard", "preOpenCard" or "openCard" that goes to a third card ends the change there; one that fails
-# leaves the card that it was sent to current, stops the messages after it, and its error is reported.
+# leaves the card that it was sent to current, stops the messages after it, and fails the go command with its error.
 #
 #     card_diversion_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -16,8 +16,12 @@ expected="closeCard goes
   then on Three
 closeCard fails
   closeCard of One
+  caught 379
   then on One
-  errorDialog 379
+closeCard throws
+  closeCard of One
+  caught boom
+  then on One
 preOpenCard goes
   closeCard of One
   preOpenCard of Two
@@ -25,8 +29,8 @@ preOpenCard goes
 preOpenCard fails
   closeCard of One
   preOpenCard of Two
+  caught 379
   then on Two
-  errorDialog 379
 openCard goes
   closeCard of One
   preOpenCard of Two
@@ -36,8 +40,8 @@ openCard fails
   closeCard of One
   preOpenCard of Two
   openCard of Two
+  caught 379
   then on Two
-  errorDialog 379
 done"
 got=$(head -n "$(grep -c '' <<<"$expected")" "$log")
 [[ $got == "$expected" ]] || fail "expected: $(tr '\n' '|' <<<"$expected") got: $(tr '\n' '|' <"$log")"

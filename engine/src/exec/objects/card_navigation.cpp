@@ -121,8 +121,10 @@ void goCardAsMenu(ZKExecutionContext& context, ZKCard& card, ZKWindowMode mode, 
     ZKObjectHandle handle(&stack);
     ZKScopedTraceOff untraced;
     ZKScopedContextPush interrupted(context);
-    if (stack.gotoCard(&card, {.byGoCommand = true}) == ZKExecStatus::Normal && handle &&
-        !stack.openInMode(anchor, mode))
+    // A handler that failed while its card was still current fails the command too; only a change that another
+    // navigation or a closed stack overtook has succeeded.
+    if (stack.gotoCard(&card, {.byGoCommand = true}) != ZKExecStatus::Normal ||
+        (handle && !stack.openInMode(anchor, mode)))
         context.setStatus(ZKExecStatus::Error);
 }
 
@@ -166,10 +168,14 @@ void ZKInterfaceExecGoCard(ZKExecutionContext& context, ZKCard* card, ZKStringRe
     ZKRectangle anchor = reference ? reference->rect() : stack.rect();
     ZKStack* parent = mode == ZKWindowMode::Sheet || mode == ZKWindowMode::Drawer ? reference : nullptr;
     ZKScopedTraceOff untraced;
+    bool changed = true;
     bool opened = true;
     {
         ZKScopedContextPush interrupted(context);
-        if (handle && stack.gotoCard(card, {.byGoCommand = true}) == ZKExecStatus::Normal && handle)
+        // A handler that failed while its card was still current fails the command too; only a change that another
+        // navigation or a closed stack overtook has succeeded.
+        changed = !handle || stack.gotoCard(card, {.byGoCommand = true}) == ZKExecStatus::Normal;
+        if (changed && handle)
             opened = stack.openInMode(anchor, mode, parent);
     }
     if (other && handle)
@@ -178,7 +184,7 @@ void ZKInterfaceExecGoCard(ZKExecutionContext& context, ZKCard* card, ZKStringRe
         ZKRedrawUnlockScreen();
     if (handle && (stack.getMode() == ZKWindowMode::TopLevel || stack.getMode() == ZKWindowMode::TopLevelLocked))
         gZKStacks.defaultStack = &stack;
-    if (!opened)
+    if (!changed || !opened)
         context.setStatus(ZKExecStatus::Error);
 }
 
