@@ -185,9 +185,29 @@ private:
 
 class ZKCustomPrinter final : public ZKPrinter {
 public:
-    ZKCustomPrinter(OwnedDevice device, std::string path, std::optional<ZKPrintOptions> options)
+    // Its settings start at their first values, but for the paper and the layout of cards, which are those of the
+    // printer that it stands in for; so a job's title and its pages are set for it alone.
+    ZKCustomPrinter(OwnedDevice device, std::string path, std::optional<ZKPrintOptions> options,
+                    const ZKPrintSettings& from)
         : m_device(std::move(device)), m_path(std::move(path)), m_options(std::move(options))
-    {}
+    {
+        ZKPrintSettings& own = settings();
+        own.output = {ZKPrintOutput::Kind::File, m_path};
+        own.paperWidth = from.paperWidth;
+        own.paperHeight = from.paperHeight;
+        own.orientation = from.orientation;
+        own.marginLeft = from.marginLeft;
+        own.marginTop = from.marginTop;
+        own.marginRight = from.marginRight;
+        own.marginBottom = from.marginBottom;
+        own.paperScale = from.paperScale;
+        own.cardBorders = from.cardBorders;
+        own.rowGap = from.rowGap;
+        own.columnGap = from.columnGap;
+        own.rowsFirst = from.rowsFirst;
+        own.cardScale = from.cardScale;
+        setPageRectangle(ZKPrintSettingsGetPageRectangle(own));
+    }
 
     void doInitialize() override {}
     ZKPrintOutput doFetchOutput() const override { return {ZKPrintOutput::Kind::File, m_path}; }
@@ -198,7 +218,7 @@ public:
     // A file has none of a printer's features, and the whole page to print on.
     void doSyncSettings() override
     {
-        setPageRectangle(ZKPrintSettingsGetPageRectangle(gZKPrintSettings));
+        setPageRectangle(ZKPrintSettingsGetPageRectangle(settings()));
         setDeviceFeatures(0);
     }
     ZKPrinterDialogAnswer doPrinterDialog(bool, ZKPlatformWindow*) override { return ZKPrinterDialogAnswer::NotOpened; }
@@ -212,7 +232,7 @@ protected:
     {
         if (!m_options)
             return ZKDeviceStatus::Failed;
-        auto job = std::make_unique<ZKCustomPrinterJobDevice>(*m_device, gZKPrintSettings);
+        auto job = std::make_unique<ZKCustomPrinterJobDevice>(*m_device, settings());
         const ZKDeviceStatus status = job->begin(title, m_path, *m_options);
         if (status == ZKDeviceStatus::Ok)
             device = std::move(job);
@@ -232,14 +252,14 @@ private:
 
 } // namespace
 
-ZKDeviceStatus ZKPdfJobBegin(const std::string& title, const std::string& path, ZKPrintColors colors,
-                             std::unique_ptr<ZKPrinterDevice>& device)
+ZKDeviceStatus ZKPdfJobBegin(const std::string& title, const std::string& path, const ZKPrintSettings& settings,
+                             ZKPrintColors colors, std::unique_ptr<ZKPrinterDevice>& device)
 {
     ZKPrinterCreateFunction* create = loadPlugIn();
     OwnedDevice plugIn(create ? create() : nullptr);
     if (!plugIn)
         return ZKDeviceStatus::Failed;
-    auto job = std::make_unique<ZKCustomPrinterJobDevice>(std::move(plugIn), gZKPrintSettings, colors);
+    auto job = std::make_unique<ZKCustomPrinterJobDevice>(std::move(plugIn), settings, colors);
     const ZKDeviceStatus status = job->begin(title, path, {});
     if (status == ZKDeviceStatus::Ok)
         device = std::move(job);
@@ -252,7 +272,8 @@ ZKDeviceStatus ZKPdfJobEnd(ZKPrinterDevice& device)
 }
 
 ZKCustomPrinterOutcome ZKCustomPrinterCreate(const std::string& destination, const std::string& path,
-                                             std::optional<ZKPrintOptions> options, std::unique_ptr<ZKPrinter>& printer)
+                                             std::optional<ZKPrintOptions> options, const ZKPrintSettings& from,
+                                             std::unique_ptr<ZKPrinter>& printer)
 {
     if (strcasecmp(destination.c_str(), kDestinationName) != 0)
         return ZKCustomPrinterOutcome::UnknownDestination;
@@ -260,6 +281,6 @@ ZKCustomPrinterOutcome ZKCustomPrinterCreate(const std::string& destination, con
     OwnedDevice device(create ? create() : nullptr);
     if (!device)
         return ZKCustomPrinterOutcome::UnknownDestination;
-    printer = std::make_unique<ZKCustomPrinter>(std::move(device), path, std::move(options));
+    printer = std::make_unique<ZKCustomPrinter>(std::move(device), path, std::move(options), from);
     return ZKCustomPrinterOutcome::Made;
 }

@@ -1,9 +1,8 @@
-// The settings of printing that scripts read and set, kept for the next print job; in points where they are lengths.
+// The settings of a printer that scripts read and set, kept for its next print job; in points where they are lengths.
 #pragma once
 
 #include "foundation/ref.h"
 #include "support/geometry.h"
-#include "support/global.h"
 
 #include <cstdint>
 #include <string>
@@ -56,7 +55,6 @@ struct ZKPrintSettings {
     double cardScale = 1.0;
     bool rowsFirst = true;
 };
-ZK_GLOBAL ZKPrintSettings gZKPrintSettings;
 
 // The page in the units of cards: the paper over its scale, on its side in landscape.
 ZKRectangle ZKPrintSettingsGetPageRectangle(const ZKPrintSettings& settings);

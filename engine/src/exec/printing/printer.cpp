@@ -32,10 +32,11 @@ ZKPrintRectangle edgesOf(const ZKRectangle& rect)
     return {double(rect.x), double(rect.y), double(rect.x) + rect.width, double(rect.y) + rect.height};
 }
 
-std::string defaultTitle()
+// The job's title, else the default stack's, else its name.
+std::string defaultTitle(const ZKPrintSettings& settings)
 {
-    if (gZKPrintSettings.title && ZKStringGetLength(gZKPrintSettings.title.get()) != 0)
-        return ZKStringToStdUTF8(gZKPrintSettings.title.get());
+    if (settings.title && ZKStringGetLength(settings.title.get()) != 0)
+        return ZKStringToStdUTF8(settings.title.get());
     ZKStack* stack = gZKStacks.defaultStack;
     if (!stack)
         return {};
@@ -132,7 +133,7 @@ std::string ZKPrinter::showDialog(ZKPrinterDialog which, bool asSheet)
 
 ZKPrintOutput ZKPrinter::doFetchOutput() const
 {
-    return gZKPrintSettings.output;
+    return m_settings.output;
 }
 
 ZKRectangle ZKPrinter::getPageRectangle()
@@ -186,13 +187,13 @@ void ZKPrinter::openJob()
         return;
     m_status = Status::Ok;
     m_message.clear();
-    handle(doBeginPrint(defaultTitle(), m_device));
+    handle(doBeginPrint(defaultTitle(m_settings), m_device));
     if (m_status == Status::Ok && !m_device) {
         m_status = Status::Failed;
         m_message = kPrintingFailed;
     }
-    m_x = gZKPrintSettings.marginLeft;
-    m_y = gZKPrintSettings.marginTop;
+    m_x = m_settings.marginLeft;
+    m_y = m_settings.marginTop;
     m_lineExtent = 0;
     m_page = 1;
 }
@@ -240,14 +241,14 @@ void ZKPrinter::reset(ZKExecutionContext& context)
     m_status = Status::Ok;
     m_message.clear();
     m_page = 0;
-    gZKPrintSettings = {};
+    m_settings = {};
     doInitialize();
     setResult(context);
 }
 
 bool ZKPrinter::isPagePrinted() const
 {
-    const ZKPrintRanges& ranges = gZKPrintSettings.ranges;
+    const ZKPrintRanges& ranges = m_settings.ranges;
     // The current page and the selection mean nothing to a job of cards: every page is printed.
     if (ranges.which != ZKPrintRanges::Which::Listed)
         return true;
@@ -269,8 +270,8 @@ void ZKPrinter::printBreak(ZKExecutionContext& context)
 {
     openJob();
     newPage();
-    m_x = gZKPrintSettings.marginLeft;
-    m_y = gZKPrintSettings.marginTop;
+    m_x = m_settings.marginLeft;
+    m_y = m_settings.marginTop;
     m_lineExtent = 0;
     close(context);
 }
@@ -279,7 +280,7 @@ void ZKPrinter::printBreak(ZKExecutionContext& context)
 // in landscape, and onto a new page when the next one does not fit.
 bool ZKPrinter::layOut(uint32_t width, uint32_t height, ZKRectangle& destination)
 {
-    const ZKPrintSettings& settings = gZKPrintSettings;
+    const ZKPrintSettings& settings = m_settings;
     const int32_t scaledWidth = int32_t(std::ceil(width * settings.cardScale));
     const int32_t scaledHeight = int32_t(std::ceil(height * settings.cardScale));
     const ZKRectangle page = ZKPrintSettingsGetPageRectangle(settings);
@@ -336,7 +337,7 @@ void ZKPrinter::printRegion(ZKCard& card, const ZKRectangle& source, const ZKRec
     if (isPrinting() && context && printed.get()) {
         card.draw(*context, source);
         // The printer's card border is a flat frame of the card's border width, whether the card shows its own or not.
-        if (gZKPrintSettings.cardBorders) {
+        if (m_settings.cardBorders) {
             ZKScopedGraphicsState state(*context);
             card.drawBorderOutline(*context, card.rect(), card.borderWidth());
         }

@@ -1,8 +1,9 @@
 // The printer: a print job from its first open to its last close, the layout of cards on pages, and the device that
-// a platform printer or a printer plug-in supplies to turn each card region into output. The settings that a job
-// prints with are the printing properties' (print_settings.h).
+// a platform printer or a printer plug-in supplies to turn each card region into output. Each printer keeps the
+// settings that its jobs print with, which the printing properties read and set on the current one.
 #pragma once
 
+#include "exec/printing/print_settings.h"
 #include "foundation/ref.h"
 #include "printers/interface/printer_device.h"
 #include "support/geometry.h"
@@ -19,7 +20,6 @@ class ZKExecutionContext;
 class ZKGraphicsContext;
 class ZKPlatformWindow;
 class ZKStack;
-struct ZKPrintOutput;
 
 // What a device answers for each call.
 enum class ZKDeviceStatus : uint32_t { Ok = 0, Cancelled = 2, Failed = 3 };
@@ -102,6 +102,10 @@ public:
     // Bits of ZKSystemPrinterFeature.
     uint32_t getDeviceFeatures();
 
+    // The printing properties read and set these; each printer has its own.
+    ZKPrintSettings& settings() { return m_settings; }
+    const ZKPrintSettings& settings() const { return m_settings; }
+
     bool isJobOpen() const { return m_openCount != 0; }
     // Empty outside a job.
     std::optional<uint32_t> pageNumber() const;
@@ -127,6 +131,7 @@ private:
     void printCardRun(ZKStack& stack, ZKCard* first, int32_t count, const ZKRectangle* area, ZKPrintedCards cards,
                       ZKPrintCardArea whole);
 
+    ZKPrintSettings m_settings;
     uint32_t m_openCount = 0;
     int32_t m_x = 0;
     int32_t m_y = 0;

@@ -165,7 +165,7 @@ void ZKPrintingExecOpenPrintingToDevice(ZKExecutionContext& context, ZKStringRef
     std::unique_ptr<ZKPrinter> printer;
     // Options that are not all text fail the job as it begins, as the device would.
     if (ZKCustomPrinterCreate(ZKStringToStdUTF8(device), ZKStringToStdUTF8(resolved.get()), readOptions(options),
-                              printer) != ZKCustomPrinterOutcome::Made)
+                              gZKPrinting.current().settings(), printer) != ZKCustomPrinterOutcome::Made)
         return context.raiseError(ZKExecError::PrintingUnknownDestination);
     gZKPrinting.custom = std::move(printer);
     gZKPrinting.custom->open(context);

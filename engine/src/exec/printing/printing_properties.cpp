@@ -174,15 +174,54 @@ bool isLandscape(ZKPrintOrientation orientation)
     return orientation == ZKPrintOrientation::Landscape || orientation == ZKPrintOrientation::ReverseLandscape;
 }
 
+// The settings are the current printer's: a job to a named destination has its own while it lasts.
+Settings& current()
+{
+    return gZKPrinting.current().settings();
+}
+
+template <auto Field>
+void getCurrentField(ZKExecutionContext& context, const ZKPropertyTarget&, ZKExecValue& result)
+{
+    ZKPropertyValues::format(context, current().*Field, result);
+}
+
+template <auto Field>
+void setCurrentField(ZKExecutionContext& context, const ZKPropertyTarget&, const ZKExecValue& source)
+{
+    std::remove_cvref_t<decltype(current().*Field)> value{};
+    if (ZKPropertyValues::parse(context, source, value))
+        current().*Field = std::move(value);
+}
+
+// A property that is one field of the current printer's settings.
+template <auto Field>
+constexpr ZKPropertyEntry printerSetting(ZKPropertyCode code)
+{
+    ZKPropertyEntry row = {code, &getCurrentField<Field>, &setCurrentField<Field>};
+    row.enumType = ZKPropertyBinding::EnumOf<std::remove_cvref_t<decltype(current().*Field)>>::kType;
+    return row;
+}
+
+// The same, with a setter that checks the value.
+template <auto Field, auto Setter>
+constexpr ZKPropertyEntry printerSetting(ZKPropertyCode code)
+{
+    const ZKPropertyEntry written = writeOnly<Setter>(code);
+    ZKPropertyEntry row = {code, &getCurrentField<Field>, written.setter};
+    row.enumType = written.enumType;
+    return row;
+}
+
 ZKIntegerQuadruple ZKPrintingGetMargins()
 {
-    const Settings& settings = gZKPrintSettings;
+    const Settings& settings = current();
     return {settings.marginLeft, settings.marginTop, settings.marginRight, settings.marginBottom};
 }
 
 void ZKPrintingSetMargins(ZKIntegerQuadruple margins)
 {
-    Settings& settings = gZKPrintSettings;
+    Settings& settings = current();
     settings.marginLeft = margins[0];
     settings.marginTop = margins[1];
     settings.marginRight = margins[2];
@@ -191,41 +230,41 @@ void ZKPrintingSetMargins(ZKIntegerQuadruple margins)
 
 ZKIntegerPair ZKPrintingGetGutters()
 {
-    return {gZKPrintSettings.rowGap, gZKPrintSettings.columnGap};
+    return {current().rowGap, current().columnGap};
 }
 
 void ZKPrintingSetGutters(ZKIntegerPair gutters)
 {
-    gZKPrintSettings.rowGap = gutters[0];
-    gZKPrintSettings.columnGap = gutters[1];
+    current().rowGap = gutters[0];
+    current().columnGap = gutters[1];
 }
 
 ZKIntegerPair ZKPrintingGetPaperSize()
 {
-    return {gZKPrintSettings.paperWidth, gZKPrintSettings.paperHeight};
+    return {current().paperWidth, current().paperHeight};
 }
 
 void ZKPrintingSetPaperSize(ZKIntegerPair size)
 {
-    gZKPrintSettings.paperWidth = size[0];
-    gZKPrintSettings.paperHeight = size[1];
+    current().paperWidth = size[0];
+    current().paperHeight = size[1];
 }
 
 bool ZKPrintingGetRotated()
 {
-    return isLandscape(gZKPrintSettings.orientation);
+    return isLandscape(current().orientation);
 }
 
 void ZKPrintingSetRotated(bool rotated)
 {
-    gZKPrintSettings.orientation = rotated ? ZKPrintOrientation::Landscape : ZKPrintOrientation::Portrait;
+    current().orientation = rotated ? ZKPrintOrientation::Landscape : ZKPrintOrientation::Portrait;
 }
 
 // A scale below zero leaves the scale as it was.
 void ZKPrintingSetScale(double scale)
 {
     if (scale >= 0)
-        gZKPrintSettings.cardScale = scale;
+        current().cardScale = scale;
 }
 
 ZKRectangle ZKPrintingGetRectangle()
@@ -242,7 +281,7 @@ std::optional<uint32_t> ZKPrintingGetPageNumber()
 // The paper in points, on its side in landscape.
 ZKRectangle ZKPrintingGetPaperRectangle()
 {
-    const Settings& settings = gZKPrintSettings;
+    const Settings& settings = current();
     const auto width = uint16_t(settings.paperWidth), height = uint16_t(settings.paperHeight);
     return isLandscape(settings.orientation) ? ZKRectangle{0, 0, height, width} : ZKRectangle{0, 0, width, height};
 }
@@ -255,7 +294,7 @@ ZKPrintOutput ZKPrintingGetOutput()
 
 void ZKPrintingSetOutput(ZKPrintOutput output)
 {
-    gZKPrintSettings.output = std::move(output);
+    current().output = std::move(output);
 }
 
 void ZKPrintingGetAvailablePrinters(ZKExecutionContext& context, ZKStringRef& names)
@@ -317,29 +356,29 @@ void ZKPrintingSetPrinterName(ZKExecutionContext& context, ZKStringRef name)
 
 constexpr ZKPropertyEntry kRows[] = {
     readOnly<ZKPrintingGetAvailablePrinters>(AvailablePrinters),
-    setting<gZKPrintSettings, &Settings::command>(PrintCommand),
-    setting<gZKPrintSettings, &Settings::fontTable>(PrintFontTable),
-    setting<gZKPrintSettings, &Settings::cardBorders>(PrintCardBorders),
+    printerSetting<&Settings::command>(PrintCommand),
+    printerSetting<&Settings::fontTable>(PrintFontTable),
+    printerSetting<&Settings::cardBorders>(PrintCardBorders),
     readWrite<ZKPrintingGetGutters, ZKPrintingSetGutters>(PrintGutters),
     readWrite<ZKPrintingGetMargins, ZKPrintingSetMargins>(PrintMargins),
     readWrite<ZKPrintingGetRotated, ZKPrintingSetRotated>(PrintRotated),
-    setting<gZKPrintSettings, &Settings::rowsFirst>(PrintRowsFirst),
-    setting<gZKPrintSettings, &Settings::cardScale, ZKPrintingSetScale>(PrintScale),
+    printerSetting<&Settings::rowsFirst>(PrintRowsFirst),
+    printerSetting<&Settings::cardScale, ZKPrintingSetScale>(PrintScale),
     readWrite<ZKPrintingGetPrinterName, ZKPrintingSetPrinterName>(PrinterName),
     readWrite<ZKPrintingGetSettings, ZKPrintingSetSettings>(PrinterSettings),
     readWrite<ZKPrintingGetOutput, ZKPrintingSetOutput>(PrinterOutput),
     readOnly<ZKPrintingGetFeatures>(PrinterFeatures),
     readOnly<ZKPrintingGetRectangle>(PrintRect),
     readWrite<ZKPrintingGetPaperSize, ZKPrintingSetPaperSize>(PrintPaperSize),
-    setting<gZKPrintSettings, &Settings::orientation>(PrintPaperOrientation),
-    setting<gZKPrintSettings, &Settings::paperScale>(PrintPaperScale),
+    printerSetting<&Settings::orientation>(PrintPaperOrientation),
+    printerSetting<&Settings::paperScale>(PrintPaperScale),
     readOnly<ZKPrintingGetPaperRectangle>(PrintPaperRect),
-    setting<gZKPrintSettings, &Settings::title>(PrintTitle),
-    setting<gZKPrintSettings, &Settings::colors>(PrintColors),
-    setting<gZKPrintSettings, &Settings::copies>(PrintCopies),
-    setting<gZKPrintSettings, &Settings::collate>(PrintCollate),
-    setting<gZKPrintSettings, &Settings::duplex>(PrintDuplex),
-    setting<gZKPrintSettings, &Settings::ranges>(PrintRanges),
+    printerSetting<&Settings::title>(PrintTitle),
+    printerSetting<&Settings::colors>(PrintColors),
+    printerSetting<&Settings::copies>(PrintCopies),
+    printerSetting<&Settings::collate>(PrintCollate),
+    printerSetting<&Settings::duplex>(PrintDuplex),
+    printerSetting<&Settings::ranges>(PrintRanges),
     readOnly<ZKPrintingGetPageNumber>(PrintPageNumber),
 };
 

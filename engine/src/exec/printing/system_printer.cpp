@@ -241,7 +241,7 @@ bool SystemPrinter::doResetSettings(const std::string& name)
 {
     if (!choose(name))
         return false;
-    ZKPrintSettings& settings = gZKPrintSettings;
+    ZKPrintSettings& settings = this->settings();
     if (!m_name.empty()) {
         settings.paperWidth = int32_t(std::ceil(m_facts.paperWidth));
         settings.paperHeight = int32_t(std::ceil(m_facts.paperHeight));
@@ -265,10 +265,10 @@ bool SystemPrinter::doLoadSettings(const std::vector<uint8_t>& data)
     const std::string *name = stored.find(kNameTag), *job = stored.find(kJobTag), *paper = stored.find(kPaperTag);
     if (!name || !job || !paper || name->empty() || name->back() != '\0')
         return false;
-    ZKPrintSettings settings = gZKPrintSettings;
-    if (!readSettings(*job, *paper, settings) || !choose(name->substr(0, name->find('\0'))))
+    ZKPrintSettings read = settings();
+    if (!readSettings(*job, *paper, read) || !choose(name->substr(0, name->find('\0'))))
         return false;
-    gZKPrintSettings = std::move(settings);
+    settings() = std::move(read);
     return true;
 }
 
@@ -283,8 +283,8 @@ std::vector<uint8_t> SystemPrinter::doStoreSettings()
         return {};
     ZKTaggedDictionary stored;
     stored.set(kNameTag, std::string_view(m_name.c_str(), m_name.size() + 1));
-    stored.set(kJobTag, jobSettingsText(gZKPrintSettings));
-    stored.set(kPaperTag, paperSettingsText(gZKPrintSettings));
+    stored.set(kJobTag, jobSettingsText(settings()));
+    stored.set(kPaperTag, paperSettingsText(settings()));
     const std::string block = stored.pack();
     return {block.begin(), block.end()};
 }
@@ -310,10 +310,10 @@ ZKRectangle printableArea(const ZKSystemPrinterFacts& facts, const ZKPrintSettin
 void SystemPrinter::doSyncSettings()
 {
     if (!ensureChosen() || m_name.empty()) {
-        setPageRectangle(ZKPrintSettingsGetPageRectangle(gZKPrintSettings));
+        setPageRectangle(ZKPrintSettingsGetPageRectangle(settings()));
         return setDeviceFeatures(0);
     }
-    setPageRectangle(printableArea(m_facts, gZKPrintSettings));
+    setPageRectangle(printableArea(m_facts, settings()));
     setDeviceFeatures(m_facts.features);
 }
 
@@ -321,7 +321,7 @@ void SystemPrinter::doSyncSettings()
 // file that the desktop's viewer shows; any other job goes to the chosen printer's queue through a temporary PDF file.
 ZKDeviceStatus SystemPrinter::doBeginPrint(const std::string& title, std::unique_ptr<ZKPrinterDevice>& device)
 {
-    const ZKPrintOutput& output = gZKPrintSettings.output;
+    const ZKPrintOutput& output = settings().output;
     m_destination = destinationOf(output);
     std::string path;
     if (m_destination == Destination::File) {
@@ -331,8 +331,8 @@ ZKDeviceStatus SystemPrinter::doBeginPrint(const std::string& title, std::unique
     } else if (!makeTemporaryFile(path)) {
         return ZKDeviceStatus::Failed;
     }
-    const ZKPrintColors colors = gZKPrintSettings.colors ? ZKPrintColors::AsDrawn : ZKPrintColors::Grey;
-    const ZKDeviceStatus status = ZKPdfJobBegin(title, path, colors, device);
+    const ZKPrintColors colors = settings().colors ? ZKPrintColors::AsDrawn : ZKPrintColors::Grey;
+    const ZKDeviceStatus status = ZKPdfJobBegin(title, path, settings(), colors, device);
     m_title = title;
     m_path = std::move(path);
     if (status != ZKDeviceStatus::Ok)
@@ -429,10 +429,10 @@ void applyChoices(const ZKPlatformPrintChoices& choices, ZKPrintSettings& settin
 void SystemPrinter::applyDestination(const ZKPlatformPrintChoices& chosen)
 {
     if (!chosen.outputFile.empty()) {
-        gZKPrintSettings.output = {ZKPrintOutput::Kind::File, chosen.outputFile};
+        settings().output = {ZKPrintOutput::Kind::File, chosen.outputFile};
         return;
     }
-    gZKPrintSettings.output = {};
+    settings().output = {};
     if (!chosen.printer.empty() && chosen.printer != m_name)
         choose(chosen.printer);
 }
@@ -442,12 +442,12 @@ ZKPrinterDialogAnswer SystemPrinter::runDialog(ZKPlatformPrintDialogKind kind, b
 {
     ensureChosen();
     const std::optional<ZKPlatformPrintChoices> chosen =
-        ZKRunPrintDialog(kind, asSheet ? owner : nullptr, choicesOf(m_name, gZKPrintSettings));
+        ZKRunPrintDialog(kind, asSheet ? owner : nullptr, choicesOf(m_name, settings()));
     if (!chosen)
         return ZKPrinterDialogAnswer::Cancelled;
     if (kind == ZKPlatformPrintDialogKind::Print)
         applyDestination(*chosen);
-    applyChoices(*chosen, gZKPrintSettings);
+    applyChoices(*chosen, settings());
     return ZKPrinterDialogAnswer::Done;
 }
 
@@ -456,7 +456,7 @@ ZKDeviceStatus SystemPrinter::submit() const
     const ZKSystemPrinters* printers = service();
     if (!printers)
         return ZKDeviceStatus::Failed;
-    const ZKPrintSettings& settings = gZKPrintSettings;
+    const ZKPrintSettings& settings = this->settings();
     const ZKSystemPrintJob job = {m_name.c_str(),
                                   m_path.c_str(),
                                   m_title.c_str(),
