@@ -202,9 +202,10 @@ void Recorder::measure(const GstStructure* levels)
     const GValue* peak = gst_structure_get_value(levels, "peak");
     if (!rms || !peak)
         return;
-    // The level element still hands its values over as value arrays.
+    // The level element still hands its values over as value arrays, whose type macro warns even here: the type is
+    // asked for by its function.
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    if (!G_VALUE_HOLDS(rms, G_TYPE_VALUE_ARRAY) || !G_VALUE_HOLDS(peak, G_TYPE_VALUE_ARRAY))
+    if (!G_VALUE_HOLDS(rms, g_value_array_get_type()) || !G_VALUE_HOLDS(peak, g_value_array_get_type()))
         return;
     auto* averages = static_cast<GValueArray*>(g_value_get_boxed(rms));
     auto* peaks = static_cast<GValueArray*>(g_value_get_boxed(peak));
