@@ -230,12 +230,6 @@ public:
                                                         : stack.m_decorations & ~static_cast<uint16_t>(bit));
         recreateIfOpen(stack);
     }
-    // The value is not used: setting it only gives the stack decorations of its own.
-    static void setDraggable(ZKStack& stack, bool)
-    {
-        makeDecorationsCustom(stack);
-        recreateIfOpen(stack);
-    }
     static void makeDecorationsCustom(ZKStack& stack)
     {
         if (stack.changeFlag(ZKStackFlag::HasDecorations, true))
@@ -415,7 +409,7 @@ constexpr auto kRows = joinRows(
     readWrite<Window::getDecoration<ZKDecoration::Maximize>, Window::setDecoration<ZKDecoration::Maximize>>(Code::MaximizeBox),
     readWrite<Window::getDecoration<ZKDecoration::Minimize>, Window::setDecoration<ZKDecoration::Minimize>>(Code::CollapseBox),
     readWrite<Window::getDecoration<ZKDecoration::Minimize>, Window::setDecoration<ZKDecoration::Minimize>>(Code::MinimizeBox),
-    readWrite<Window::getDecoration<ZKDecoration::Title>, Window::setDraggable>(Code::Draggable),
+    readWrite<Window::getDecoration<ZKDecoration::Title>, Window::setDecoration<ZKDecoration::Title>>(Code::Draggable),
     readWrite<Window::getDecoration<ZKDecoration::LiveResizing>,
         Window::setDecoration<ZKDecoration::LiveResizing>>(Code::LiveResizing),
     readWrite<Window::getDecoration<ZKDecoration::System>, Window::setDecoration<ZKDecoration::System>>(Code::SystemWindow),
