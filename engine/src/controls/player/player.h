@@ -118,6 +118,9 @@ public:
     // The player plays the file once and is deleted when it stops, and the file with it when asked.
     void setupTemporary(ZKStringRef file, bool deleteFileWhenDone);
     bool isTemporary() const { return m_temporary; }
+    // A player made for one play that has stopped is gone for scripts at once, although it is deleted only when the
+    // message that does so comes; one whose deletion has been scheduled is gone too.
+    bool isGone() const { return m_stoppedForGood || isDoomed(); }
     bool isKeptInFiles() const override { return !m_temporary; }
     // Takes the player off its card, deletes its temporary file, and hands it to the deletion pool.
     void dispose();
@@ -226,6 +229,7 @@ private:
     uint16_t m_playLoudness = 100;
     bool m_dontUseQT = true;
     bool m_temporary = false;
+    bool m_stoppedForGood = false;
     bool m_deleteFileWhenDone = false;
     std::unique_ptr<ZKPlatformPlayer> m_movie;
     // The part held since the press, and whether the mouse is still inside it.

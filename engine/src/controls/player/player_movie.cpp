@@ -123,7 +123,10 @@ void ZKPlayer::deleteTemporaryFile()
 // message is delivered, and destroyed by the deletion pool after that.
 void ZKPlayer::disposeWhenStopped()
 {
-    if (m_temporary && !isDoomed() && gZKDisplay)
+    if (!m_temporary || isDoomed())
+        return;
+    m_stoppedForGood = true;
+    if (gZKDisplay)
         gZKDisplay->delayMessage(this, kZKNameDisposeTemporary);
 }
 

@@ -32,7 +32,7 @@ void ZKMultimediaEvalMovie(ZKExecutionContext&, ZKStringRef& result)
     // The players that the play command made, newest first, while they still have their movie.
     std::string names;
     for (ZKPlayer* player = gZKPlayers.first; player; player = player->next()) {
-        if (!player->isTemporary() || player->isDoomed() || !player->hasState(ZKPlayerState::Prepared))
+        if (!player->isTemporary() || player->isGone() || !player->hasState(ZKPlayerState::Prepared))
             continue;
         if (!names.empty())
             names += '\n';

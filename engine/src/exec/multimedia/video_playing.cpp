@@ -35,7 +35,7 @@ bool matches(const ZKPlayer& player, ZKPlayLookup lookup, ZKStringRef name)
 ZKPlayer* findPlayer(ZKPlayLookup lookup, ZKStringRef name)
 {
     for (ZKPlayer* player = gZKPlayers.first; player; player = player->next()) {
-        if (!player->isDoomed() && player->owner() && matches(*player, lookup, name))
+        if (!player->isGone() && player->owner() && matches(*player, lookup, name))
             return player;
     }
     return nullptr;
@@ -193,7 +193,7 @@ void ZKMultimediaExecPlayVideoOperation(ZKExecutionContext& context, ZKPlayLooku
 void ZKMultimediaExecPlayLastVideoOperation(ZKExecutionContext& context, ZKPlayAction action)
 {
     ZKPlayer* player = gZKPlayers.first;
-    while (player && (player->isDoomed() || !player->owner()))
+    while (player && (player->isGone() || !player->owner()))
         player = player->next();
     if (!player)
         return context.setTheResultToCString("videoClip is not playing");
