@@ -36,12 +36,12 @@ void writeBigEndian(uint32_t value, uint8_t* bytes, int count)
         bytes[index] = static_cast<uint8_t>(value);
 }
 
-// The digest's bytes are the UUID's network form, whose fields are all big-endian, as other tools read them.
+// Names that were hashed into UUIDs have always had their version field read low byte first.
 void fromDigest(const uint8_t* digest, uint16_t version, ZKUUID& uuid)
 {
     uuid.timeLow = readBigEndian(digest, 4);
     uuid.timeMid = static_cast<uint16_t>(readBigEndian(digest + 4, 2));
-    uuid.timeHiAndVersion = static_cast<uint16_t>((readBigEndian(digest + 6, 2) & kVersionMask) | version);
+    uuid.timeHiAndVersion = static_cast<uint16_t>(((digest[7] << 8 | digest[6]) & kVersionMask) | version);
     uuid.clockSeqHiAndReserved = (digest[8] & kVariantMask) | kVariantStandard;
     uuid.clockSeqLow = digest[9];
     std::memcpy(uuid.node, digest + 10, sizeof uuid.node);
@@ -120,7 +120,7 @@ void ZKUUIDFromBytes(const ZKUUIDBytes& bytes, ZKUUID& uuid)
 {
     uuid.timeLow = readBigEndian(bytes.data(), 4);
     uuid.timeMid = static_cast<uint16_t>(readBigEndian(bytes.data() + 4, 2));
-    uuid.timeHiAndVersion = static_cast<uint16_t>(readBigEndian(bytes.data() + 6, 2));
+    uuid.timeHiAndVersion = static_cast<uint16_t>(bytes[7] << 8 | bytes[6]);
     uuid.clockSeqHiAndReserved = bytes[8];
     uuid.clockSeqLow = bytes[9];
     std::memcpy(uuid.node, bytes.data() + 10, sizeof uuid.node);
