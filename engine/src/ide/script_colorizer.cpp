@@ -10,6 +10,7 @@
 #include "text/paragraph_list.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -32,10 +33,11 @@ struct FieldStates {
 };
 ZK_GLOBAL FieldStates gFieldStates;
 
-// The depth is 0 or 1: a comment never nests.
-int32_t clampDepth(int32_t depth)
+// A depth summed from the changes of paragraphs that have since been edited may come out below 0: no comment is
+// open there.
+int32_t floorDepth(int32_t depth)
 {
-    return std::clamp(depth, 0, 1);
+    return std::max(depth, 0);
 }
 
 struct ParagraphSpan {
@@ -92,7 +94,8 @@ void ZKIdeFieldState::setChange(uint32_t paragraph, int32_t change)
 {
     if (depthChanges.size() < paragraph)
         depthChanges.resize(paragraph, 0);
-    depthChanges[paragraph - 1] = static_cast<int8_t>(change);
+    depthChanges[paragraph - 1] = static_cast<int8_t>(
+        std::clamp<int32_t>(change, std::numeric_limits<int8_t>::min(), std::numeric_limits<int8_t>::max()));
 }
 
 void ZKIdeFieldState::replaceParagraphs(uint32_t first, uint32_t oldCount, uint32_t newCount)
@@ -107,7 +110,8 @@ void ZKIdeFieldState::replaceParagraphs(uint32_t first, uint32_t oldCount, uint3
     const size_t at = first - 1;
     depthChanges.erase(begin, end);
     depthChanges.insert(depthChanges.begin() + static_cast<ptrdiff_t>(at), std::max<uint32_t>(newCount, 1), 0);
-    depthChanges[at] = static_cast<int8_t>(std::clamp(sum, -1, 1));
+    depthChanges[at] = static_cast<int8_t>(
+        std::clamp<int32_t>(sum, std::numeric_limits<int8_t>::min(), std::numeric_limits<int8_t>::max()));
 }
 
 void ZKIdeFieldState::followParagraphCount(uint32_t first, uint32_t last, uint32_t count)
@@ -161,7 +165,7 @@ void ZKIdeColorizeField(ZKField& field, ZKIdeFieldState& state, ZKIdeColorizeRan
     int32_t depth = 0;
     for (uint32_t number = 1; number < span.firstNumber; number++)
         depth += state.changeOf(number);
-    depth = clampDepth(depth);
+    depth = floorDepth(depth);
     // The depth that the paragraphs had before, carried along apart from the new one.
     int32_t oldDepth = depth;
     const bool measure = field.isOpen();
@@ -175,10 +179,10 @@ void ZKIdeColorizeField(ZKField& field, ZKIdeFieldState& state, ZKIdeColorizeRan
         tokens.clear();
         const ZKRef<ZKStringRef> text = ZKRetain(paragraph->text());
         const int32_t incoming = depth;
-        depth = clampDepth(ZKIdeScanParagraph(text.get(), incoming, tokens));
+        depth = floorDepth(ZKIdeScanParagraph(text.get(), incoming, tokens));
         callback(*paragraph, tokens);
         newHeight += heightOf(*paragraph, measure);
-        oldDepth = clampDepth(oldDepth + state.changeOf(number));
+        oldDepth = floorDepth(oldDepth + state.changeOf(number));
         state.setChange(number, depth - incoming);
         paragraph = paragraph->next();
         if (number >= span.lastNumber && (reach == ZKIdeColorizeReach::RangeOnly || depth == oldDepth))

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -110,19 +111,31 @@ const KeywordList& keywordList()
 // A native character that joins the character before it.
 constexpr uint8_t kNativeJoiner = 22;
 
-// One paragraph's text, read a character at a time: a grapheme of Unicode text, or a native byte with the joiner
-// that may follow it.
+// One paragraph's text, read a character at a time: a native byte with the joiner that may follow it, or a grapheme
+// of Unicode text. A text with one code unit for each character is read as native bytes, from its own native
+// characters or from a native copy, whatever its storage; only a text with characters of several units is read as
+// Unicode.
 class Scanner {
 public:
     Scanner(ZKStringRef string, std::vector<ZKIdeToken>& tokens)
         : m_string(string), m_text(ZKStringGetView(string)), m_tokens(tokens)
-    {}
+    {
+        if (!ZKStringIsTrivial(string))
+            return;
+        if (m_text.isNative()) {
+            m_native = {m_text.nativeChars(), m_text.length()};
+        } else {
+            m_nativeCopy = ZKStringToStdNative(string);
+            m_native = {reinterpret_cast<const ZKNativeChar*>(m_nativeCopy.data()), m_nativeCopy.size()};
+        }
+        m_isNative = true;
+    }
 
     int32_t scan(int32_t depth)
     {
-        if (depth > 0 && !m_text.isEmpty())
-            depth = continueComment();
-        while (m_position < m_text.length()) {
+        if (depth > 0 && length() != 0)
+            depth = continueComment(depth);
+        while (m_position < length()) {
             if (const auto comment = scanComment()) {
                 emit(comment->tokenClass, comment->start);
                 depth += comment->opensDepth ? 1 : 0;
@@ -141,26 +154,23 @@ private:
         bool metLineEnd = false;
     };
 
-    uint16_t unitAt(uint32_t index) const
-    {
-        return m_text.isNative() ? m_text.nativeChars()[index] : m_text.units()[index];
-    }
+    uint16_t unitAt(uint32_t index) const { return m_isNative ? m_native[index] : m_text.units()[index]; }
     ZKIdeCharClass classAt(uint32_t index) const
     {
         const uint16_t unit = unitAt(index);
         return unit < kCharClasses.size() ? kCharClasses[unit] : ZKIdeCharClass::Word;
     }
-    bool has(uint32_t index) const { return index < m_text.length(); }
+    uint32_t length() const { return m_isNative ? static_cast<uint32_t>(m_native.size()) : m_text.length(); }
+    bool has(uint32_t index) const { return index < length(); }
     // Where the character after the one at `index` starts.
     uint32_t after(uint32_t index) const
     {
-        if (!m_text.isNative()) {
+        if (!m_isNative) {
             const uint32_t next = ZKStringNextGraphemeBoundary(m_string, index);
-            return next == kZKStringNoBoundary ? m_text.length() : next;
+            return next == kZKStringNoBoundary ? length() : next;
         }
-        const ZKNativeChar c = m_text.nativeChars()[index];
-        const bool joins =
-            c != 0 && c != kNeverInKeyword && has(index + 1) && m_text.nativeChars()[index + 1] == kNativeJoiner;
+        const ZKNativeChar c = m_native[index];
+        const bool joins = c != 0 && c != kNeverInKeyword && has(index + 1) && m_native[index + 1] == kNativeJoiner;
         return index + (joins ? 2 : 1);
     }
     void step() { m_position = after(m_position); }
@@ -190,15 +200,19 @@ private:
         skipWhile([](ZKIdeCharClass other) { return other != ZKIdeCharClass::LineEnd; });
     }
 
-    // The text up to the first "*/" is still comment.
-    int32_t continueComment()
+    // A comment that an earlier paragraph left open at `depth` goes on up to the "*/" that closes it. In Unicode text
+    // each "/*" inside opens one more level, which needs a "*/" of its own; native text never nests.
+    int32_t continueComment(int32_t depth)
     {
-        int32_t depth = 1;
-        for (; has(m_position); step()) {
+        while (has(m_position) && depth > 0) {
             if (isPair(m_position, '*', '/')) {
                 m_position = after(after(m_position));
-                depth = 0;
-                break;
+                --depth;
+            } else if (!m_isNative && isPair(m_position, '/', '*')) {
+                m_position = after(after(m_position));
+                ++depth;
+            } else {
+                step();
             }
         }
         emit(MultiComment, 0);
@@ -325,6 +339,9 @@ private:
 
     ZKStringRef m_string;
     const ZKTextView m_text;
+    bool m_isNative = false;
+    std::string m_nativeCopy;
+    std::span<const ZKNativeChar> m_native;
     std::vector<ZKIdeToken>& m_tokens;
     uint32_t m_position = 0;
 };

@@ -45,6 +45,7 @@ struct ZKIdeToken {
 };
 
 // A multi-line comment is open at the start of a paragraph when the depth coming in is above 0. The tokens cover the
-// text in order and without gaps; an empty token can occur after a line continuation. Answers the depth at the end,
-// 0 or 1: a "/*" inside a comment does not open another.
+// text in order and without gaps; an empty token can occur after a line continuation. Answers the depth at the end.
+// A comment that opens in the paragraph adds one level however many "/*" it holds; one that comes in open is closed
+// level by level, and in Unicode text each "/*" inside it opens a level more, so that it closes only at its own "*/".
 int32_t ZKIdeScanParagraph(ZKStringRef text, int32_t incomingDepth, std::vector<ZKIdeToken>& tokens);
