@@ -38,6 +38,10 @@ public:
 
     // A key for each chunk of the text. Borrowed keys need the text to stay as it is until the order is made.
     bool makeKeys(ZKStringRef text, const std::vector<ZKRange>& chunks, ZKSortKeys keys);
+    // What the key expression answers for the element that the caller has made current. False when it failed, and
+    // when it quit or exited to the top: the call in the next key would forget that, so the sort has to stop here and
+    // wind down with the handlers.
+    bool evaluateKey(ZKExpression* key, ZKRef<ZKValueRef>& value);
     // Adds the key of one element, already made into text.
     bool addKeyText(ZKStringRef key);
     // A key greater than every other: such elements gather at the end of an ascending sort.

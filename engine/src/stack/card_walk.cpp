@@ -142,7 +142,7 @@ namespace {
 bool addCardKey(ZKExecutionContext& context, ZKSorter& sorter, ZKExpression* key)
 {
     ZKRef<ZKValueRef> value;
-    if (!context.evalExprAsValue(key, ZKExecError::SortErrorSorting, value))
+    if (!sorter.evaluateKey(key, value))
         return false;
     ZKRef<ZKStringRef> text;
     if (!context.convertToString(value, text.out()))

@@ -107,6 +107,38 @@ if await ready; then
     ((status == 4)) || fail "refused request: expected status 4, got $status"
 fi
 
+# A key that loops hears the request as every other loop does, however many keys are left to make.
+for target in 'tLines' 'field "List"'; do
+    cat >"$folder/sorts.kiv" <<SCRIPT
+script "Sorts"
+on startUp
+   local tLines
+   create field "List"
+   put "b" & return & "a" & return & "c" into tLines
+   put tLines into field "List"
+   write "ready" & return to stdout
+   sort lines of $target by spin(each)
+   write "sorted" & return to stdout
+end startUp
+function spin pValue
+   repeat forever
+      add 1 to tCount
+   end repeat
+end spin
+on shutDown
+   write "down" & return to stdout
+end shutDown
+SCRIPT
+    start "$folder/sorts.kiv"
+    if await ready; then
+        kill -TERM "$engine"
+        wait "$runner"
+        status=$?
+        [[ $(cat "$folder/output") == $'ready\ndown' ]] || fail "sorting $target: got $(cat "$folder/output")"
+        ((status == 0)) || fail "sorting $target: expected status 0, got $status"
+    fi
+done
+
 cat >"$folder/user.kiv" <<'SCRIPT'
 script "User"
 on startUp

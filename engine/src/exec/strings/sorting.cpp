@@ -15,6 +15,7 @@
 #include "lang/expression.h"
 #include "lang/script_state.h"
 #include "lang/variable.h"
+#include "runloop/attention.h"
 #include "support/exec_errors.h"
 
 #include <algorithm>
@@ -247,12 +248,17 @@ bool ZKSorter::keyText(ZKStringRef text, ZKRange chunk, ZKRef<ZKStringRef>& resu
     // An error in the key stops the sort, so that a key that throws or recurses without end is heard of.
     gZKScript.each->setValue(result.get());
     ZKRef<ZKValueRef> value;
-    if (!m_context.evalExprAsValue(m_key, ZKExecError::SortErrorSorting, value))
+    if (!evaluateKey(m_key, value))
         return false;
     // A value with no text, such as an array, leaves the element as its own key.
     if (ZKRef<ZKStringRef> answer; m_context.convertToString(value, answer))
         result = std::move(answer);
     return true;
+}
+
+bool ZKSorter::evaluateKey(ZKExpression* key, ZKRef<ZKValueRef>& value)
+{
+    return m_context.evalExprAsValue(key, ZKExecError::SortErrorSorting, value) && !gZKAttention.exitToTop;
 }
 
 bool ZKSorter::addKey(ZKStringRef text, ZKRange chunk)
