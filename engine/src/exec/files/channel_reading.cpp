@@ -188,17 +188,14 @@ public:
             appendRun(text);
             if (!m_reader.readCodepoint(codepoint))
                 break;
+            appendCodepoint(text, codepoint);
+            // Every code point read is kept; white space counts a word only when it ends one.
             if (m_wordMode) {
                 const bool isSpace = isWhiteSpace(codepoint);
-                if (isSpace && !inWord)
-                    continue;
-                appendCodepoint(text, codepoint);
-                if (isSpace)
-                    ++found;
+                found += isSpace && inWord;
                 inWord = !isSpace;
                 continue;
             }
-            appendCodepoint(text, codepoint);
             if (!m_terminator.empty() && endsWithTerminator(text, codepoint))
                 ++found;
         }
@@ -459,16 +456,14 @@ void readBinaryUntil(ZKChannelReader& reader, const std::string& terminator, Cou
     bool inWord = false;
     uint8_t byte = 0;
     while (found < count && reader.readByte(byte)) {
+        bytes.push_back(static_cast<char>(byte));
+        // Every byte read is kept; white space counts a word only when it ends one.
         if (wordMode) {
-            const bool isSpace = std::isspace(byte);
-            if (isSpace && !inWord)
-                continue;
-            bytes.push_back(static_cast<char>(byte));
-            found += isSpace;
+            const bool isSpace = std::isspace(byte) != 0;
+            found += isSpace && inWord;
             inWord = !isSpace;
             continue;
         }
-        bytes.push_back(static_cast<char>(byte));
         if (std::string_view(bytes).ends_with(terminator))
             ++found;
     }
