@@ -95,7 +95,8 @@ runKiv() {
 runSh() {
     local block=$1 folder=$2 entry
     local commands
-    commands=$(sed -e "s#tools/run#\"$program\"#g" -e "s#build/release/bin/#$(dirname "$program")/#g" "$block")
+    # The folder first: the program's own path may hold build/release/bin.
+    commands=$(sed -e "s#build/release/bin/#$(dirname "$program")/#g" -e "s#tools/run#\"$program\"#g" "$block")
     for entry in "$root"/*; do
         ln -s "$entry" "$folder/"
     done
