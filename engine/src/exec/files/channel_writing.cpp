@@ -213,10 +213,11 @@ ZKReadStatus ZKFilesWriteUnits(ZKExecutionContext& context, ZKIOHandle& handle, 
     std::string bytes;
     if (isTextUnit(unit))
         return encodeText(text, encoding, bytes) ? writeBytes(handle, bytes) : ZKReadStatus::Error;
+    // The numbers before a piece that is none are written all the same, as if each were written in turn.
     ZKReadStatus status = ZKReadStatus::Normal;
-    if (!encodeNumbers(context, text, unit, bytes, status))
-        return status;
-    return writeBytes(handle, bytes);
+    const bool isWhole = encodeNumbers(context, text, unit, bytes, status);
+    const ZKReadStatus written = bytes.empty() ? ZKReadStatus::Normal : writeBytes(handle, bytes);
+    return isWhole ? written : status;
 }
 
 void ZKFilesExecWriteToFileOrDriver(ZKExecutionContext& context, ZKNameRef name, ZKStringRef data, ZKReadUnit unit)
