@@ -261,13 +261,14 @@ ZKURLTransferOutcome outcomeOf(CURL* handle, CURLcode code, const Transfer& tran
 class CurlTransport final : public ZKURLTransport {
     ZKURLTransferOutcome perform(const ZKURLTransferRequest& request, ZKURLTransferSink& sink) override
     {
+        // The handle goes last: its cleanup closes the connections that it kept, through the transfer's callbacks.
+        Transfer transfer{sink, request.body, 0, std::chrono::duration<double>(request.timeout)};
+        char detail[CURL_ERROR_SIZE] = {};
         Easy handle(curl_easy_init());
         if (!handle)
             return {.failure = "can't start a transfer"};
-        Transfer transfer{sink, request.body, 0, std::chrono::duration<double>(request.timeout)};
         if (std::string unreadable; !readAll(request.certificateFiles, transfer.authorities, unreadable))
             return {.failure = "can't read the certificates in " + unreadable};
-        char detail[CURL_ERROR_SIZE] = {};
         curl_easy_setopt(handle.get(), CURLOPT_ERRORBUFFER, detail);
         prepareConnection(handle.get(), request, transfer);
         List headers;
