@@ -632,8 +632,11 @@ private:
             attrs.textAlign = ZKTextAlignFromName(align);
         if (auto indent = parseClamped<int16_t>(attributes[Attr::FirstIndent]))
             attrs.setFirstIndent(indent);
-        if (auto indent = parseClamped<int16_t>(attributes[Attr::ListIndent]))
-            attrs.setListIndent(indent);
+        // Only the list tags make a list paragraph; the attribute alone is the indent, in the place of a first one.
+        if (auto indent = parseClamped<int16_t>(attributes[Attr::ListIndent])) {
+            attrs.firstIndent.reset();
+            attrs.listIndent = indent;
+        }
         attrs.leftIndent = parseClamped<int16_t>(attributes[Attr::LeftIndent]);
         attrs.rightIndent = parseClamped<int16_t>(attributes[Attr::RightIndent]);
         if (auto space = parseClamped<uint16_t>(attributes[Attr::SpaceAbove]))
