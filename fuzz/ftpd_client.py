@@ -1,6 +1,6 @@
 """A hostile client of the FTP server external, over the network on 127.0.0.1.
 
-    ftpd_client.py PROGRAM [--seconds N] [--seed N] [--clients N]
+    ftpd_client.py PROGRAM [--seconds N] [--seed N] [--clients N] [--scratch FOLDER]
 
 starts PROGRAM (vexel) under -ui with a stack that serves a scratch folder through tolvFTPD, and for the time given
 opens session after session that sends random and mutated commands: paths with "..", links that lead out of the root,
@@ -9,6 +9,10 @@ to addresses other than the client's; with several clients, their sessions run s
 folders above the root. After each session the server must still answer a new one, nothing outside the root may have
 been opened, read or written, and nothing that the server sent may hold what is only outside. It prints its figures
 and "N passed, 0 failed" when all held, and exits 1 at the first fault.
+
+Any use of the watched folders counts as the server's, so they must lie where no other program looks: a program that
+walks the temporary folder, as many do, would be taken for an escape. --scratch names a folder of this run's own to
+make them in; by default they are made in the temporary folder.
 """
 import argparse
 import ctypes
@@ -35,6 +39,8 @@ ACCEPT_SECONDS = 3
 COMMAND_SECONDS = 3
 LIVENESS_SECONDS = 10
 SERVER_START_SECONDS = 60
+# The port is found free and then given to the server, so another program may take it in between.
+SERVER_START_TRIES = 5
 # A download is cut off past this much: a REST offset far out makes a file of a terabyte that holds almost nothing.
 READ_LIMIT = 4 * 1024 * 1024
 
@@ -104,8 +110,8 @@ class Inotify:
 class Place:
     """base/root is served; base/outside and the folders above the root must never be touched."""
 
-    def __init__(self):
-        self.top = tempfile.mkdtemp(prefix="ftpd-live-")
+    def __init__(self, scratch=None):
+        self.top = tempfile.mkdtemp(prefix="ftpd-live-", dir=scratch)
         self.base = os.path.join(self.top, "base")
         self.root = os.path.join(self.base, "root")
         self.outside = os.path.join(self.base, "outside")
@@ -530,6 +536,8 @@ class Fuzzer:
 
 
 def start_server(program, place):
+    """The server's process, its port and the file that stops it. The stack says it is ready by renaming a file that
+    it has written and closed, so that none of its own writes comes after the folder above the root is watched."""
     host = os.path.join(place.top, "host.kiv")
     ready, stop = os.path.join(place.top, "ready"), os.path.join(place.top, "stop")
     with open(host, "w") as out:
@@ -538,25 +546,42 @@ def start_server(program, place):
                   "   set the externals of me to $FUZZ_FTPD_EXTERNAL\n"
                   "   go stack (the short name of me)\n"
                   '   tolvFTPDStart "%s", "%s", $FUZZ_FTPD_ROOT\n'
-                  '   put "ready" into url ("file:" & $FUZZ_FTPD_READY)\n'
+                  '   put "ready" into url ("file:" & $FUZZ_FTPD_READY & ".part")\n'
+                  '   rename file ($FUZZ_FTPD_READY & ".part") to $FUZZ_FTPD_READY\n'
                   "   wait until there is a file $FUZZ_FTPD_STOP with messages\n"
                   "   tolvFTPDStop\n"
                   "   quit 0\n"
                   "end startUp\n" % (USER, PASSWORD))
+    for _ in range(SERVER_START_TRIES):
+        port = free_port()
+        environment = dict(os.environ, TOLV_FTPD_PORT=str(port), FUZZ_FTPD_ROOT=place.root, FUZZ_FTPD_READY=ready,
+                           FUZZ_FTPD_STOP=stop,
+                           FUZZ_FTPD_EXTERNAL=os.path.join(os.path.dirname(program), "externals", "tolvFTPD.so"))
+        server = subprocess.Popen([program, "-ui", host], env=environment, stdin=subprocess.DEVNULL)
+        if wait_until_ready(server, ready):
+            return server, port, stop
+    raise Fault("the server did not start")
+
+
+def free_port():
     probe = socket.socket()
     probe.bind(("127.0.0.1", 0))
     port = probe.getsockname()[1]
     probe.close()
-    environment = dict(os.environ, TOLV_FTPD_PORT=str(port), FUZZ_FTPD_ROOT=place.root, FUZZ_FTPD_READY=ready,
-                       FUZZ_FTPD_STOP=stop,
-                       FUZZ_FTPD_EXTERNAL=os.path.join(os.path.dirname(program), "externals", "tolvFTPD.so"))
-    server = subprocess.Popen([program, "-ui", host], env=environment, stdin=subprocess.DEVNULL)
+    return port
+
+
+def wait_until_ready(server, ready):
+    """True once the server is ready; false when its program ended first, as it does when its port was taken."""
     deadline = time.time() + SERVER_START_SECONDS
     while not os.path.exists(ready):
-        if server.poll() is not None or time.time() > deadline:
-            raise Fault("the server did not start")
+        if server.poll() is not None:
+            return False
+        if time.time() > deadline:
+            server.kill()
+            raise Fault("the server did not start within %d seconds" % SERVER_START_SECONDS)
         time.sleep(0.05)
-    return server, port, stop
+    return True
 
 
 def high_water_kilobytes(pid):
@@ -573,8 +598,9 @@ def main():
     parser.add_argument("--seconds", type=float, default=600)
     parser.add_argument("--seed", type=int, default=int(time.time()))
     parser.add_argument("--clients", type=int, default=1)
+    parser.add_argument("--scratch")
     arguments = parser.parse_args()
-    place = Place()
+    place = Place(arguments.scratch)
     watcher = Inotify()
     watcher.watch(place.outside, ANY_USE)
     watcher.watch(os.path.join(place.outside, OUTSIDE_NAME), ANY_USE)

@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # A short run of the FTP server's network fuzzer, with a seed of its own so that each run sends the same sessions.
+#
+# The folders that it watches lie in the build's folder rather than the temporary folder, where other programs that
+# walk it would be taken for the server leaving its root.
 set -euo pipefail
 program=$(realpath "$1")
 cd "$(dirname "$0")/../../.."
-exec /usr/bin/python3 fuzz/ftpd_client.py "$program" --seconds 20 --seed 38 --clients 2
+scratch=$(mktemp -d "$(dirname "$program")/../ftpd-fuzz.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+/usr/bin/python3 fuzz/ftpd_client.py "$program" --seconds 20 --seed 38 --clients 2 --scratch "$scratch"
