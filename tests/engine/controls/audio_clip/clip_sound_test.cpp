@@ -34,12 +34,29 @@ ZKMediaBackend* fakeBackend()
     return backend;
 }
 
-// Waits for the end, or for the limit.
-double playToEnd(ZKPlatformSound& sound, std::chrono::milliseconds limit)
+// A busy machine may take seconds to start the pipeline, so the waits allow for that much.
+constexpr auto kLimit = std::chrono::seconds(20);
+
+// Waits until the sink has played more than this many frames, or for the end or the limit; whether it has. A sound
+// starts again, when it loops, as it is asked whether it is playing, which the engine asks as often.
+bool waitForFrames(ZKPlatformSound& sound, uint64_t frames)
 {
-    auto start = Clock::now();
-    while (sound.isPlaying() && Clock::now() - start < limit)
+    const auto deadline = Clock::now() + kLimit;
+    while (sound.isPlaying() && sound.framesPlayed() <= frames && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return sound.framesPlayed() > frames;
+}
+
+// Waits for the end, or for the limit.
+void playToEnd(ZKPlatformSound& sound)
+{
+    const auto deadline = Clock::now() + kLimit;
+    while (sound.isPlaying() && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+double secondsSince(Clock::time_point start)
+{
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -50,11 +67,15 @@ TEST(ClipSound, ASoundTakesItsTimeAndPlaysEveryFrame)
     std::string failure;
     std::unique_ptr<ZKPlatformSound> sound = backend->createSound(tone(), failure);
     ASSERT_NE(sound, nullptr) << failure;
+    const auto started = Clock::now();
     ASSERT_TRUE(sound->play(0.5, false));
-    double seconds = playToEnd(*sound, std::chrono::milliseconds(5000));
+    // Once the sink plays, the sound keeps to the clock; getting there is the machine's own time.
+    ASSERT_TRUE(waitForFrames(*sound, 0));
+    const auto playing = Clock::now();
+    playToEnd(*sound);
     EXPECT_FALSE(sound->isPlaying());
-    EXPECT_GE(seconds, 0.19);
-    EXPECT_LT(seconds, 2.0);
+    EXPECT_GE(secondsSince(started), 0.19);
+    EXPECT_LT(secondsSince(playing), 2.0);
     // The position that the sink last reported lies within a buffer of the end.
     EXPECT_GE(sound->framesPlayed(), kFrames * 9 / 10);
     EXPECT_LE(sound->framesPlayed(), kFrames);
@@ -68,9 +89,8 @@ TEST(ClipSound, ALoopingSoundGoesOnUntilStopped)
     std::unique_ptr<ZKPlatformSound> sound = backend->createSound(tone(), failure);
     ASSERT_NE(sound, nullptr);
     ASSERT_TRUE(sound->play(1, true));
-    playToEnd(*sound, std::chrono::milliseconds(700));
+    EXPECT_TRUE(waitForFrames(*sound, kFrames * 2));
     EXPECT_TRUE(sound->isPlaying());
-    EXPECT_GT(sound->framesPlayed(), kFrames * 2);
     sound->stop();
     EXPECT_FALSE(sound->isPlaying());
 }

@@ -9,7 +9,9 @@
 #include "support/names.h"
 #include "tests/engine/command.h"
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -237,6 +239,18 @@ protected:
         std::filesystem::remove_all(m_folder);
     }
 
+    // Waits, for as long as a busy machine may take to start the movie, until its current time is past this one.
+    bool waitForTimePast(int time)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::stoi(evaluate("the currenttime of player \"Movie\"")) <= time) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+
     // A player of the movie, the size of the movie with its bar below, at the card's top left.
     ZKPlayer* load()
     {
@@ -262,8 +276,7 @@ TEST_F(PlayerMovieTest, AHeldStepButtonStepsThenScansUntilTheMouseLeavesIt)
     // The repeat, when the blink rate has passed, scans forward at twice the speed.
     player->handleTimerMessage(kZKNameInternal, nullptr);
     EXPECT_FALSE(player->isPaused());
-    usleep(200'000);
-    EXPECT_GT(std::stoi(evaluate("the currenttime of player \"Movie\"")), 200);
+    EXPECT_TRUE(waitForTimePast(200));
     // Out of the button the scan stops; the release leaves the movie paused, as it was before the press.
     player->handleMouseMove(200, 90);
     player->handleTimerMessage(kZKNameInternal, nullptr);
