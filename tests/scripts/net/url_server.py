@@ -7,17 +7,21 @@
 ever, /to-file to a local file; /slow waits 30 seconds before its body; /drop/N promises N bytes and hangs up
 midway; /status/N answers that status; /headers echoes the request's X- headers; /echo answers a POST's body;
 /store/NAME keeps what is PUT and answers it to GET until DELETE; /big/N sends N bytes; /trickle/MS sends its whole reply
-one byte every MS milliseconds.
+one byte every MS milliseconds; /gated/N?PATH sends half of N bytes, and the rest once the file PATH exists.
 Asked as a proxy, it answers any host's path as its own.
 """
 import http.server
+import os
 import ssl
 import sys
 import time
+import urllib.parse
 import parent_watch
 
 STORE = {}
 CHUNK = 1 << 16
+# A gate that is never opened lets the rest go after this long, so that a failed test still ends.
+GATE_SECONDS = 50
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -86,13 +90,31 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.connection.shutdown(2)
         elif path.startswith("/big/"):
             self.send_big(int(path.split("/")[2]))
+        elif path.startswith("/gated/"):
+            self.send_gated(path)
         else:
             self.answer(404)
+
+    def send_gated(self, path):
+        count = int(urllib.parse.urlsplit(path).path.split("/")[2])
+        gate = urllib.parse.unquote(urllib.parse.urlsplit(path).query)
+        self.send_response(200)
+        self.send_header("Content-Length", str(count))
+        self.end_headers()
+        self.send_bytes(count // 2)
+        self.wfile.flush()
+        deadline = time.time() + GATE_SECONDS
+        while not os.path.exists(gate) and time.time() < deadline:
+            time.sleep(0.01)
+        self.send_bytes(count - count // 2)
 
     def send_big(self, count):
         self.send_response(200)
         self.send_header("Content-Length", str(count))
         self.end_headers()
+        self.send_bytes(count)
+
+    def send_bytes(self, count):
         block = bytes(range(256)) * (CHUNK // 256)
         while count > 0:
             piece = block[: min(count, CHUNK)]
