@@ -24,6 +24,9 @@ using Clock = std::chrono::steady_clock;
 // loader to a local file or to some other protocol that the library happens to speak.
 constexpr char kAllowedSchemes[] = "http,https,ftp";
 
+// What a reply with a line longer than the library holds fails with.
+constexpr char kLongLine[] = "a line of the server's reply is too long";
+
 // HTTP statuses from here on are the server's refusal: client and server errors.
 constexpr long kFirstRefusal = 400;
 
@@ -36,6 +39,21 @@ struct ListDeleter {
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
 using List = std::unique_ptr<curl_slist, ListDeleter>;
 
+// What a connection has received, and what it sent that the peer acknowledged.
+struct Traffic {
+    uint64_t received = 0;
+    uint64_t acknowledged = 0;
+
+    uint64_t total() const { return received + acknowledged; }
+
+    Traffic& operator+=(const Traffic& other)
+    {
+        received += other.received;
+        acknowledged += other.acknowledged;
+        return *this;
+    }
+};
+
 // The state of one transfer that the library's callbacks share.
 struct Transfer {
     ZKURLTransferSink& sink;
@@ -44,9 +62,11 @@ struct Transfer {
     std::chrono::duration<double> stallLimit;
     Clock::time_point lastMove = Clock::now();
     uint64_t lastCount = 0;
-    // The connections of this transfer, and the bytes that those closed already moved.
+    // The connections of this transfer, and the traffic of those closed already.
     std::vector<curl_socket_t> sockets;
-    uint64_t closedBytes = 0;
+    Traffic closedTraffic;
+    // The bytes of headers and body that the library has handed on.
+    uint64_t delivered = 0;
     // Whether the answer came over HTTP, as an ftp URL's does through a web proxy: then its status can refuse.
     bool http = false;
     bool stalled = false;
@@ -74,6 +94,7 @@ bool readAll(const std::vector<std::string>& paths, std::string& bundle, std::st
 size_t receiveBody(char* bytes, size_t size, size_t count, void* user)
 {
     auto& transfer = *static_cast<Transfer*>(user);
+    transfer.delivered += size * count;
     return transfer.sink.receive({bytes, size * count}) ? size * count : 0;
 }
 
@@ -90,6 +111,7 @@ size_t sendBody(char* buffer, size_t size, size_t count, void* user)
 size_t receiveHeader(char* bytes, size_t size, size_t count, void* user)
 {
     auto& transfer = *static_cast<Transfer*>(user);
+    transfer.delivered += size * count;
     std::string_view line(bytes, size * count);
     if (!line.starts_with("HTTP/"))
         return size * count;
@@ -102,16 +124,15 @@ size_t receiveHeader(char* bytes, size_t size, size_t count, void* user)
     return size * count;
 }
 
-// The bytes that a connection has received and had acknowledged: headers, handshakes and control lines count as
-// much as the body does.
-uint64_t bytesMoved(curl_socket_t socket)
+// Every byte counts, whether of headers, handshakes, control lines or the body.
+Traffic trafficOf(curl_socket_t socket)
 {
     tcp_info info{};
     socklen_t length = sizeof info;
     if (getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
         length < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received)
-        return 0;
-    return info.tcpi_bytes_received + info.tcpi_bytes_acked;
+        return {};
+    return {.received = info.tcpi_bytes_received, .acknowledged = info.tcpi_bytes_acked};
 }
 
 curl_socket_t openSocket(void* user, curlsocktype, curl_sockaddr* address)
@@ -126,17 +147,24 @@ curl_socket_t openSocket(void* user, curlsocktype, curl_sockaddr* address)
 int closeSocket(void* user, curl_socket_t socket)
 {
     auto& transfer = *static_cast<Transfer*>(user);
-    transfer.closedBytes += bytesMoved(socket);
+    transfer.closedTraffic += trafficOf(socket);
     std::erase(transfer.sockets, socket);
     return close(socket);
 }
 
-uint64_t bytesMoved(const Transfer& transfer)
+Traffic trafficOf(const Transfer& transfer)
 {
-    uint64_t total = transfer.closedBytes;
+    Traffic total = transfer.closedTraffic;
     for (const curl_socket_t socket : transfer.sockets)
-        total += bytesMoved(socket);
+        total += trafficOf(socket);
     return total;
+}
+
+// The library answers "out of memory" for a header or control line longer than it holds, too. That is told apart by
+// the bytes that came and were never handed on: more than such a line may have.
+bool refusedALongLine(const Transfer& transfer, CURLcode code)
+{
+    return code == CURLE_OUT_OF_MEMORY && trafficOf(transfer).received > transfer.delivered + CURL_MAX_HTTP_HEADER;
 }
 
 // A transfer that moves no byte either way for the time-out ends, whatever part of the exchange the byte belongs to;
@@ -145,7 +173,7 @@ int reportProgress(void* user, curl_off_t expected, curl_off_t received, curl_of
 {
     auto& transfer = *static_cast<Transfer*>(user);
     const Clock::time_point now = Clock::now();
-    if (const uint64_t moved = bytesMoved(transfer); moved != transfer.lastCount) {
+    if (const uint64_t moved = trafficOf(transfer).total(); moved != transfer.lastCount) {
         transfer.lastCount = moved;
         transfer.lastMove = now;
     } else if (now - transfer.lastMove > transfer.stallLimit) {
@@ -249,6 +277,8 @@ ZKURLTransferOutcome outcomeOf(CURL* handle, CURLcode code, const Transfer& tran
         outcome.end = ZKURLTransferEnd::Cancelled;
     else if (transfer.stalled || code == CURLE_OPERATION_TIMEDOUT)
         outcome.end = ZKURLTransferEnd::TimedOut;
+    else if (refusedALongLine(transfer, code))
+        outcome.failure = kLongLine;
     else if (code != CURLE_OK)
         outcome.failure = *detail ? detail : curl_easy_strerror(code);
     else if (transfer.http && outcome.status >= kFirstRefusal)

@@ -7,7 +7,8 @@
 ever, /to-file to a local file; /slow waits 30 seconds before its body; /drop/N promises N bytes and hangs up
 midway; /status/N answers that status; /headers echoes the request's X- headers; /echo answers a POST's body;
 /store/NAME keeps what is PUT and answers it to GET until DELETE; /big/N sends N bytes; /trickle/MS sends its whole reply
-one byte every MS milliseconds; /gated/N?PATH sends half of N bytes, and the rest once the file PATH exists.
+one byte every MS milliseconds; /gated/N?PATH sends half of N bytes, and the rest once the file PATH exists; /long-header
+sends a header line of a million bytes.
 Asked as a proxy, it answers any host's path as its own.
 """
 import http.server
@@ -67,6 +68,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif path == "/slow":
             time.sleep(30)
             self.answer(200, b"late")
+        elif path == "/long-header":
+            self.send_response(200)
+            self.send_header("X-Long", "a" * 1000000)
+            self.send_header("Content-Length", "2")
+            self.end_headers()
+            self.wfile.write(b"ok")
         elif path.startswith("/trickle/"):
             self.trickle(int(path.split("/")[2]) / 1000)
         elif path.startswith("/status/"):
