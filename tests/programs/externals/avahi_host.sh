@@ -39,9 +39,9 @@ start_avahi_host() {
     sed "s/@INTERFACE@/$interface/" "$folder/avahi.conf.in" >"$folder/avahi-$name.conf"
     dbus-daemon --config-file="$folder/bus.conf" --nofork >"$folder/bus-$name.log" 2>&1 &
     bus_pid=$!
-    for _ in $(seq 100); do [[ -S /run/dbus/system_bus_socket ]] && break; sleep 0.1; done
+    for _ in $(seq 600); do [[ -S /run/dbus/system_bus_socket ]] && break; sleep 0.1; done
     avahi-daemon --no-drop-root --no-chroot --no-rlimits -f "$folder/avahi-$name.conf" \
         >"$folder/avahi-$name.log" 2>&1 &
     avahi_pid=$!
-    for _ in $(seq 100); do avahi-browse -at >/dev/null 2>&1 && break; sleep 0.1; done
+    for _ in $(seq 600); do avahi-browse -at >/dev/null 2>&1 && break; sleep 0.1; done
 }

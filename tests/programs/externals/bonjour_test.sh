@@ -40,7 +40,7 @@ pids+=("$bus_pid" "$daemon")
 avahi-publish -s "Peer Service" _vxpeer._tcp 5150 >"$place/publish.log" 2>&1 &
 publisher=$!
 pids+=($publisher)
-for _ in $(seq 100); do grep -q Established "$place/publish.log" && break; sleep 0.1; done
+for _ in $(seq 600); do grep -q Established "$place/publish.log" && break; sleep 0.1; done
 
 export BONJOUR_PUBLISHER=$publisher
 tests/harness/run-script-test "$program" "$test_stack" "testASearchFindsAndLosesAService|testARegistrationIsSeenUntilItStops"

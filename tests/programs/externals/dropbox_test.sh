@@ -27,7 +27,7 @@ server.socket = context.wrap_socket(server.socket, server_side=True)
 open(sys.argv[3], "w").write(str(server.server_address[1]))
 server.timeout = 60
 server.handle_request()' "$scratch/cert.pem" "$scratch/key.pem" "$scratch/tls-port" &
-for _ in $(seq 100); do [[ -s $scratch/tls-port ]] && break; sleep 0.1; done
+for _ in $(seq 600); do [[ -s $scratch/tls-port ]] && break; sleep 0.1; done
 env -u DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS=unix:path=$scratch/no-bus \
     TOLV_DROPBOX_API=https://127.0.0.1:$(cat "$scratch/tls-port")/1 \
     tests/harness/run-script-test "$program" "$test" testUnverifiedPeerIsRefused

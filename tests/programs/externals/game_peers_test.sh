@@ -49,7 +49,7 @@ write_avahi_host_config "$place"
 # The second host: namespaces held open by a sleeping process, which the far end of the pair moves into.
 unshare -n -m -u sleep infinity &
 holder=$!
-for _ in $(seq 100); do [[ $(readlink /proc/$holder/ns/net) != $(readlink /proc/self/ns/net) ]] && break; sleep 0.1; done
+for _ in $(seq 600); do [[ $(readlink /proc/$holder/ns/net) != $(readlink /proc/self/ns/net) ]] && break; sleep 0.1; done
 ip link add veth0 type veth peer name veth1
 ip link set veth1 netns "$holder"
 "$0" "$program" --services veth0 10.78.0.1 gk-a "$place"

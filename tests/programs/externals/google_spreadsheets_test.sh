@@ -12,7 +12,7 @@ scratch=$(mktemp -d)
 /usr/bin/python3 tests/programs/externals/google_server.py "$scratch/port" &
 service=$!
 trap 'kill $service; rm -rf "$scratch"' EXIT
-for _ in $(seq 100); do [[ -s $scratch/port ]] && break; sleep 0.1; done
+for _ in $(seq 600); do [[ -s $scratch/port ]] && break; sleep 0.1; done
 port=$(cat "$scratch/port")
 
 mkdir -p "$scratch/data/applications" "$scratch/config" "$scratch/home"

@@ -10,7 +10,7 @@ scratch=$(mktemp -d)
 /usr/bin/python3 tests/programs/externals/geocoder_server.py "$scratch/port" &
 geocoder=$!
 trap 'kill $geocoder; rm -rf "$scratch"' EXIT
-for _ in $(seq 100); do [[ -s $scratch/port ]] && break; sleep 0.1; done
+for _ in $(seq 600); do [[ -s $scratch/port ]] && break; sleep 0.1; done
 test=tests/programs/externals/location.kiv
 # With no bus at all, as with a bus that has no location service.
 DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/vexel-test-bus tests/harness/run-script-test "$program" "$test" testNo

@@ -22,7 +22,7 @@ pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit=no --log-target
     --load=module-native-protocol-unix --load="module-null-sink sink_name=tone" 2>"$scratch/pulse.log" &
 server=$!
 trap 'kill $server 2>/dev/null || true; wait $server 2>/dev/null || true; rm -rf "$scratch"' EXIT
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 600); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 pactl load-module module-sine sink=tone frequency=440 >/dev/null
 pactl set-default-source tone.monitor
 # The server is frozen and thawed by one of the tests.

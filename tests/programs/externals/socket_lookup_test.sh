@@ -24,7 +24,7 @@ printf 'nameserver 127.0.0.1\noptions timeout:2 attempts:1\n' >"$place/resolv.co
 mount --bind "$place/resolv.conf" /etc/resolv.conf
 /usr/bin/python3 tests/programs/externals/held_name_server.py "$place/ready" "$place/release" &
 server=$!
-for _ in $(seq 200); do [[ -s $place/ready ]] && break; sleep 0.05; done
+for _ in $(seq 1200); do [[ -s $place/ready ]] && break; sleep 0.05; done
 
 export SOCKET_LOOKUP_RELEASE=$place/release
 tests/harness/run-script-test "$program" tests/programs/externals/socket_lookup.kiv

@@ -39,6 +39,6 @@ with open(sys.argv[1], \"ab\", buffering=0) as out:
 " "$TEST_SYSTEM_LOG" &
     listener=$!
     trap "kill $listener" EXIT
-    for _ in $(seq 100); do [[ -S /dev/log ]] && break; sleep 0.05; done
+    for _ in $(seq 1200); do [[ -S /dev/log ]] && break; sleep 0.05; done
     tests/harness/run-script-test "$2" "$3"
 ' bash "$scratch" "$program" "$stack"
