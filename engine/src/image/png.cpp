@@ -58,15 +58,6 @@ void writeData(png_structp png, png_bytep bytes, size_t count)
 
 void flushData(png_structp) {}
 
-// The library's own handlers print to standard error; a failure here is reported by the result alone.
-[[noreturn]] void failQuietly(png_structp png, png_const_charp)
-{
-    lib().png_longjmp(png, 1);
-    std::abort();
-}
-
-void ignoreWarning(png_structp, png_const_charp) {}
-
 class PNGLoader final : public ZKImageLoader {
 public:
     PNGLoader(ZKIOHandle& stream, const ZKImageDecodeSettings& settings) : ZKImageLoader(stream), m_settings(settings)
@@ -85,7 +76,8 @@ protected:
     {
         if (!openLibrary())
             return false;
-        m_png = lib().png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failQuietly, ignoreWarning);
+        // The library's own handlers report errors and warnings on standard error, then jump back.
+        m_png = lib().png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
         if (!m_png)
             return false;
         m_info = lib().png_create_info_struct(m_png);
@@ -106,11 +98,12 @@ protected:
         for (uint32_t y = 0; y < bitmap.height; y++)
             rows[y] = reinterpret_cast<png_bytep>(bitmap.row(y));
         ZKColorTransformPtr transform = colorTransform();
-        if (!readImage(rows.data(), transform != nullptr, bitmap.hasTransparency))
+        if (!readImage(rows.data(), transform != nullptr, bitmap))
             return false;
-        // A tRNS chunk may give partial alpha to some entries, and an alpha channel may hold none.
-        if (bitmap.hasTransparency)
-            ZKImageBitmapCheckTransparency(bitmap);
+        // An alpha channel says that the picture has alpha, even where every pixel is opaque, so that it is written
+        // back with one; a tRNS chunk may give some entries partial alpha.
+        if (bitmap.hasTransparency && !bitmap.hasAlpha)
+            bitmap.hasAlpha = ZKImageBitmapHasPartialAlpha(bitmap);
         if (transform)
             ZKColorTransformApply(*transform, bitmap);
         return true;
@@ -166,7 +159,7 @@ private:
         return nullptr;
     }
 
-    void setTransformations(bool& hasTransparency)
+    void setTransformations(ZKImageBitmap& bitmap)
     {
         if (m_colorType == PNG_COLOR_TYPE_PALETTE)
             lib().png_set_palette_to_rgb(m_png);
@@ -178,23 +171,24 @@ private:
         bool hasTRNS = lib().png_get_valid(m_png, m_info, PNG_INFO_tRNS);
         if (hasTRNS) {
             lib().png_set_tRNS_to_alpha(m_png);
-            hasTransparency = true;
+            bitmap.hasTransparency = true;
         }
-        if (m_colorType & PNG_COLOR_MASK_ALPHA)
-            hasTransparency = true;
-        else if (!hasTRNS)
+        if (m_colorType & PNG_COLOR_MASK_ALPHA) {
+            bitmap.hasTransparency = true;
+            bitmap.hasAlpha = true;
+        } else if (!hasTRNS)
             lib().png_set_filler(m_png, kOpaqueFiller, PNG_FILLER_AFTER);
         if (m_bitDepth == 16)
             lib().png_set_strip_16(m_png);
         lib().png_set_bgr(m_png);
     }
 
-    bool readImage(png_bytep* rows, bool transformed, bool& hasTransparency)
+    bool readImage(png_bytep* rows, bool transformed, ZKImageBitmap& bitmap)
     {
         if (setjmp(jumpBuffer(m_png)))
             return false;
         int passes = lib().png_set_interlace_handling(m_png);
-        setTransformations(hasTransparency);
+        setTransformations(bitmap);
         if (!transformed) {
             double fileGamma = kDefaultFileGamma;
             lib().png_get_gAMA(m_png, m_info, &fileGamma);
@@ -231,7 +225,7 @@ struct WriteStructs {
     {
         if (!openLibrary())
             return false;
-        png = lib().png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, failQuietly, ignoreWarning);
+        png = lib().png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
         info = png ? lib().png_create_info_struct(png) : nullptr;
         return info != nullptr;
     }

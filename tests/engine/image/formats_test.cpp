@@ -3,6 +3,12 @@
 
 namespace {
 
+// The colour type of a PNG file: after the signature, IHDR's length, type, width, height and bit depth.
+constexpr size_t kPNGColourTypeOffset = 25;
+constexpr uint8_t kPNGAlphaBit = 4;
+constexpr uint8_t kPNGRGB = 2;
+constexpr uint8_t kPNGRGBA = 6;
+
 struct ReadCase {
     const char* name;
     const char* command; // Makes the file "in" from "source.png".
@@ -91,13 +97,16 @@ TEST_P(ReadFormat, MatchesImageMagick)
     std::vector<uint32_t> actual = ZKTestClearTransparent(ZKTestPixels(bitmap));
     EXPECT_LE(ZKTestLargestDifference(actual, expected), test.tolerance);
 
+    // The flags say what the pixels hold, but that a PNG with an alpha channel has alpha whatever its pixels hold.
+    const bool hasAlphaChannel =
+        test.format == ZKImageFormat::PNG && (readFile(test.file).at(kPNGColourTypeOffset) & kPNGAlphaBit);
     bool hasAlpha = false;
     bool hasTransparency = ZKImageBitmapGetTransparency(&bitmap, hasAlpha);
     ZKImageBitmapPtr copy;
     ASSERT_TRUE(ZKImageBitmapCopy(&bitmap, copy));
     ZKImageBitmapCheckTransparency(*copy);
-    EXPECT_EQ(hasTransparency, copy->hasTransparency);
-    EXPECT_EQ(hasAlpha, copy->hasAlpha);
+    EXPECT_EQ(hasTransparency, copy->hasTransparency || hasAlphaChannel);
+    EXPECT_EQ(hasAlpha, copy->hasAlpha || hasAlphaChannel);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ReadFormat, testing::ValuesIn(kReadCases),
@@ -302,6 +311,24 @@ bool writeJPEG(const ZKImageBitmap& bitmap, ZKIOHandle& stream, uint32_t& count)
 bool writeGIF(const ZKImageBitmap& bitmap, ZKIOHandle& stream, uint32_t& count)
 {
     return ZKGIFWriteBitmap(bitmap, stream, ZKDithering::Off, count);
+}
+
+// The flags of a loaded picture come from the file's colour type: an RGBA file whose every pixel is opaque is written
+// back as RGBA, an RGB one as RGB. A plasma has too many colours for a palette.
+TEST_F(FormatFiles, PNGAlphaFollowsTheColourType)
+{
+    const std::pair<const char*, uint8_t> kCases[] = {{"PNG32", kPNGRGBA}, {"PNG24", kPNGRGB}};
+    for (const auto& [form, colourType] : kCases) {
+        run(std::string("convert -seed 2 -size 41x17 plasma:fractal -alpha opaque -strip ") + form + ":in.png");
+        ASSERT_EQ(uint8_t(readFile("in.png").at(kPNGColourTypeOffset)), colourType) << form;
+        ZKImageFrameList frames;
+        ASSERT_TRUE(ZKTestLoadFrames(readFile("in.png"), frames));
+        EXPECT_EQ(frames[0].image->hasTransparency, colourType == kPNGRGBA) << form;
+        EXPECT_EQ(frames[0].image->hasAlpha, colourType == kPNGRGBA) << form;
+        std::string written = ZKTestWritten(writePNG, *frames[0].image, nullptr);
+        ASSERT_GT(written.size(), kPNGColourTypeOffset) << form;
+        EXPECT_EQ(uint8_t(written[kPNGColourTypeOffset]), colourType) << form;
+    }
 }
 
 const WriteCase kWriteCases[] = {
