@@ -116,6 +116,9 @@ ZKIOStatus ZKDispatch::saveStackFile(ZKStack& stack, ZKStringRef givenPath, uint
     switch (ZKServicesReplaceFile(path, bytes, modeForNewStackFile())) {
     case ZKReplaceResult::CannotCreate:
         return refuseToCreate(path, "can't open stack file", "can't open stack backup file");
+    case ZKReplaceResult::CannotReplace:
+        // The file written could not be put at the path; no backup was involved.
+        return refuse("can't open stack file");
     case ZKReplaceResult::CannotWrite:
         return refuse(kWriteFailed);
     case ZKReplaceResult::Replaced:
@@ -146,6 +149,7 @@ ZKIOStatus ZKDispatch::saveScriptOnlyStack(ZKStack& stack, ZKStringRef givenPath
 
     switch (ZKServicesReplaceFile(path, "\xEF\xBB\xBF" + ZKStringToStdUTF8(text), modeForNewStackFile())) {
     case ZKReplaceResult::CannotCreate:
+    case ZKReplaceResult::CannotReplace:
         return refuse("can't open stack script file");
     case ZKReplaceResult::CannotWrite:
         return refuse(kWriteError);

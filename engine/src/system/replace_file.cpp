@@ -150,7 +150,7 @@ public:
         if (::close(m_descriptor.release()) != 0)
             return ZKReplaceResult::CannotWrite;
         if (rename(m_name.c_str(), target.c_str()) != 0)
-            return ZKReplaceResult::CannotCreate;
+            return ZKReplaceResult::CannotReplace;
         m_name.clear();
         return ZKReplaceResult::Replaced;
     }

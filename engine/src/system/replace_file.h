@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
-enum class ZKReplaceResult { Replaced, CannotCreate, CannotWrite };
+// CannotReplace: the new contents were written, but could not take the old file's place, which stays as it was.
+enum class ZKReplaceResult { Replaced, CannotCreate, CannotWrite, CannotReplace };
 
 // An existing file keeps its permissions and, where that is allowed, its owner; a new one gets `newMode`. A symbolic
 // link stays, and the file that it names is replaced, or made when it is not there yet; links in a loop are refused

@@ -62,6 +62,7 @@ void writeFiles(ZKExecutionContext& context, const ZKImageBitmap& bitmap, const 
         return context.raiseError(ZKExecError::ExportCantOpenFile);
     switch (ZKServicesReplaceFile(to.path, bytes, newFileMode())) {
     case ZKReplaceResult::CannotCreate:
+    case ZKReplaceResult::CannotReplace:
         return context.raiseError(ZKExecError::ExportCantOpenFile);
     case ZKReplaceResult::CannotWrite:
         return context.raiseError(ZKExecError::ExportCantWriteToFileMaskFileOr);
