@@ -8,10 +8,12 @@
 #include "object/custom_property_set.h"
 #include "object/object.h"
 #include "object/object_stream.h"
+#include "support/result.h"
 #include "support/value_io.h"
 #include "support/value_queries.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -20,6 +22,9 @@ constexpr uint32_t kEndOfSets = 0;
 constexpr uint32_t kDefaultSetNumber = 1;
 // A number makes the reader create every set before it, which a damaged file must not be able to run away with.
 constexpr uint32_t kMostSets = 65535;
+
+// Said when a save refuses what could not be read back; the old file stays as it was.
+constexpr std::string_view kNestsTooDeep = "Error writing stack (a custom property nests arrays too deep)";
 
 bool isDefault(const ZKCustomPropertySet& set)
 {
@@ -129,7 +134,11 @@ ZKIOStatus ZKObject::saveCustomPropertySets(ZKIOHandle& stream, uint32_t version
             continue;
         ZK_IO_TRY(ZKIOWriteRecordTag(ZKRecordTag::CustomPropertySet, stream));
         ZK_IO_TRY(ZKIOWriteName(set->name(), stream, ZKTextFormOfVersion(version)));
-        ZK_IO_TRY(isCurrentForm ? ZKIOWriteValue(set->values(), stream) : ZKIOWriteArray(set->values(), stream));
+        const ZKIOStatus status =
+            isCurrentForm ? ZKIOWriteValue(set->values(), stream) : ZKIOWriteArray(set->values(), stream);
+        if (status != ZKIOStatus::Normal && isCurrentForm && ZKValueNestsTooDeep(set->values()))
+            ZKResultSetText(kNestsTooDeep);
+        ZK_IO_TRY(status);
     }
     return ZKIOStatus::Normal;
 }

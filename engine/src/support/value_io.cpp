@@ -145,6 +145,25 @@ private:
     unsigned m_depth = 0;
 };
 
+// Whether the value, at a depth that leaves it `levels` levels, or what it holds goes past the last. The walk stops
+// there, so that it is as deep as the writer's at most.
+bool goesDeeperThan(ZKValueRef value, unsigned levels)
+{
+    if (levels == 0)
+        return true;
+    if (ZKValueGetTypeCode(value) == ZKValueTypeCode::Array) {
+        for (const ZKArrayElement& element : ZKArrayElements(ZKValueCast<ZKArrayRef>(value)))
+            if (goesDeeperThan(element.value, levels - 1))
+                return true;
+    } else if (ZKValueGetTypeCode(value) == ZKValueTypeCode::ProperList) {
+        auto list = ZKValueCast<ZKProperListRef>(value);
+        for (uint32_t index = 0; index < ZKProperListGetLength(list); ++index)
+            if (goesDeeperThan(ZKProperListFetchElementAtIndex(list, index), levels - 1))
+                return true;
+    }
+    return false;
+}
+
 // Every read answers null on failure. Nothing is allocated for a stored count: each element has to be there first.
 class ValueReader {
 public:
@@ -319,6 +338,11 @@ ZKIOStatus writeLegacyKey(ZKNameRef key, ZKIOHandle& stream)
 }
 
 } // namespace
+
+bool ZKValueNestsTooDeep(ZKValueRef value)
+{
+    return goesDeeperThan(value, kZKMaxStoredValueDepth);
+}
 
 ZKIOStatus ZKIOWriteValue(ZKValueRef value, ZKIOHandle& stream)
 {
