@@ -8,6 +8,7 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -146,7 +147,7 @@ public:
 
     bool beginDocument(const ZKPrinterDocument& document) override
     {
-        if (!document.outputPath || m_begun)
+        if (!document.outputPath || m_begun || !canWrite(document.outputPath))
             return fail();
         m_begun = true;
         m_path = document.outputPath;
@@ -356,6 +357,19 @@ public:
     }
 
 private:
+    // The file is made with the first page, whose size it takes; a job that could never write it fails as it opens,
+    // rather than after all its pages have been drawn.
+    static bool canWrite(const std::string& path)
+    {
+        struct stat status {};
+        if (stat(path.c_str(), &status) == 0)
+            return !S_ISDIR(status.st_mode) && access(path.c_str(), W_OK) == 0;
+        const size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+               access(folder.c_str(), W_OK | X_OK) == 0;
+    }
+
     bool fail()
     {
         m_failed = true;
