@@ -19,6 +19,19 @@ uintptr_t keyOf(ZKNameRef name)
     return ZKNameGetCaselessSearchKey(name);
 }
 
+const char* reasonOf(ZKLoadedExternal::Failure failure)
+{
+    switch (failure) {
+    case ZKLoadedExternal::Failure::NotLoaded:
+        return "not found, or not a library";
+    case ZKLoadedExternal::Failure::NotAnExternal:
+        return "not an external";
+    case ZKLoadedExternal::Failure::StartFailed:
+        return "its start-up failed";
+    }
+    return "";
+}
+
 } // namespace
 
 ZKExternalHandlerList::~ZKExternalHandlerList()
@@ -27,22 +40,25 @@ ZKExternalHandlerList::~ZKExternalHandlerList()
         ZKLoadedExternal::release(external);
 }
 
-std::unique_ptr<ZKExternalHandlerList> ZKExternalHandlerList::createWithPaths(ZKStringRef paths)
+std::unique_ptr<ZKExternalHandlerList> ZKExternalHandlerList::createWithPaths(ZKStringRef paths,
+                                                                              std::vector<Unloaded>& unloaded)
 {
     auto list = std::make_unique<ZKExternalHandlerList>();
-    list->loadLines(paths);
+    list->loadLines(paths, &unloaded);
     return list->isEmpty() ? nullptr : std::move(list);
 }
 
-void ZKExternalHandlerList::loadLines(ZKStringRef paths)
+void ZKExternalHandlerList::loadLines(ZKStringRef paths, std::vector<Unloaded>* unloaded)
 {
     ZKRef<ZKProperListRef> lines;
     if (!ZKStringSplitByDelimiter(paths, kZKLineEndString, kZKStringOptionCompareExact, lines.out()))
         return;
     for (uint32_t i = 0; i < ZKProperListGetLength(lines); ++i) {
         const auto path = ZKValueCast<ZKStringRef>(ZKProperListFetchElementAtIndex(lines, i));
-        if (!ZKStringIsEmpty(path))
-            load(path);
+        ZKLoadedExternal::Failure failure;
+        if (ZKStringIsEmpty(path) || load(path, &failure) || !unloaded)
+            continue;
+        unloaded->push_back({ZKRetain(path), reasonOf(failure)});
     }
 }
 
@@ -91,9 +107,9 @@ bool ZKExternalHandlerList::addEntry(void* context, ZKExternalKind, const char* 
     return true;
 }
 
-bool ZKExternalHandlerList::load(ZKStringRef path)
+bool ZKExternalHandlerList::load(ZKStringRef path, ZKLoadedExternal::Failure* failure)
 {
-    ZKLoadedExternal* external = ZKLoadedExternal::load(path);
+    ZKLoadedExternal* external = ZKLoadedExternal::load(path, failure);
     if (!external)
         return false;
     // A visitor that fails stops the walk, which is no failure of the load.

@@ -18,15 +18,22 @@ public:
     ZKExternalHandlerList(const ZKExternalHandlerList&) = delete;
     ZKExternalHandlerList& operator=(const ZKExternalHandlerList&) = delete;
 
+    // A path that gave no external, and why, for a person to read: "not found, or not a library", "not an external",
+    // "its start-up failed".
+    struct Unloaded {
+        ZKRef<ZKStringRef> path;
+        const char* reason;
+    };
+
     // Loads every path of a list of lines. Answers null when none of them brought a handler, which lets the externals
-    // go again at once.
-    static std::unique_ptr<ZKExternalHandlerList> createWithPaths(ZKStringRef paths);
+    // go again at once. The paths that did not load are added to `unloaded`.
+    static std::unique_ptr<ZKExternalHandlerList> createWithPaths(ZKStringRef paths, std::vector<Unloaded>& unloaded);
 
     bool isEmpty() const { return m_entries.empty(); }
-    // Each line of the text is a path; those that do not load are passed over.
-    void loadLines(ZKStringRef paths);
+    // Each line of the text is a path; those that do not load are passed over, and added to `unloaded` when given.
+    void loadLines(ZKStringRef paths, std::vector<Unloaded>* unloaded = nullptr);
     // When two externals of the list have a handler of one name, in any case, the one loaded first keeps it.
-    bool load(ZKStringRef path);
+    bool load(ZKStringRef path, ZKLoadedExternal::Failure* failure = nullptr);
     // NotHandled when no external of the list has a handler of the name.
     ZKExecStatus handle(ZKExecutionContext& context, ZKExternalKind kind, ZKNameRef name, ZKParameter* parameters);
     // A message that went past the owner's scripts: commands and functions only, in the context of the call that sent

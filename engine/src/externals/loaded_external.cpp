@@ -18,11 +18,13 @@ ZKLoadedExternal* ZKLoadedExternal::create(ZKModuleRef module)
     return nullptr;
 }
 
-ZKLoadedExternal* ZKLoadedExternal::load(ZKStringRef path)
+ZKLoadedExternal* ZKLoadedExternal::load(ZKStringRef path, Failure* failure)
 {
+    Failure ignored;
+    Failure& why = failure ? *failure : ignored;
     const ZKModuleRef module = ZKModuleLoadWithPath(path);
     if (!module)
-        return nullptr;
+        return why = Failure::NotLoaded, nullptr;
 
     ZKLoadedExternal* external = gZKExternals.loaded;
     while (external && external->m_module != module)
@@ -30,18 +32,18 @@ ZKLoadedExternal* ZKLoadedExternal::load(ZKStringRef path)
     if (!external) {
         external = create(module);
         if (!external)
-            return nullptr;
+            return why = Failure::NotAnExternal, nullptr;
         external->m_next = gZKExternals.loaded;
         gZKExternals.loaded = external;
         if (!external->prepare()) {
             // Tried again from the start at the next load.
             gZKExternals.loaded = external->m_next;
             delete external;
-            return nullptr;
+            return why = Failure::NotAnExternal, nullptr;
         }
     }
     if (external->m_references == 0 && !external->initialize())
-        return nullptr;
+        return why = Failure::StartFailed, nullptr;
     ++external->m_references;
     return external;
 }

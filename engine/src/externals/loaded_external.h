@@ -22,9 +22,13 @@ public:
     ZKLoadedExternal(const ZKLoadedExternal&) = delete;
     ZKLoadedExternal& operator=(const ZKLoadedExternal&) = delete;
 
+    // Why a path gave no external.
+    enum class Failure : uint8_t { NotLoaded, NotAnExternal, StartFailed };
+
     // A new-style library, then an old-style one. Answers the external with one more reference, or null: a path that
-    // does not load, a library of neither style, and one whose preparing or initialising fails are all skipped.
-    static ZKLoadedExternal* load(ZKStringRef path);
+    // does not load, a library of neither style, and one whose preparing or initialising fails are all skipped, and
+    // `failure`, when given, says which.
+    static ZKLoadedExternal* load(ZKStringRef path, Failure* failure = nullptr);
     // Null is allowed. At the last reference the external is finalised, and a later load initialises it again.
     static void release(ZKLoadedExternal* external);
     // At shutdown: every list has let go of its externals by then, so none is finalised.

@@ -23,8 +23,13 @@
 #include "support/names.h"
 #include "support/result.h"
 #include "support/secure_mode.h"
+#include "support/text_bridge.h"
 #include "support/unavailable.h"
 #include "system/system_globals.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 // Focus
 
@@ -287,14 +292,32 @@ void ZKStack::destroyWindow()
     m_windowTitle = ZKRetain(kZKEmptyString);
 }
 
+namespace {
+
+// A script is told nothing, as the stack opens as it would without them; the person running it is told which path
+// did not load, which is most often a slip in its name.
+void reportUnloadedExternals(const ZKStack& stack, const std::vector<ZKExternalHandlerList::Unloaded>& unloaded)
+{
+    const std::string program = ZKStringToStdUTF8(gZKSystem.programPath.getOr(kZKEmptyString));
+    const std::string name = ZKStringToStdUTF8(stack.formatName(ZKNameForm::Name));
+    for (const auto& [path, reason] : unloaded)
+        std::fprintf(stderr, "%s: the external \"%s\" of %s did not load: %s\n", program.c_str(),
+                     ZKStringToStdUTF8(path).c_str(), name.c_str(), reason);
+}
+
+} // namespace
+
 void ZKStack::handleWindowShown()
 {
     notifyListeners(ZKStackEvent::WindowCreated);
     if (m_externalHandlers || ZKStringIsEmpty(m_externals))
         return;
     // Secure mode skips them silently: the stack opens as if it named none.
-    if (ZKSecureModeCanLoadExternals())
-        m_externalHandlers = ZKExternalHandlerList::createWithPaths(m_externals);
+    if (!ZKSecureModeCanLoadExternals())
+        return;
+    std::vector<ZKExternalHandlerList::Unloaded> unloaded;
+    m_externalHandlers = ZKExternalHandlerList::createWithPaths(m_externals, unloaded);
+    reportUnloadedExternals(*this, unloaded);
 }
 
 void ZKStack::handleWindowDestroyed()
