@@ -168,12 +168,14 @@ bool refusedALongLine(const Transfer& transfer, CURLcode code)
 }
 
 // A transfer that moves no byte either way for the time-out ends, whatever part of the exchange the byte belongs to;
-// the library's own limit counts only the body, in whole seconds.
-int reportProgress(void* user, curl_off_t expected, curl_off_t received, curl_off_t, curl_off_t)
+// the library's own limit counts only the body, in whole seconds. The body counts here too, for a connection that
+// the library accepted rather than opened through the callback.
+int reportProgress(void* user, curl_off_t expected, curl_off_t received, curl_off_t, curl_off_t uploaded)
 {
     auto& transfer = *static_cast<Transfer*>(user);
     const Clock::time_point now = Clock::now();
-    if (const uint64_t moved = trafficOf(transfer).total(); moved != transfer.lastCount) {
+    const uint64_t moved = trafficOf(transfer).total() + static_cast<uint64_t>(received + uploaded);
+    if (moved != transfer.lastCount) {
         transfer.lastCount = moved;
         transfer.lastMove = now;
     } else if (now - transfer.lastMove > transfer.stallLimit) {
