@@ -155,9 +155,11 @@ public:
     // Puts these areas of the listener's pixels on the screen now.
     virtual void present(std::span<const ZKPlatformRectangle>) = 0;
 
-    // Views of the toolkit shown over the content, in content coordinates: each goes below `above`, or on top of the
-    // others when that is null. The window holds a reference to each view from its placing to its removal.
-    virtual void placeChildView(void* view, const ZKPlatformRectangle&, void* above) = 0;
+    // Views of the toolkit shown over the content, each in a container view (ZKToolkit::createContainerView) or, when
+    // that is null, straight over the content: it goes below `above`, one of its siblings, or on top of them when that
+    // is null. Rectangles are in content coordinates, wherever the view lies. The window holds a reference to each
+    // view from its placing to its removal.
+    virtual void placeChildView(void* view, void* container, const ZKPlatformRectangle&, void* above) = 0;
     virtual void removeChildView(void* view) = 0;
     virtual void moveChildView(void* view, const ZKPlatformRectangle&) = 0;
     virtual void showChildView(void* view, bool shown) = 0;
@@ -288,6 +290,8 @@ public:
     // matched by one release.
     virtual void retainView(void* view) = 0;
     virtual void releaseView(void* view) = 0;
+    // A new view that holds other child views and clips them to its rectangle, with a floating reference.
+    virtual void* createContainerView() = 0;
 };
 
 // The plug-in's one export. It answers a toolkit that the caller owns, or null when the display cannot be opened.

@@ -144,10 +144,11 @@ void* ZKPlatformGetWindowContainer(ZKPlatformWindow* window)
     return window->realize() ? window->native()->container() : nullptr;
 }
 
-void ZKPlatformPlaceChildView(ZKPlatformWindow* window, void* view, const ZKPlatformRectangle& rect, void* above)
+void ZKPlatformPlaceChildView(ZKPlatformWindow* window, void* view, void* container, const ZKPlatformRectangle& rect,
+                              void* above)
 {
     if (window->realize())
-        window->native()->placeChildView(view, rect, above);
+        window->native()->placeChildView(view, container, rect, above);
 }
 
 void ZKPlatformRemoveChildView(ZKPlatformWindow* window, void* view)
@@ -202,6 +203,12 @@ void ZKPlatformReleaseView(void* view)
     ZKToolkit* toolkit = ZKPlatformGetToolkit();
     if (toolkit && view)
         toolkit->releaseView(view);
+}
+
+void* ZKPlatformCreateContainerView()
+{
+    ZKToolkit* toolkit = ZKPlatformGetToolkit();
+    return toolkit ? toolkit->createContainerView() : nullptr;
 }
 
 void ZKPlatformSetWindowContentRect(ZKPlatformWindow* window, const ZKPlatformRectangle& content)

@@ -72,7 +72,7 @@ uint32_t ZKPlatformGetWindowId(ZKPlatformWindow*);
 void* ZKPlatformGetWindowContainer(ZKPlatformWindow*);
 // Views of the toolkit over the window's content (ZKToolkitWindow's child views); each does nothing, or answers false,
 // when the window cannot be realized.
-void ZKPlatformPlaceChildView(ZKPlatformWindow*, void* view, const ZKPlatformRectangle&, void* above);
+void ZKPlatformPlaceChildView(ZKPlatformWindow*, void* view, void* container, const ZKPlatformRectangle&, void* above);
 void ZKPlatformRemoveChildView(ZKPlatformWindow*, void* view);
 void ZKPlatformMoveChildView(ZKPlatformWindow*, void* view, const ZKPlatformRectangle&);
 void ZKPlatformShowChildView(ZKPlatformWindow*, void* view, bool shown);
@@ -86,6 +86,8 @@ bool ZKPlatformIsModalViewPresented(void* view);
 // places a view holds one of its own only while it is placed. Both do nothing without a toolkit or a view.
 void ZKPlatformRetainView(void* view);
 void ZKPlatformReleaseView(void* view);
+// A view that holds child views (ZKToolkit::createContainerView); null without a toolkit.
+void* ZKPlatformCreateContainerView();
 
 // The content rectangle leaves out the title bar and the menu bar. Until the desktop has answered, it reads as it was
 // set.

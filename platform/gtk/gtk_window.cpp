@@ -2,6 +2,7 @@
 #include "platform/gtk/gtk_window.h"
 
 #include "platform/core/web_view.h"
+#include "platform/gtk/child_views.h"
 #include "platform/gtk/keyboard.h"
 #include "platform/gtk/modal_views.h"
 #include "platform/gtk/x11.h"
@@ -80,7 +81,7 @@ ZKGtkWindow::ZKGtkWindow(ZKGtkEventQueue& queue, ZKToolkitListener& toolkitListe
     GtkWidget* overlay = gtk_overlay_new();
     gtk_container_add(GTK_CONTAINER(overlay), m_area);
     // The views' container is only as large as its views, so that where there are none, drags reach the content.
-    m_views = gtk_fixed_new();
+    m_views = ZKGtkCreateViewHolder();
     gtk_widget_set_halign(m_views, GTK_ALIGN_START);
     gtk_widget_set_valign(m_views, GTK_ALIGN_START);
     gtk_overlay_add_overlay(GTK_OVERLAY(overlay), m_views);
@@ -488,51 +489,72 @@ void ZKGtkWindow::present(std::span<const ZKPlatformRectangle> areas)
     paint(context.get());
     cairo_surface_flush(cairo_get_target(context.get()));
     context.reset();
+    redrawChildViewsIn(areas);
     gdk_display_flush(gdk_display_get_default());
+}
+
+// The pixels went to the content area's window outside the toolkit's drawing, over every child view that lies in the
+// areas, whether it draws into that window or has one of its own. The toolkit draws those parts again at once, the
+// new pixels first and the views above them, as it would at its next frame.
+void ZKGtkWindow::redrawChildViewsIn(std::span<const ZKPlatformRectangle> areas)
+{
+    const ZKCairoRegion views(cairo_region_create());
+    GList* children = gtk_container_get_children(GTK_CONTAINER(m_views));
+    for (GList* each = children; each; each = each->next) {
+        auto* child = static_cast<GtkWidget*>(each->data);
+        if (!gtk_widget_get_visible(child))
+            continue;
+        const ZKPlatformRectangle rect = ZKGtkViewRect(child);
+        const cairo_rectangle_int_t placed = {rect.x, rect.y, int(rect.width), int(rect.height)};
+        cairo_region_union_rectangle(views.get(), &placed);
+    }
+    g_list_free(children);
+    if (cairo_region_is_empty(views.get()))
+        return;
+
+    const ZKCairoRegion presented(cairo_region_create());
+    for (const ZKPlatformRectangle& area : areas) {
+        const cairo_rectangle_int_t rect = {area.x, area.y, int(area.width), int(area.height)};
+        cairo_region_union_rectangle(presented.get(), &rect);
+    }
+    cairo_region_intersect(views.get(), presented.get());
+    if (cairo_region_is_empty(views.get()))
+        return;
+    // Views placed since the toolkit last laid the window out are laid out first, so that they are drawn where they
+    // now are.
+    gtk_container_check_resize(GTK_CONTAINER(m_toplevel.get()));
+    GdkWindow* content = gtk_widget_get_window(m_area);
+    gdk_window_invalidate_region(content, views.get(), TRUE);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gdk_window_process_updates(content, TRUE);
+    G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
 // Child views
 
-void ZKGtkWindow::placeChildView(void* view, const ZKPlatformRectangle& rect, void* above)
+bool ZKGtkWindow::holdsView(GtkWidget* view) const
 {
-    auto* widget = static_cast<GtkWidget*>(view);
-    // The window's own reference lasts until the view is removed; placing it again only moves it to the top.
-    if (gtk_widget_get_parent(widget) == m_views)
-        gtk_container_remove(GTK_CONTAINER(m_views), widget);
-    else
-        g_object_ref_sink(widget);
-    gtk_fixed_put(GTK_FIXED(m_views), widget, rect.x, rect.y);
-    gtk_widget_set_size_request(widget, int(rect.width), int(rect.height));
-    // A fixed container stacks its children in the order they were put; one below another goes back in front of it.
-    if (above && gtk_widget_get_parent(static_cast<GtkWidget*>(above)) == m_views) {
-        auto* upper = static_cast<GtkWidget*>(above);
-        int x = 0;
-        int y = 0;
-        gtk_container_child_get(GTK_CONTAINER(m_views), upper, "x", &x, "y", &y, nullptr);
-        g_object_ref(upper);
-        gtk_container_remove(GTK_CONTAINER(m_views), upper);
-        gtk_fixed_put(GTK_FIXED(m_views), upper, x, y);
-        g_object_unref(upper);
-    }
+    GtkWidget* parent = gtk_widget_get_parent(view);
+    return parent == m_views || ZKGtkIsContainerView(parent);
+}
+
+void ZKGtkWindow::placeChildView(void* view, void* container, const ZKPlatformRectangle& rect, void* above)
+{
+    GtkWidget* parent = container ? static_cast<GtkWidget*>(container) : m_views;
+    ZKGtkPlaceView(parent, static_cast<GtkWidget*>(view), rect, static_cast<GtkWidget*>(above));
 }
 
 void ZKGtkWindow::removeChildView(void* view)
 {
-    auto* widget = static_cast<GtkWidget*>(view);
-    if (gtk_widget_get_parent(widget) != m_views)
-        return;
-    gtk_container_remove(GTK_CONTAINER(m_views), widget);
-    g_object_unref(widget);
+    if (holdsView(static_cast<GtkWidget*>(view)))
+        ZKGtkRemoveView(static_cast<GtkWidget*>(view));
 }
 
 void ZKGtkWindow::moveChildView(void* view, const ZKPlatformRectangle& rect)
 {
     auto* widget = static_cast<GtkWidget*>(view);
-    if (gtk_widget_get_parent(widget) != m_views)
-        return;
-    gtk_fixed_move(GTK_FIXED(m_views), widget, rect.x, rect.y);
-    gtk_widget_set_size_request(widget, int(rect.width), int(rect.height));
-    gtk_widget_queue_draw(widget);
+    if (!gtk_widget_get_parent(widget) || holdsView(widget))
+        ZKGtkMoveView(widget, rect);
 }
 
 void ZKGtkWindow::showChildView(void* view, bool shown)

@@ -45,7 +45,7 @@ public:
     void setMenubar(const ZKToolkitMenubar&) override;
     void present(std::span<const ZKPlatformRectangle>) override;
 
-    void placeChildView(void* view, const ZKPlatformRectangle&, void* above) override;
+    void placeChildView(void* view, void* container, const ZKPlatformRectangle&, void* above) override;
     void removeChildView(void* view) override;
     void moveChildView(void* view, const ZKPlatformRectangle&) override;
     void showChildView(void* view, bool shown) override;
@@ -60,6 +60,8 @@ public:
 private:
     GdkWindow* gdkWindow() const { return gtk_widget_get_window(m_toplevel.get()); }
     bool isManaged() const;
+    // Whether the view lies in this window's holder of views or in a container.
+    bool holdsView(GtkWidget* view) const;
     void describeKind();
     void connectWindowSignals();
     void connectInputSignals();
@@ -70,6 +72,7 @@ private:
     void reportGeometry();
     void followFocus();
     void paint(cairo_t*);
+    void redrawChildViewsIn(std::span<const ZKPlatformRectangle> areas);
     ZKCairoRegion shapeRegion(cairo_surface_t* mask);
 
     bool takesInput() const { return !m_queue.isHoldingTasks() && gtk_widget_get_visible(m_toplevel.get()); }

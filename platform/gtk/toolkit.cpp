@@ -1,6 +1,7 @@
 // The plug-in's entry point, and the toolkit as a whole.
 #include "platform/core/toolkit.h"
 
+#include "platform/gtk/child_views.h"
 #include "platform/gtk/gtk_geometry.h"
 #include "platform/gtk/gtk_window.h"
 #include "platform/gtk/keyboard.h"
@@ -173,6 +174,7 @@ public:
     bool isModalViewPresented(void* view) override { return ZKGtkIsModalViewPresented(static_cast<GtkWidget*>(view)); }
     void retainView(void* view) override { g_object_ref_sink(view); }
     void releaseView(void* view) override { g_object_unref(view); }
+    void* createContainerView() override { return ZKGtkCreateContainerView(); }
 
 private:
     GdkDevice* pointer() const { return gdk_seat_get_pointer(gdk_display_get_default_seat(m_display)); }

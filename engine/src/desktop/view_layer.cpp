@@ -10,6 +10,7 @@
 #include "render/device_geometry.h"
 #include "render/redraw.h"
 #include "stack/card.h"
+#include "stack/group.h"
 #include "stack/stack.h"
 #include "stack/tool.h"
 
@@ -33,21 +34,24 @@ ZKPlatformWindow* ZKViewLayer::window() const
     return stack ? stack->getWindow() : nullptr;
 }
 
-// The view of the nearest control above this one on its card that has a view; null puts this view on top.
+// The view of the nearest sibling above this control that has one; null puts this view on top of its siblings.
 void* ZKViewLayer::viewAbove() const
 {
-    ZKObject* owner = m_control.owner();
-    if (!owner || !owner->is(ZKObjectType::Card))
-        return nullptr;
-    auto* card = static_cast<ZKCard*>(owner);
-    bool passed = false;
-    for (ZKControl* control : card->controls()) {
-        if (control == &m_control)
-            passed = true;
-        else if (passed && control && control->getNativeLayer() && control->getNativeLayer()->platformView())
-            return control->getNativeLayer()->platformView();
-    }
-    return nullptr;
+    ZKNativeLayer* above = findLayerAbove(m_control);
+    return above ? above->platformView() : nullptr;
+}
+
+// A control inside a group shows its view in the group's container, which is made when it is first needed; null
+// for a control on its card.
+bool ZKViewLayer::findContainer(void*& container) const
+{
+    container = nullptr;
+    ZKGroup* group = ZKAsGroup(m_control.owner());
+    if (!group)
+        return true;
+    ZKNativeLayer* layer = group->ensureContainerLayer();
+    container = layer ? layer->platformView() : nullptr;
+    return container != nullptr;
 }
 
 void ZKViewLayer::attach()
@@ -65,14 +69,16 @@ void ZKViewLayer::detach()
         ZKPlatformRemoveChildView(shown, m_view);
 }
 
-// Only a control on its stack's current card shows its view.
+// Only a control on its stack's current card shows its view. Placing it again takes it out and puts it back, into
+// its owner's view and in the order of its siblings, as its layer or its owner may have changed.
 void ZKViewLayer::place()
 {
     ZKStack* stack = m_control.getStack();
     ZKPlatformWindow* shown = window();
-    if (!m_attached || !shown || !stack || m_control.getCard() != stack->currentCard())
+    void* container = nullptr;
+    if (!m_attached || !shown || !stack || m_control.getCard() != stack->currentCard() || !findContainer(container))
         return;
-    ZKPlatformPlaceChildView(shown, m_view, ZKRectangleToGIntegerRectangle(m_rect), viewAbove());
+    ZKPlatformPlaceChildView(shown, m_view, container, ZKRectangleToGIntegerRectangle(m_rect), viewAbove());
 }
 
 void ZKViewLayer::show(bool shown)

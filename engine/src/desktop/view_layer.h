@@ -1,7 +1,7 @@
 // The native layer of a control that shows a view of the toolkit over its card: the view is placed in the stack's
-// window in the order of the controls' layers, shown in the browse and help tools while the control is visible, and
-// kept at the control's rectangle. While it is hidden and cannot be drawn into a context, moves are only recorded,
-// and the last one is applied when it shows again.
+// window, or in the container view of the group that holds the control, in the order of the controls' layers, shown in
+// the browse and help tools while the control is visible, and kept at the control's rectangle. While it is hidden and
+// cannot be drawn into a context, moves are only recorded, and the last one is applied when it shows again.
 #pragma once
 
 #include "object/native_layer.h"
@@ -42,6 +42,7 @@ private:
     void applyGeometry(const ZKRectangle& rect);
     ZKPlatformWindow* window() const;
     void* viewAbove() const;
+    bool findContainer(void*& container) const;
 
     ZKControl& m_control;
     void* m_view;

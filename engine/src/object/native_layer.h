@@ -27,4 +27,9 @@ public:
     virtual bool paint(ZKGContextRef) { return false; }
     virtual bool canRenderToContext() const { return false; }
     virtual void setCanRenderToContext(bool) {}
+
+    // The native layer of the nearest sibling of the control in its owner's order of children, above it (the first
+    // later one that has a layer) or below it (the last earlier one); null when there is none.
+    static ZKNativeLayer* findLayerAbove(const ZKObject& control);
+    static ZKNativeLayer* findLayerBelow(const ZKObject& control);
 };

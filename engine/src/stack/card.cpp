@@ -589,9 +589,13 @@ bool ZKCard::relayerControl(ZKControl* control, uint32_t layer)
         }
         into->insertChild(control, above);
         into->computeBounds();
+        for (uint32_t count = 0; count < into->openCount(); ++count)
+            control->open();
     } else {
         placeAtLayer(*control, anchor, layer);
+        control->open();
     }
+    // The open that kept the control open while it moved; its new owner has opened it as its own.
     if (handle)
         control->close();
     if (handle)

@@ -4,6 +4,8 @@
 #include "foundation/string.h"
 
 #include "controls/scrollbar/scrollbar.h"
+#include "desktop/view_layer.h"
+#include "platform/core/window.h"
 #include "render/appearance_globals.h"
 #include "runloop/display_connection.h"
 #include "stack/card.h"
@@ -256,6 +258,17 @@ void ZKGroup::changeCardDataId(uint32_t oldId, uint32_t newId)
 {
     for (ZKControl* child : m_children)
         child->changeCardDataId(oldId, newId);
+}
+
+ZKNativeLayer* ZKGroup::ensureContainerLayer()
+{
+    if (ZKNativeLayer* layer = getNativeLayer())
+        return layer;
+    void* view = ZKPlatformCreateContainerView();
+    if (!view)
+        return nullptr;
+    setNativeLayer(std::make_unique<ZKViewLayer>(*this, view));
+    return getNativeLayer();
 }
 
 // Children

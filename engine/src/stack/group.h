@@ -73,6 +73,10 @@ public:
     void collapseCardData() override;
     void changeCardDataId(uint32_t oldId, uint32_t newId) override;
 
+    // The native layer that holds the views of the children that show one, which is made the first time it is
+    // asked for; null when none can be made, as without a toolkit.
+    ZKNativeLayer* ensureContainerLayer();
+
     // Children. Adding one takes it over, and removing it hands it back to the caller.
 
     // Bottom layer first.

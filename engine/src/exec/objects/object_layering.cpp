@@ -75,6 +75,7 @@ bool isWithin(const ZKObject& owner, const ZKControl& source)
 void noteRelayered(ZKControl& source, ZKCard& card)
 {
     source.markForListeners();
+    source.layerChanged();
     if (card.getStack() == gZKStacks.mouseStack &&
         ZKRectangleContainsPoint(source.rect(), gZKInput.mouse.x, gZKInput.mouse.y))
         card.handleMouseMove(gZKInput.mouse.x, gZKInput.mouse.y);
