@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Views of the toolkit over a card that is drawn again beneath them: a browser's page and a label that lies over it,
+# both in a group that scrolls, keep their pixels through a change of the card's colour, a change to the help tool
+# and back, each relayering, a scroll of their group and a resize of the window; and they show in the order of their
+# layers.
+#
+#     native_redraw_test.sh program
+source "$(dirname "$0")/desktop.sh"
+
+"$(dirname "$program")/vexel-assemble" tests/programs/desktop/widgets/native_label.vxa "$work/native.vxm" ||
+    { fail "vexel-assemble failed"; finish; }
+export NATIVE_MODULE=$work/native.vxm
+export VIEWS_STEP=$work/step
+start_desktop
+start_stack tests/programs/desktop/stacks/native_redraw.kiv
+wait_for_window Views || finish
+wait_for_line ready
+
+# The page fills the browser, at (14, 14) to (214, 114) until the group scrolls; the label's letters lie across the
+# middle of it, lower than the group's top by $label_top.
+label_top=64
+look() {
+    screenshot "$window" "$work/shot.png"
+}
+colour_at() {
+    convert "$work/shot.png" -format "%[pixel:p{$1}]" info:
+}
+page=srgb\(0,160,0\)
+# The share of the label's line that is as dark as its letters: the page's green is lighter than that.
+ink() {
+    convert "$work/shot.png" -crop "150x16+40+$label_top" -colorspace gray -threshold 25% -negate -format '%[fx:mean]' info:
+}
+shows_both() {
+    look && [[ $(colour_at 25,30) == "$page" ]] && awk -v v="$(ink)" 'BEGIN { exit !(v > 0.02) }'
+}
+shows_page_over_label() {
+    look && [[ $(colour_at 25,30) == "$page" ]] && awk -v v="$(ink)" 'BEGIN { exit !(v < 0.001) }'
+}
+what_shows() {
+    echo "the page's corner is $(colour_at 25,30), the label's line has $(ink) of ink"
+}
+
+# step SCRIPT: has the stack carry out one line of script, and waits until it has.
+step() {
+    echo "$1" >"$VIEWS_STEP.new"
+    mv "$VIEWS_STEP.new" "$VIEWS_STEP"
+    wait_for_line "did $1"
+}
+
+wait_until shows_both || fail "the views do not show at first: $(what_shows)"
+step 'set the backgroundColor of this card to "yellow"'
+is_yellow() { look && [[ $(colour_at 350,250) == "srgb(255,255,0)" ]]; }
+wait_until is_yellow || fail "the card did not turn yellow: $(colour_at 350,250)"
+shows_both || fail "a new colour of the card painted over the views: $(what_shows)"
+
+step 'choose help tool'
+wait_until shows_both || fail "the views went in the help tool: $(what_shows)"
+step 'choose browse tool'
+wait_until shows_both || fail "the views went on the way back to the browse tool: $(what_shows)"
+
+step 'relayer widget "Web" after widget "Label"'
+wait_until shows_page_over_label || fail "the page did not come over the label: $(what_shows)"
+step 'set the layer of widget "Label" to the layer of widget "Web" + 1'
+wait_until shows_both || fail "the label did not come back over the page: $(what_shows)"
+
+# Scrolled by 30, the views go up with their group, which cuts the page off at its top.
+step 'set the vScroll of group "Box" to 30'
+label_top=34
+scrolled() {
+    shows_both && [[ $(colour_at 25,95) != "$page" && $(colour_at 25,8) != "$page" ]]
+}
+wait_until scrolled || fail "the views did not scroll with their group: $(what_shows), $(colour_at 25,95) below it" \
+    "and $(colour_at 25,8) above the group"
+
+xdotool windowsize "$window" 360 260
+is_smaller() { look && [[ $(identify -format '%w' "$work/shot.png") == 360 ]]; }
+wait_until is_smaller || fail "the window was not resized"
+wait_until scrolled || fail "the views went when the window was resized: $(what_shows)"
+
+grep -q "^error\|CRITICAL" "$log" && fail "the stack failed: $(cat "$log")"
+finish
