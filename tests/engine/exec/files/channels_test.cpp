@@ -182,10 +182,11 @@ TEST(ChannelReadingTest, AnEmptyTerminatorReadsToTheEnd)
     EXPECT_EQ(ChannelReading("one,two", ZKFileEncoding::Native).until(","), Read("one,", kNormal));
 }
 
-TEST(ChannelReadingTest, WordsSkipLeadingSpace)
+// White space before and between the words is read with them; it only counts no word.
+TEST(ChannelReadingTest, WordsKeepTheirWhiteSpace)
 {
-    EXPECT_EQ(ChannelReading("  one two three", ZKFileEncoding::Native).units(2, ZKReadUnit::Word),
-              Read("one two ", kNormal));
+    EXPECT_EQ(ChannelReading("  one  two three", ZKFileEncoding::Native).units(2, ZKReadUnit::Word),
+              Read("  one  two ", kNormal));
 }
 
 // Opening a file reports in the result, so the language is brought up, and files open through the system services.
