@@ -19,7 +19,8 @@ class ZKExpression;
 enum class ZKSortedChunks : bool { Items, Lines };
 
 // Each key is made once, from the chunk or, with a key expression, from what the expression answers while "each"
-// holds the chunk.
+// holds the chunk. The result stays null when the sort failed, or when a key quit or exited to the top: then there is
+// nothing to store.
 void ZKInterfaceExecSortContainer(ZKExecutionContext& context, ZKStringRef text, ZKSortedChunks sorted, bool ascending,
                                   ZKSortWord form, ZKExpression* key, ZKStringRef& result);
 
@@ -42,6 +43,8 @@ public:
     // when it quit or exited to the top: the call in the next key would forget that, so the sort has to stop here and
     // wind down with the handlers.
     bool evaluateKey(ZKExpression* key, ZKRef<ZKValueRef>& value);
+    // Whether a key quit or exited to the top, which stopped the sort without an error.
+    bool stopped() const { return m_stopped; }
     // Adds the key of one element, already made into text.
     bool addKeyText(ZKStringRef key);
     // A key greater than every other: such elements gather at the end of an ascending sort.
@@ -78,5 +81,6 @@ private:
     ZKExpression* m_key;
     ZKCollatorRef m_collator = nullptr;
     bool m_plain = false;
+    bool m_stopped = false;
     Keys m_keys;
 };

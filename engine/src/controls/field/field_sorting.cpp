@@ -14,7 +14,9 @@ bool ZKField::sortText(ZKExecutionContext& context, uint32_t part, ZKSortedChunk
         ZKInterfaceExecSortContainer(context, text.text(), ZKSortedChunks::Items, ascending, form, key, sorted.inOut());
         if (context.hasFailed())
             return false;
-        setPlainText(part, sorted);
+        // Without a failure, no text means that a key quit or exited to the top: the field stays as it was.
+        if (sorted)
+            setPlainText(part, sorted);
         return true;
     }
 
@@ -33,7 +35,7 @@ bool ZKField::sortText(ZKExecutionContext& context, uint32_t part, ZKSortedChunk
     }
     ZKSorter sorter(context, form, key);
     if (!sorter.makeKeys(joined, chunks, ZKSortKeys::Made))
-        return false;
+        return sorter.stopped();
     const std::vector<uint32_t> order = sorter.order(ascending);
 
     std::vector<ZKParagraphPtr> paragraphs;

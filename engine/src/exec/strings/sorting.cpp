@@ -258,7 +258,10 @@ bool ZKSorter::keyText(ZKStringRef text, ZKRange chunk, ZKRef<ZKStringRef>& resu
 
 bool ZKSorter::evaluateKey(ZKExpression* key, ZKRef<ZKValueRef>& value)
 {
-    return m_context.evalExprAsValue(key, ZKExecError::SortErrorSorting, value) && !gZKAttention.exitToTop;
+    if (!m_context.evalExprAsValue(key, ZKExecError::SortErrorSorting, value))
+        return false;
+    m_stopped = gZKAttention.exitToTop;
+    return !m_stopped;
 }
 
 bool ZKSorter::addKey(ZKStringRef text, ZKRange chunk)

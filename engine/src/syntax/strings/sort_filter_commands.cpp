@@ -59,7 +59,8 @@ public:
             return;
         ZKRef<ZKStringRef> sorted;
         ZKInterfaceExecSortContainer(context, text, sortedChunks(), m_ascending, m_form, m_key.get(), sorted.inOut());
-        if (!context.hasFailed() && !m_target->setValue(context, ZKPreposition::Into, sorted) && !context.hasFailed())
+        if (!context.hasFailed() && sorted && !m_target->setValue(context, ZKPreposition::Into, sorted) &&
+            !context.hasFailed())
             context.raiseError(ZKExecError::SortErrorSorting);
     }
 
@@ -107,7 +108,7 @@ private:
         ZKRef<ZKStringRef> sorted;
         ZKInterfaceExecSortContainer(context, text, sortedChunks(), m_ascending, m_form, m_key.get(), sorted.inOut());
         // A sort key that is an expression runs scripts, which may have deleted the button.
-        if (!context.hasFailed() && handle)
+        if (!context.hasFailed() && sorted && handle)
             button.setText(sorted);
     }
 
