@@ -38,10 +38,10 @@ ZKValueRef rootOf(ZKWidget& host)
     return host.getImplementation();
 }
 
-// A handler passes the event on when it is missing, when it fails, or when it answers true.
+// A handler passes the event on when it fails or answers true; any other answer, nothing among them, handles it.
 bool passesOn(bool succeeded, ZKValueRef answer)
 {
-    return !succeeded || !answer || answer == reinterpret_cast<ZKValueRef>(kZKTrue);
+    return !succeeded || answer == reinterpret_cast<ZKValueRef>(kZKTrue);
 }
 
 bool differs(ZKGPoint a, ZKGPoint b)
@@ -79,10 +79,14 @@ void ZKWidgetEventManager::route(ZKValueRef start, ZKNameRef handler, Routing ro
     for (ZKRef<ZKValueRef> each = pinned; each; each = ZKRef<ZKValueRef>::retain(ZKWidgetBase::getParent(each))) {
         if (m_target == each.get())
             m_target = kZKNull;
-        ZKRef<ZKValueRef> answer;
-        bool succeeded = ZKWidgetBase::dispatch(each, handler, arguments, count, &answer);
-        if (routing == Routing::UntilHandled && !passesOn(succeeded, answer))
-            break;
+        // A widget without the handler passes the event on; the machine's answer for a missing handler is nothing,
+        // which a handler of its own answers when it takes the event.
+        if (ZKWidgetBase::hasHandler(each, handler)) {
+            ZKRef<ZKValueRef> answer;
+            bool succeeded = ZKWidgetBase::dispatch(each, handler, arguments, count, &answer);
+            if (routing == Routing::UntilHandled && !passesOn(succeeded, answer))
+                break;
+        }
         m_target = each.get();
     }
     m_target = saved;

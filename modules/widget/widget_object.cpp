@@ -201,6 +201,17 @@ bool ZKWidgetBase::isDisabled(ZKValueRef widget)
     return object && (object->host ? object->host->isDisabled() : object->disabled);
 }
 
+bool ZKWidgetBase::hasHandler(ZKValueRef widget, ZKNameRef name)
+{
+    ZKWidgetBase* object = ZKWidgetBase::of(widget);
+    ZKScriptModule* module = object && object->instance ? ZKScriptGetModuleOfInstance(object->instance) : nullptr;
+    ZKTypeInfoRef signature = nullptr;
+    if (module && ZKScriptQueryHandlerSignatureOfModule(module, name, signature))
+        return true;
+    ZKErrorReset();
+    return false;
+}
+
 bool ZKWidgetBase::callHandler(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments, uint32_t count,
                                ZKRef<ZKValueRef>* result)
 {

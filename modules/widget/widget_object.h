@@ -53,6 +53,8 @@ struct ZKWidgetBase {
     // Handler calls. Arguments are borrowed; `result` receives a new reference. A missing handler answers success.
     // Plain calls keep scripts away from the engine and report a failure to the host's errorDialog; dispatches make the
     // host the target, and leave a failure pending when there is no host.
+    // Whether the widget's module defines a handler of that name.
+    static bool hasHandler(ZKValueRef widget, ZKNameRef name);
     static bool callHandler(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments, uint32_t count,
                             ZKRef<ZKValueRef>* result = nullptr);
     static bool dispatch(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments = nullptr, uint32_t count = 0,
