@@ -21,6 +21,7 @@
 namespace {
 
 constexpr uint32_t kPercent = 100;
+constexpr uint16_t kMainButton = 1;
 
 // The keys with which the engine delivers the motion of a scroll wheel.
 constexpr uint32_t kFirstScrollKey = kZKKeyWheelDown;
@@ -290,20 +291,52 @@ bool ZKWidget::handleMouseMove(int16_t x, int16_t y)
 
 bool ZKWidget::handleMouseDown(uint16_t button)
 {
-    if (hasState(ZKObjectState::MenuMode) || currentTool() != ZKTool::Browse || !boundBridge())
+    if (hasState(ZKObjectState::MenuMode))
         return ZKControl::handleMouseDown(button);
     ZKObjectPin pin(this);
-    gBridge->mouseDown(*this, button);
-    return true;
+    switch (currentTool()) {
+    case ZKTool::Browse:
+        if (!boundBridge())
+            return ZKControl::handleMouseDown(button);
+        gBridge->mouseDown(*this, button);
+        return true;
+    case ZKTool::Pointer:
+        // The pointer tool selects, moves and resizes a widget as any other control.
+        if (!changeState(ZKObjectState::MouseDown, true))
+            return false;
+        if (button == kMainButton)
+            beginEditGesture(true);
+        else
+            sendMessageWithInteger(kZKNameMouseDown, button);
+        return true;
+    default:
+        sendMessageWithInteger(kZKNameMouseDown, button);
+        return true;
+    }
 }
 
 bool ZKWidget::handleMouseUp(uint16_t button, ZKButtonRelease release)
 {
-    if (hasState(ZKObjectState::MenuMode) || currentTool() != ZKTool::Browse || !boundBridge())
+    if (hasState(ZKObjectState::MenuMode))
         return ZKControl::handleMouseUp(button, release);
     ZKObjectPin pin(this);
-    gBridge->mouseUp(*this, button, release == ZKButtonRelease::Outside || !containsMouse());
-    return true;
+    switch (currentTool()) {
+    case ZKTool::Browse:
+        if (!boundBridge())
+            return ZKControl::handleMouseUp(button, release);
+        gBridge->mouseUp(*this, button, release == ZKButtonRelease::Outside || !containsMouse());
+        return true;
+    case ZKTool::Pointer:
+        if (!changeState(ZKObjectState::MouseDown, false))
+            return false;
+        if (button == kMainButton)
+            finishMoveOrResize(ZKGestureEndOfRelease(release));
+        else
+            sendMessageWithInteger(release == ZKButtonRelease::Outside ? kZKNameMouseRelease : kZKNameMouseUp, button);
+        return true;
+    default:
+        return true;
+    }
 }
 
 // The window reports where the mouse is, not whether it left the widget: the widget tells, as a button does.
