@@ -73,15 +73,15 @@ bool VXGlueReportFetchError(VXError error, const char* parameter)
     case kZKExternalErrorOutOfMemory:
         return format("out of memory");
     case kZKExternalErrorNotABoolean:
-        return format("parameter '%s' is not a boolean", parameter);
+        return format(kVXGlueNotABoolean, parameter);
     case kZKExternalErrorNotANumber:
-        return format("parameter '%s' is not a number", parameter);
+        return format(kVXGlueNotANumber, parameter);
     case kZKExternalErrorNotAnInteger:
-        return format("parameter '%s' is not an integer", parameter);
+        return format(kVXGlueNotAnInteger, parameter);
     case kZKExternalErrorNotABinaryString:
-        return format("parameter '%s' is not a binary string", parameter);
+        return format(kVXGlueNotABinaryString, parameter);
     case kZKExternalErrorNotAString:
-        return format("parameter '%s' is not a string", parameter);
+        return format(kVXGlueNotAString, parameter);
     case kZKExternalErrorNotAnArray:
         return format("parameter '%s' is not an array", parameter);
     case kZKExternalErrorTooBig:
@@ -107,12 +107,12 @@ bool VXGlueReportStoreError(VXError error)
 
 bool VXGlueReportBadEnumWord(const char* parameter)
 {
-    return format("unknown enum element passed to parameter '%s'", parameter);
+    return format(kVXGlueBadEnumWord, parameter);
 }
 
 bool VXGlueReportBadParameterCount(ZKVariableRef result)
 {
-    return storeText(result, "invalid number of parameters");
+    return storeText(result, kVXGlueBadParameterCount);
 }
 
 bool VXGlueReport(ZKVariableRef result)

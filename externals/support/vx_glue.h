@@ -110,6 +110,22 @@ bool VXGlueReportBadParameterCount(ZKVariableRef result);
 // Moves the pending text, or "unknown error", into the result. Answers false.
 bool VXGlueReport(ZKVariableRef result);
 
+// The glue's reports of an argument that does not convert; "%s" is the parameter's name.
+inline constexpr char kVXGlueNotABoolean[] = "parameter '%s' is not a boolean";
+inline constexpr char kVXGlueNotANumber[] = "parameter '%s' is not a number";
+inline constexpr char kVXGlueNotAnInteger[] = "parameter '%s' is not an integer";
+inline constexpr char kVXGlueNotABinaryString[] = "parameter '%s' is not a binary string";
+inline constexpr char kVXGlueNotAString[] = "parameter '%s' is not a string";
+inline constexpr char kVXGlueBadEnumWord[] = "unknown enum element passed to parameter '%s'";
+inline constexpr char kVXGlueBadParameterCount[] = "invalid number of parameters";
+
+// What the documents say of a handler that the glue calls, made from the table and the types by which the glue
+// fetches and stores: a line of its parameters, a line of its result and a line of the glue's reports. Each entry
+// registers its description as the library is loaded.
+bool VXGlueRegisterDescription(ZKExternalHandlerFunction entry, std::string (*describe)());
+// The description of a handler, or null for one written without the glue. Good until the next call.
+const char* VXGlueDescribeHandler(ZKExternalHandlerFunction entry);
+
 namespace vx_glue {
 
 template <typename T>
@@ -131,6 +147,8 @@ struct ObjectType {
 
 template <>
 struct Type<VXString> : ObjectType<kVXValueKindString, VXString> {
+    static constexpr const char* kName = "string";
+    static constexpr const char* kRefusal = kVXGlueNotAString;
     static VXString fromText(const char* text)
     {
         return {text ? VXAutoreleased(VXNativeStringCreateWithCString(text)) : nullptr};
@@ -138,6 +156,8 @@ struct Type<VXString> : ObjectType<kVXValueKindString, VXString> {
 };
 template <>
 struct Type<VXNumber> : ObjectType<kVXValueKindNumber, VXNumber> {
+    static constexpr const char* kName = "number";
+    static constexpr const char* kRefusal = kVXGlueNotANumber;
     static VXNumber fromText(const char* text)
     {
         return {text ? VXAutoreleased(VXNativeNumberCreateWithReal(strtod(text, nullptr))) : nullptr};
@@ -145,6 +165,8 @@ struct Type<VXNumber> : ObjectType<kVXValueKindNumber, VXNumber> {
 };
 template <>
 struct Type<VXData> : ObjectType<kVXValueKindData, VXData> {
+    static constexpr const char* kName = "data";
+    static constexpr const char* kRefusal = kVXGlueNotABinaryString;
     static VXData fromText(const char* text)
     {
         return {text ? VXAutoreleased(VXNativeDataCreate(text, strlen(text))) : nullptr};
@@ -167,14 +189,20 @@ struct PlainType {
 
 template <>
 struct Type<bool> : PlainType<kVXValueKindBoolean, bool> {
+    static constexpr const char* kName = "boolean";
+    static constexpr const char* kRefusal = kVXGlueNotABoolean;
     static bool fromText(const char* text) { return text && strcasecmp(text, "true") == 0; }
 };
 template <>
 struct Type<int32_t> : PlainType<kVXValueKindInteger, int32_t> {
+    static constexpr const char* kName = "integer";
+    static constexpr const char* kRefusal = kVXGlueNotAnInteger;
     static int32_t fromText(const char* text) { return text ? static_cast<int32_t>(strtol(text, nullptr, 10)) : 0; }
 };
 template <>
 struct Type<double> : PlainType<kVXValueKindReal, double> {
+    static constexpr const char* kName = "number";
+    static constexpr const char* kRefusal = kVXGlueNotANumber;
     static double fromText(const char* text) { return text ? strtod(text, nullptr) : 0; }
 };
 
@@ -182,6 +210,19 @@ struct Type<double> : PlainType<kVXValueKindReal, double> {
 // itself.
 template <const auto& Words>
 struct Type<VXEnum<Words>> {
+    static constexpr const char* kName = "one of";
+    static constexpr const char* kRefusal = kVXGlueBadEnumWord;
+    static std::string name()
+    {
+        std::string text = kName;
+        const char* separator = " ";
+        for (const VXEnumWord& word : Words) {
+            text.append(separator).append("\"").append(word.word).append("\"");
+            separator = ", ";
+        }
+        return text;
+    }
+
     static const VXEnumWord* find(const char* text)
     {
         for (const VXEnumWord& word : Words) {
@@ -279,6 +320,59 @@ bool variant(ZKVariableRef* argv, uint32_t argc, ZKVariableRef result)
     return succeeded || VXGlueReport(result);
 }
 
+template <typename T>
+std::string typeName()
+{
+    if constexpr (requires { Type<T>::name(); })
+        return Type<T>::name();
+    else
+        return Type<T>::kName;
+}
+
+// A report of the glue with the parameter's name in it.
+std::string formatReport(const char* format, const char* parameter);
+
+// "pName: string; pTimes: integer, optional, 1", then the result, then the reports, each on a line.
+template <auto Implementation, const auto& Parameters>
+std::string describe()
+{
+    using Traits = Signature<decltype(Implementation)>;
+    std::string parameters, reports = kVXGlueBadParameterCount;
+    auto describeOne = [&]<size_t I>(std::integral_constant<size_t, I>) {
+        using Value = std::tuple_element_t<I, typename Traits::ArgumentTuple>;
+        const VXParameter& parameter = Parameters[I];
+        parameters.append(I == 0 ? "" : "; ").append(parameter.name).append(": ").append(typeName<Value>());
+        if (parameter.optional)
+            parameters.append(", optional, ").append(parameter.defaultText ? parameter.defaultText : "empty");
+        reports.append("; ").append(formatReport(Type<Value>::kRefusal, parameter.name));
+    };
+    [&]<size_t... Index>(std::index_sequence<Index...>)
+    {
+        (describeOne(std::integral_constant<size_t, Index>{}), ...);
+    }
+    (std::make_index_sequence<Traits::kCount>{});
+    std::string result = "none";
+    if constexpr (!std::is_void_v<typename Traits::ResultType>)
+        result = typeName<typename Traits::ResultType>();
+    return parameters + "\n" + result + "\n" + reports;
+}
+
+template <auto Implementation, const auto& Parameters>
+bool checkedCall(ZKVariableRef* argv, uint32_t argc, ZKVariableRef result);
+
+template <auto Implementation, const auto& Parameters, VXThread Thread>
+bool entry(ZKVariableRef* argv, uint32_t argc, ZKVariableRef result);
+
+// Instantiated with each entry, whose library then registers the entry's description as it is loaded.
+template <auto Implementation, const auto& Parameters, VXThread Thread>
+struct Description {
+    static const bool kRegistered;
+};
+
+template <auto Implementation, const auto& Parameters, VXThread Thread>
+const bool Description<Implementation, Parameters, Thread>::kRegistered =
+    VXGlueRegisterDescription(entry<Implementation, Parameters, Thread>, describe<Implementation, Parameters>);
+
 template <auto Implementation, const auto& Parameters>
 bool checkedCall(ZKVariableRef* argv, uint32_t argc, ZKVariableRef result)
 {
@@ -305,6 +399,7 @@ void onSystemThread(void* context)
 template <auto Implementation, const auto& Parameters, VXThread Thread>
 bool entry(ZKVariableRef* argv, uint32_t argc, ZKVariableRef result)
 {
+    static_cast<void>(Description<Implementation, Parameters, Thread>::kRegistered);
     if constexpr (Thread == VXThread::System) {
         CallRecord record{argv, argc, result, false};
         constexpr uint32_t kThreadHops = 4;
@@ -362,7 +457,8 @@ constexpr ZKExternalHandler VXHandlersEnd()
 // Initialises the external with the engine's table: false below interface 3, else what the start-up answers.
 bool VXGlueInitialize(const ZKExternalInterface* engine, bool (*startUp)());
 
-// The three exports of a new-style external. The start-up (bool ()) and the shutdown (void ()) may be null; both may
+// The exports of a new-style external: the three that the engine calls, and the description of each handler that the
+// documents are made from. The start-up (bool ()) and the shutdown (void ()) may be null; both may
 // run again when a stack loads the external anew.
 #define VX_EXTERNAL(name, handlers, startUp, shutDown)                                                                 \
     extern "C" __attribute__((visibility("default"))) const ZKExternalInfo* ZKExternalDescribe()                       \
@@ -370,6 +466,11 @@ bool VXGlueInitialize(const ZKExternalInterface* engine, bool (*startUp)());
         static ZKExternalInfo s_info;                                                                                  \
         s_info = {kZKExternalInfoVersion, 0, name, handlers};                                                          \
         return &s_info;                                                                                                \
+    }                                                                                                                  \
+    extern "C" __attribute__((visibility("default"))) const char* VXExternalDescribeHandler(                           \
+        ZKExternalHandlerFunction handler)                                                                             \
+    {                                                                                                                  \
+        return VXGlueDescribeHandler(handler);                                                                         \
     }                                                                                                                  \
     extern "C" __attribute__((visibility("default"))) bool ZKExternalInitialize(const ZKExternalInterface* engine)     \
     {                                                                                                                  \

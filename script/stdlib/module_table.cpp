@@ -65,10 +65,44 @@ std::vector<ParsedParameter> parseParameters(std::string_view text)
     return parameters;
 }
 
+ZKStdHandlerListener gListener = nullptr;
+
+const char* typeName(ZKStdType type)
+{
+    return type == ZKStdType::Stream ? "Stream" : kTypeSources[static_cast<size_t>(type)].name;
+}
+
+const char* modeName(Mode mode)
+{
+    return mode == Mode::Out ? "out" : mode == Mode::InOut ? "inout" : "in";
+}
+
 } // namespace
 
+void ZKStdSetHandlerListener(ZKStdHandlerListener listener)
+{
+    gListener = listener;
+}
+
+void ZKStdModule::tellListener(std::string_view handler, const char* parameterText, ZKStdType returnType,
+                               ZKStdResult result, const ZKStdType* types, uint32_t count, bool provided) const
+{
+    if (!gListener)
+        return;
+    const std::vector<ParsedParameter> parsed = parseParameters(parameterText);
+    std::string parameters;
+    for (uint32_t index = 0; index < count && index < parsed.size(); ++index) {
+        const ParsedParameter& parameter = parsed[index];
+        parameters.append(index == 0 ? "" : ", ").append(modeName(parameter.mode)).append(" ");
+        parameters.append(parameter.name).append(" as ").append(parameter.optional ? "optional " : "");
+        parameters.append(typeName(types[index]));
+    }
+    const std::string returned = std::string(result == ZKStdResult::Optional ? "optional " : "") + typeName(returnType);
+    gListener(m_name, handler, parameters, returned, provided);
+}
+
 ZKStdModule::ZKStdModule(std::string_view name, std::initializer_list<std::string_view> dependencies)
-    : ZKScriptAssembler(ZKScriptModuleKind::Module, name)
+    : ZKScriptAssembler(ZKScriptModuleKind::Module, name), m_name(name)
 {
     for (const std::string_view dependencyName : dependencies)
         m_dependencies.emplace_back(dependencyName, dependency(dependencyName));
@@ -131,6 +165,7 @@ uint32_t ZKStdModule::add(const ZKStdForeign& entry, std::string_view name)
         signatureOf(entry.parameters, entry.returnType, entry.result, entry.types, entry.byPointer, entry.count);
     const uint32_t definition = foreignHandler(name, signature, entry.name);
     m_definitions.emplace_back(name, definition);
+    tellListener(name, entry.parameters, entry.returnType, entry.result, entry.types, entry.count, true);
     return definition;
 }
 
@@ -155,6 +190,8 @@ uint32_t ZKStdModule::addAbsent(const ZKStdAbsent& entry)
                                            pointers, static_cast<uint32_t>(types.size()));
     const uint32_t definition = foreignHandler(entry.name, signature, entry.name);
     m_definitions.emplace_back(entry.name, definition);
+    tellListener(entry.name, entry.parameters, entry.returnType, ZKStdResult::Required, types.data(),
+                 static_cast<uint32_t>(types.size()), false);
     return definition;
 }
 

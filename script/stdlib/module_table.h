@@ -10,6 +10,8 @@
 #include "script/builder/assembler.h"
 
 #include <span>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 // The types that the standard library's signatures use.
@@ -129,6 +131,13 @@ struct ZKStdAbsent {
     std::initializer_list<ZKStdType> types;
 };
 
+// Told of each foreign handler that a module of the standard library declares as it is described, with its
+// signature as the builder language writes it ("in Time as Float64"), its result ("string", or "undefined" for
+// none), and whether the program provides it; for the tool that lists a library's handlers. Null in the program.
+using ZKStdHandlerListener = void (*)(std::string_view module, std::string_view handler, std::string_view parameters,
+                                      std::string_view result, bool provided);
+void ZKStdSetHandlerListener(ZKStdHandlerListener listener);
+
 // A module of the standard library being described.
 class ZKStdModule : public ZKScriptAssembler {
 public:
@@ -152,6 +161,10 @@ private:
     uint32_t signatureOf(const char* parameters, ZKStdType returnType, ZKStdResult result, const ZKStdType* types,
                          const bool* byPointer, uint32_t count);
 
+    void tellListener(std::string_view handler, const char* parameters, ZKStdType returnType, ZKStdResult result,
+                      const ZKStdType* types, uint32_t count, bool provided) const;
+
+    std::string m_name;
     std::vector<std::pair<std::string_view, uint32_t>> m_dependencies;
     uint32_t m_types[static_cast<size_t>(ZKStdType::Handler) + 1];
     bool m_hasType[static_cast<size_t>(ZKStdType::Handler) + 1] = {};
