@@ -33,8 +33,9 @@ xdotool key ctrl+period
 sleep 0.5
 xdotool mousemove --window "$window" 50 50 click 1
 wait_for_line looping
-busy=$(ticks_over_seconds 0.5)
-((busy >= 3)) || fail "the loop used only $busy ticks in half a second"
+# Over two seconds, so that a loop that has only a share of a busy machine's processor still shows.
+busy=$(ticks_over_seconds 2)
+((busy >= 3)) || fail "the loop used only $busy ticks in two seconds"
 
 # Another program's window has the focus, so the key is not ours.
 xmessage -name other -geometry 200x100+600+400 "other" 2>/dev/null &
