@@ -56,8 +56,10 @@ seen=$(watch_effect unlock)
 [[ $seen == *0000FF* && $seen == *FF0000* ]] || fail "the wipe did not show both cards: $seen"
 wait_until grep -q "^unlocked on 1 in" "$log" || fail "the unlock did not end: $(cat "$log")"
 wait_until prints FF0000 pixel_at 250 200 || fail "the first card is not red after the unlock: $(pixel_at 250 200)"
-# A very slow dissolve lasts four seconds; the abort key ends it at once.
+# A very slow dissolve lasts four seconds; the abort key ends it at once. The key goes once the handler has begun,
+# as a busy machine may take a while to get to it, and a little into the effect.
 xdotool key b
+wait_for_line "dissolving very slowly"
 sleep 0.5
 xdotool key ctrl+period
 wait_until grep -q "^abort" "$log" || fail "the effect did not end"
@@ -72,12 +74,14 @@ grep -qx "with sound " "$log" || fail "a sound file did not play: $(grep '^with 
 opacity() {
     xprop -id "$window" _NET_WM_WINDOW_OPACITY 2>/dev/null | sed -n 's/.* = //p'
 }
+# The opacity is watched until the fade says that it has ended, however late a busy machine begins it.
 xdotool key d
 fading=""
-for _ in $(seq 1 12); do
+deadline=$((SECONDS + 60))
+until logged "faded 50" || ((SECONDS > deadline)); do
     level=$(opacity)
     [[ -n $level ]] && ((level > 2500000000 && level < 4000000000)) && fading=$level
-    sleep 0.1
+    sleep 0.05
 done
 wait_for_line "faded 50"
 [[ -n $fading ]] || fail "the window never showed an opacity between full and half"
