@@ -26,9 +26,13 @@ wait_for_window Tooltips || finish
 wait_for_line ready
 
 # The window's content starts at 100,100 on the screen.
+# The stack's delay is 600 milliseconds. A look that a busy machine ends later than that tells nothing either way.
+moved=$(date +%s%N)
 xdotool mousemove --window "$window" 60 35
 sleep 0.15
-has_tooltip && fail "the tooltip showed before its delay"
+if has_tooltip && (($(date +%s%N) - moved < 600000000)); then
+    fail "the tooltip showed before its delay"
+fi
 wait_until has_tooltip || fail "no tooltip over the button"
 [[ -n ${TOOLTIP_PICTURES:-} ]] && screenshot root -crop 300x150+100+100 "$TOOLTIP_PICTURES/one_line.png"
 IFS='x+' read -r width height x y <<<"$(tooltip_geometry)"
