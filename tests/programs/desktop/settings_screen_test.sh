@@ -21,6 +21,10 @@ has_transient_window() {
     [[ -n $(transient_windows) ]]
 }
 
+has_no_transient_window() {
+    [[ -z $(transient_windows) ]]
+}
+
 start_desktop
 start_stack tests/programs/desktop/stacks/settings_screen.kiv
 wait_for_line showing
@@ -38,5 +42,6 @@ xdotool type "Zed"
 [[ -n ${SETTINGS_SNAPSHOT-} ]] && sleep 0.5 && screenshot "$screen" "${SETTINGS_SNAPSHOT%.png}-typed.png"
 xdotool mousemove --window "$screen" $((WIDTH - 40)) 22 click 1
 wait_for_line "closed Zed"
-has_transient_window && fail "the settings screen is still there"
+# The window goes from the screen a moment after the stack hears it closed.
+wait_until has_no_transient_window || fail "the settings screen is still there"
 finish
