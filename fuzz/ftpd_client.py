@@ -39,7 +39,8 @@ ACCEPT_SECONDS = 3
 COMMAND_SECONDS = 3
 LIVENESS_SECONDS = 10
 SERVER_START_SECONDS = 60
-# The port is found free and then given to the server, so another program may take it in between.
+# The port is found free and then given to the server, so another program may take it in between; the server then
+# waits for it, and is started again on another.
 SERVER_START_TRIES = 5
 # A download is cut off past this much: a REST offset far out makes a file of a terabyte that holds almost nothing.
 READ_LIMIT = 4 * 1024 * 1024
@@ -558,8 +559,11 @@ def start_server(program, place):
                            FUZZ_FTPD_STOP=stop,
                            FUZZ_FTPD_EXTERNAL=os.path.join(os.path.dirname(program), "externals", "tolvFTPD.so"))
         server = subprocess.Popen([program, "-ui", host], env=environment, stdin=subprocess.DEVNULL)
-        if wait_until_ready(server, ready):
+        if wait_until_ready(server, ready) and wait_for_greeting(port):
             return server, port, stop
+        server.kill()
+        server.wait()
+        os.unlink(ready)
     raise Fault("the server did not start")
 
 
@@ -572,7 +576,7 @@ def free_port():
 
 
 def wait_until_ready(server, ready):
-    """True once the server is ready; false when its program ended first, as it does when its port was taken."""
+    """True once the server's stack has started it; false when its program ended first."""
     deadline = time.time() + SERVER_START_SECONDS
     while not os.path.exists(ready):
         if server.poll() is not None:
@@ -582,6 +586,21 @@ def wait_until_ready(server, ready):
             raise Fault("the server did not start within %d seconds" % SERVER_START_SECONDS)
         time.sleep(0.05)
     return True
+
+
+def wait_for_greeting(port):
+    """Whether the server greets on the port within the time it may take: it listens on a thread of its own, a while
+    after the start, and not at all while another program holds the port."""
+    deadline = time.time() + SERVER_START_SECONDS
+    while time.time() < deadline:
+        try:
+            with socket.create_connection(("127.0.0.1", port), timeout=REPLY_SECONDS) as probe:
+                if probe.makefile("rb").readline().startswith(b"220"):
+                    return True
+        except OSError:
+            pass
+        time.sleep(0.05)
+    return False
 
 
 def high_water_kilobytes(pid):
