@@ -178,8 +178,17 @@ bool toProperList(ZKExecutionContext& context, ZKRef<ZKValueRef>& value, bool& c
     return becomeContainerOf<ZKProperListRef>(elements, value, converted, ZKProperListCreate);
 }
 
-bool toRecord(ZKExecutionContext& context, ZKTypeInfoRef type, ZKRef<ZKValueRef>& value, bool& converted)
+// The type that a made value takes: the declared name, where there is one, so that the machine takes the value for
+// one of that type.
+ZKTypeInfoRef madeType(const ZKResolvedTypeInfo& type)
 {
+    return type.namedType ? type.namedType : type.type;
+}
+
+bool toRecord(ZKExecutionContext& context, const ZKResolvedTypeInfo& resolved, ZKRef<ZKValueRef>& value,
+              bool& converted)
+{
+    const ZKTypeInfoRef type = resolved.type;
     if (ZKValueIs<ZKRecordRef>(value) && builtin(ZKValueGetTypeInfo(value)) == type)
         return converted = true;
     bool isArray = false;
@@ -206,13 +215,15 @@ bool toRecord(ZKExecutionContext& context, ZKTypeInfoRef type, ZKRef<ZKValueRef>
         values.push_back(std::move(fieldValue));
     }
     return becomeContainerOf<ZKRecordRef>(values, value, converted,
-                                          [type](const ZKValueRef* items, uint32_t count, ZKRecordRef& record) {
-                                              return ZKRecordCreate(type, items, count, record);
+                                          [&resolved](const ZKValueRef* items, uint32_t count, ZKRecordRef& record) {
+                                              return ZKRecordCreate(madeType(resolved), items, count, record);
                                           });
 }
 
-bool toForeign(ZKExecutionContext& context, ZKTypeInfoRef type, ZKRef<ZKValueRef>& value, bool& converted)
+bool toForeign(ZKExecutionContext& context, const ZKResolvedTypeInfo& resolved, ZKRef<ZKValueRef>& value,
+               bool& converted)
 {
+    const ZKTypeInfoRef type = resolved.type;
     if (ZKValueIs<ZKForeignValueRef>(value) && builtin(ZKValueGetTypeInfo(value)) == type)
         return converted = true;
     const ZKTypeInfoRef bridge = ZKForeignTypeInfoGetDescriptor(type)->bridgeType;
@@ -224,7 +235,7 @@ bool toForeign(ZKExecutionContext& context, ZKTypeInfoRef type, ZKRef<ZKValueRef
     if (!bridged)
         return true;
     ZKRef<ZKForeignValueRef> exported;
-    if (!ZKForeignValueExport(type, value, exported.out()))
+    if (!ZKForeignValueExport(madeType(resolved), value, exported.out()))
         return false;
     value = std::move(exported);
     return converted = true;
@@ -271,9 +282,9 @@ bool ZKEngineConvertValueToTypeInfo(ZKExecutionContext& context, ZKTypeInfoRef t
     if (target == builtin(kZKProperListTypeInfo))
         return toProperList(context, value, converted);
     if (ZKTypeInfoIsRecord(target))
-        return toRecord(context, target, value, converted);
+        return toRecord(context, resolved, value, converted);
     if (ZKTypeInfoIsForeign(target))
-        return toForeign(context, target, value, converted);
+        return toForeign(context, resolved, value, converted);
     return true;
 }
 
@@ -319,6 +330,25 @@ bool arrayOfRecord(ZKExecutionContext& context, ZKRecordRef record, ZKRef<ZKValu
     return true;
 }
 
+// A foreign value whose type has a form of the builder language's is given in that form, as the machine gives the
+// answer of a foreign handler; one whose contents are undefined is nothing. Other foreign values have no script form.
+bool importForeign(ZKExecutionContext& context, ZKRef<ZKValueRef>& value)
+{
+    const ZKForeignTypeDescriptor* descriptor = ZKForeignTypeInfoGetDescriptor(ZKValueGetTypeInfo(value));
+    if (!descriptor || descriptor->bridgeType == kZKNullTypeInfo || !descriptor->importValue)
+        return ZKErrorThrowGeneric(ZKSTR("unrepresentable value"));
+    void* contents = ZKForeignValueGetContentsPtr(ZKValueCast<ZKForeignValueRef>(value.get()));
+    if (descriptor->defined && !descriptor->defined(contents)) {
+        value = ZKRetain(kZKNull);
+        return true;
+    }
+    ZKRef<ZKValueRef> imported;
+    if (!descriptor->importValue(contents, false, imported.out()))
+        return false;
+    value = std::move(imported);
+    return ZKEngineConvertValueFromExtension(context, value);
+}
+
 } // namespace
 
 bool ZKEngineConvertValueFromExtension(ZKExecutionContext& context, ZKRef<ZKValueRef>& value)
@@ -337,6 +367,8 @@ bool ZKEngineConvertValueFromExtension(ZKExecutionContext& context, ZKRef<ZKValu
         return arrayOfList(context, ZKValueCast<ZKProperListRef>(value.get()), value);
     case ZKValueTypeCode::Record:
         return arrayOfRecord(context, ZKValueCast<ZKRecordRef>(value.get()), value);
+    case ZKValueTypeCode::Foreign:
+        return importForeign(context, value);
     default:
         return ZKErrorThrowGeneric(ZKSTR("unrepresentable value"));
     }

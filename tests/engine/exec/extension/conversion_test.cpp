@@ -92,4 +92,77 @@ TEST(ExtensionValues, ListsComeBackAsArraysAndHandlesDoNot)
     EXPECT_EQ(ZKStringToStdNative(ZKErrorGetMessage(error)), "unrepresentable value");
 }
 
+ZKRef<ZKValueRef> number(double real)
+{
+    ZKRef<ZKNumberRef> result;
+    EXPECT_TRUE(ZKNumberCreateWithReal(real, result.out()));
+    return result;
+}
+
+// The value converted to the type and back to a script value, described: what a script that sets a property or an
+// argument of the type, and reads it again, gets. "none" when it has no such form, "misfit" when the typed value is no
+// value of the type for the machine, "unrepresentable" when it has no script form.
+std::string roundTrip(ZKTypeInfoRef type, ZKRef<ZKValueRef> value)
+{
+    ZKExecutionContext context;
+    bool done = false;
+    if (!ZKEngineConvertValueToTypeInfo(context, type, value, done) || !done)
+        return ZKErrorReset(), "none";
+    if (!ZKTypeInfoConforms(ZKValueGetTypeInfo(value), type))
+        return ZKErrorReset(), "misfit";
+    if (!ZKEngineConvertValueFromExtension(context, value))
+        return ZKErrorReset(), "unrepresentable";
+    ZKRef<ZKStringRef> description;
+    return ZKValueCopyDescription(value, description.out()) ? ZKStringToStdNative(description) : "?";
+}
+
+TEST(ExtensionValues, EveryBuiltinTypeTakesAScriptValueAndGivesItBack)
+{
+    struct Case {
+        ZKTypeInfoRef type;
+        ZKRef<ZKValueRef> value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {kZKAnyTypeInfo, text("abc"), "\"abc\""},
+        {kZKBooleanTypeInfo, text("False"), "false"},
+        {kZKNumberTypeInfo, text("2.5"), "2.500000"},
+        {kZKStringTypeInfo, number(3), "\"3\""},
+        {kZKDataTypeInfo, text("ab"), "<data: 2 B>"},
+        {kZKArrayTypeInfo, text("x"), "{}"},
+        {kZKProperListTypeInfo, sparseArray({1, 2}), "{1: \"x\", 2: \"x\"}"},
+        {kZKBoolTypeInfo, text("true"), "true"},
+        {kZKBoolTypeInfo, ZKRetain(static_cast<ZKValueRef>(kZKFalse)), "false"},
+        {kZKBoolTypeInfo, text("3"), "none"},
+        {kZKIntTypeInfo, text("-7"), "-7"},
+        {kZKUIntTypeInfo, number(7), "7"},
+        {kZKFloatTypeInfo, text("1.5"), "1.500000"},
+        {kZKDoubleTypeInfo, number(0.25), "0.250000"},
+        // A pointer has no script form to be made from.
+        {kZKPointerTypeInfo, text("x"), "none"},
+    };
+    for (const Case& each : cases) {
+        ZKRef<ZKStringRef> name;
+        ZKValueCopyDescription(each.type, name.out());
+        EXPECT_EQ(roundTrip(each.type, each.value), each.expected) << ZKStringToStdNative(name);
+    }
+}
+
+// A record made from a script's array is one of the record type as the module names it.
+TEST(ExtensionValues, AnArrayBecomesARecordOfTheNamedType)
+{
+    const ZKRecordTypeFieldInfo fields[] = {{ZKNAME("x"), kZKNumberTypeInfo}, {ZKNAME("y"), kZKNumberTypeInfo}};
+    ZKRef<ZKTypeInfoRef> record;
+    ZKRef<ZKTypeInfoRef> named;
+    ASSERT_TRUE(ZKRecordTypeInfoCreate(fields, 2, kZKNullTypeInfo, record.out()));
+    ASSERT_TRUE(ZKNamedTypeInfoCreate(ZKNAME("com.example.conversion.Point"), named.out()));
+    ASSERT_TRUE(ZKNamedTypeInfoBind(named, record));
+    ZKRef<ZKArrayRef> point;
+    ASSERT_TRUE(ZKArrayCreateMutable(point.out()));
+    ASSERT_TRUE(ZKArrayStoreValue(point, ZKKeyCase::Insensitive, ZKNAME("X"), text("1")));
+    ASSERT_TRUE(ZKArrayStoreValue(point, ZKKeyCase::Insensitive, ZKNAME("y"), number(2)));
+    EXPECT_EQ(roundTrip(named, point), "{x: 1.000000, y: 2.000000}");
+    ZKNamedTypeInfoUnbind(named);
+}
+
 } // namespace
