@@ -63,7 +63,7 @@ struct CanvasObject {
     uint16_t changed = kEverything;
     std::vector<Properties> properties;
     std::vector<Opening> openings;
-    // Counted; null once the paint that made the canvas is over.
+    // Counted.
     ZKGContextRef context = nullptr;
 
     Properties& top() { return properties.back(); }
@@ -102,7 +102,7 @@ CanvasObject* canvasArgument(ZKValueRef canvas)
     return objectOf(canvas);
 }
 
-// The context to draw into; null when the canvas has let go of it.
+// The context to draw into; null when the canvas has none, as when no copy of it could be made after its paint.
 ZKGContextRef contextOf(CanvasObject* object)
 {
     return object ? object->context : nullptr;
@@ -264,7 +264,7 @@ void popProperties(CanvasObject& object)
     object.changed = kEverything;
 }
 
-// Ends what the canvas's code left saved or open, newest first, and lets go of the context.
+// Ends what the canvas's code left saved or open, newest first.
 void unwind(ZKValueRef canvas)
 {
     CanvasObject* object = objectOf(canvas);
@@ -274,7 +274,35 @@ void unwind(ZKValueRef canvas)
         if (object->context)
             (opening == Opening::Save ? ZKGContextRestore : ZKGContextEnd)(object->context);
     }
-    ZKGContextRelease(std::exchange(object->context, nullptr));
+}
+
+// A context of its own with the pixels and the transform of the given one; false when none can be made.
+bool copyContext(ZKGContextRef context, ZKGOwnedContext& copy)
+{
+    ZKGOwnedImage picture;
+    ZKGRaster raster;
+    if (!ZKGContextCopyImage(context, picture.out()) || !ZKGImageGetRaster(picture.get(), raster) ||
+        !ZKGContextCreate(int32_t(raster.width), int32_t(raster.height), ZKGContextAlpha::Transparent, copy.out()))
+        return false;
+    ZKGContextSetBlendMode(copy.get(), ZKGBlendMode::Copy);
+    ZKGContextDrawImage(copy.get(), picture.get(), {0, 0, float(raster.width), float(raster.height)},
+                        ZKGImageFilter::None);
+    ZKGContextSetBlendMode(copy.get(), ZKGBlendMode::SourceOver);
+    ZKGContextConcatCTM(copy.get(), ZKGContextGetDeviceTransform(context));
+    return ZKGContextIsValid(copy.get());
+}
+
+// A canvas that its code keeps after the paint goes on drawing, and being read, as its one reference to a context
+// promises. The paint's context draws into pixels that its lender owns, which may be gone or drawn over by then, so
+// the kept canvas is given a copy of it, pixels and transform, and every property is applied to that again.
+void keepDrawing(ZKValueRef canvas)
+{
+    CanvasObject* object = objectOf(canvas);
+    ZKGOwnedContext copy;
+    if (!object->context || !copyContext(object->context, copy))
+        copy.reset();
+    ZKGContextRelease(std::exchange(object->context, copy.take()));
+    object->changed = kEverything;
 }
 
 template <typename Value, typename Record>
@@ -330,9 +358,13 @@ ZKCanvasScope::ZKCanvasScope(ZKGContextRef context)
 
 void ZKCanvasScope::finish()
 {
-    if (std::exchange(m_finished, true) || !gCanvasState.current)
+    ZKValueRef canvas = gCanvasState.current;
+    if (std::exchange(m_finished, true) || !canvas)
         return;
-    unwind(gCanvasState.current);
+    unwind(canvas);
+    // The current canvas holds one reference; any other is the code's, which kept it.
+    if (ZKValueGetRetainCount(canvas) > 1)
+        keepDrawing(canvas);
 }
 
 ZKCanvasScope::~ZKCanvasScope()
@@ -361,7 +393,12 @@ ZK_EXPORT void ZKCanvasThisCanvas(ZKValueRef* result)
 
 ZK_EXPORT void ZKCanvasPretendToAssignToThisCanvas(ZKValueRef) {}
 
-// A canvas of its own pixels, cleared to transparent.
+ZK_EXPORT void ZKCanvasCreate(ZKGContextRef context, ZKValueRef* result)
+{
+    makeCanvas(context, *result);
+}
+
+// A canvas of its own pixels, without transparency, cleared.
 ZK_EXPORT void ZKCanvasNewCanvasWithSize(ZKProperListRef size, ZKValueRef* result)
 {
     double sides[2] = {};
@@ -372,7 +409,7 @@ ZK_EXPORT void ZKCanvasNewCanvasWithSize(ZKProperListRef size, ZKValueRef* resul
     double height = std::ceil(count == 2 ? sides[1] : sides[0]);
     ZKGOwnedContext context;
     if (!(width > 0 && height > 0 && width <= INT32_MAX && height <= INT32_MAX) ||
-        !ZKGContextCreate(int32_t(width), int32_t(height), ZKGContextAlpha::Transparent, context.out()))
+        !ZKGContextCreate(int32_t(width), int32_t(height), ZKGContextAlpha::Opaque, context.out()))
         return void(ZKErrorThrowGeneric(ZKSTR("could not create gcontext")));
     {
         ZKGScopedState state(context.get());

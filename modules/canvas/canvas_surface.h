@@ -9,13 +9,16 @@
 
 bool ZKCanvasTypeCreate();
 
+// Makes a canvas over the context, which it holds a reference to.
+ZK_EXPORT void ZKCanvasCreate(ZKGContextRef context, ZKValueRef* result);
 // Makes a canvas over the context and makes it current, handing back the canvas that was current (or null).
 ZK_EXPORT bool ZKCanvasPushCurrentCanvas(ZKGContextRef context, ZKValueRef* previous);
 // Makes the previous canvas current again and releases the one that the push made.
 ZK_EXPORT void ZKCanvasPopCurrentCanvas(ZKValueRef previous);
 
 // The current canvas for the length of a paint. When the paint is done, what its code left saved or open is
-// unwound, and the canvas lets go of the context: code that kept the canvas then draws nothing.
+// unwound; code that kept the canvas goes on drawing into a copy of the paint's pixels, which the paint's context
+// no longer sees.
 class ZKCanvasScope {
 public:
     explicit ZKCanvasScope(ZKGContextRef context);

@@ -6,6 +6,8 @@
 #include "foundation/list.h"
 #include "foundation/number.h"
 #include "foundation/proper_list.h"
+#include "graphics/context/context.h"
+#include "modules/canvas/canvas_surface.h"
 #include "tests/script/stdlib_support.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +90,22 @@ inline ZKRef<ZKValueRef> make(const char* handler, std::vector<ZKValueRef> argum
     Called called = call(handler, std::move(arguments));
     EXPECT_EQ(called.error, "") << handler;
     return called.values.back();
+}
+
+// A canvas over transparent pixels, all of them clear, which show what is drawn by their alpha alone; a canvas of its
+// own size is opaque.
+inline ZKRef<ZKValueRef> clearCanvas(int32_t width, int32_t height)
+{
+    ZKGOwnedContext context;
+    EXPECT_TRUE(ZKGContextCreate(width, height, ZKGContextAlpha::Transparent, context.out()));
+    ZKGContextSetBlendMode(context.get(), ZKGBlendMode::Clear);
+    ZKGContextAddRectangle(context.get(), {0, 0, float(width), float(height)});
+    ZKGContextFill(context.get());
+    ZKGContextSetBlendMode(context.get(), ZKGBlendMode::SourceOver);
+    ZKRef<ZKValueRef> canvas;
+    ZKCanvasCreate(context.get(), &canvas.out());
+    EXPECT_TRUE(canvas);
+    return canvas;
 }
 
 inline std::vector<uint8_t> bytesOf(ZKValueRef data)

@@ -210,7 +210,7 @@ TEST(Canvas, DrawingOperationsCoverWhatTheyShould)
          {{5, 5, 255}, {15, 15, 0}}},
     };
     for (const Case& each : cases) {
-        ZKRef<ZKValueRef> canvas = make("ZKCanvasNewCanvasWithSize", {list({double(kSize)})});
+        ZKRef<ZKValueRef> canvas = clearCanvas(kSize, kSize);
         each.draw(canvas);
         std::vector<uint8_t> argb = bytesOf(call("ZKCanvasGetPixelDataOfCanvas", {retained(canvas), nullptr}).last());
         for (const Probe& probe : each.probes)
@@ -221,7 +221,7 @@ TEST(Canvas, DrawingOperationsCoverWhatTheyShould)
 
 TEST(Canvas, TextIsDrawnAndMeasured)
 {
-    ZKRef<ZKValueRef> canvas = make("ZKCanvasNewCanvasWithSize", {list({40})});
+    ZKRef<ZKValueRef> canvas = clearCanvas(40, 40);
     call("ZKCanvasSetFont",
          {make("ZKCanvasFontMakeWithSize", {text("Sans"), flag(false), flag(false), integer(20)}).release(),
           retained(canvas)});

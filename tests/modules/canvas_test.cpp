@@ -225,20 +225,31 @@ TEST(Canvas, ImagesFromPixels)
     EXPECT_EQ(call("ZKCanvasImageGetWidth", {retained(broken), nullptr}).error, "Unable to get image geometry.");
 }
 
-TEST(Canvas, ANewCanvasIsClearAndPaintsOpaqueBlack)
+TEST(Canvas, ANewCanvasIsOpaqueAndPaintsBlack)
 {
     ZKRef<ZKValueRef> canvas = make("ZKCanvasNewCanvasWithSize", {list({10.2})});
     Called width = call("ZKCanvasGetPixelWidthOfCanvas", {retained(canvas), nullptr});
     EXPECT_EQ(width.shownLast(), "11");
-    // Nothing is drawn yet: every byte is zero.
-    std::vector<uint8_t> before = bytesOf(call("ZKCanvasGetPixelDataOfCanvas", {retained(canvas), nullptr}).last());
-    EXPECT_EQ(before, std::vector<uint8_t>(11 * 11 * 4, 0));
+    // A canvas of its own has no transparency: nothing is drawn yet, and every pixel is opaque black.
+    std::vector<uint8_t> opaqueBlack;
+    for (int pixel = 0; pixel < 11 * 11; ++pixel)
+        opaqueBlack.insert(opaqueBlack.end(), {255, 0, 0, 0});
+    EXPECT_EQ(bytesOf(call("ZKCanvasGetPixelDataOfCanvas", {retained(canvas), nullptr}).last()), opaqueBlack);
 
     ZKRef<ZKValueRef> rectangle = make("ZKCanvasRectangleMakeWithList", {list({0, 0, 11, 11})});
     ZKRef<ZKValueRef> path = make("ZKCanvasPathMakeWithRectangle", {retained(rectangle)});
+    ZKRef<ZKValueRef> paint = make("ZKCanvasSolidPaintMakeWithColor", {colour(1, 1, 1, 0.5)});
+    call("ZKCanvasSetPaint", {retained(paint), retained(canvas)});
     EXPECT_EQ(call("ZKCanvasFillPath", {retained(path), retained(canvas)}).error, "");
     std::vector<uint8_t> after = bytesOf(call("ZKCanvasGetPixelDataOfCanvas", {retained(canvas), nullptr}).last());
-    EXPECT_EQ(std::vector<uint8_t>(after.begin(), after.begin() + 4), (std::vector<uint8_t>{255, 0, 0, 0}));
+    // Half white over black stays opaque.
+    EXPECT_EQ(after[0], 255);
+    EXPECT_NEAR(after[1], 128, 1);
+    // The first shape of a canvas over a context that it was given is drawn in opaque black.
+    ZKRef<ZKValueRef> given = clearCanvas(2, 1);
+    call("ZKCanvasFillPath", {retained(path), retained(given)});
+    EXPECT_EQ(bytesOf(call("ZKCanvasGetPixelDataOfCanvas", {retained(given), nullptr}).last()),
+              (std::vector<uint8_t>{255, 0, 0, 0, 255, 0, 0, 0}));
     // Restoring or ending a layer at the bottom record does nothing.
     EXPECT_EQ(call("ZKCanvasRestoreState", {retained(canvas)}).error, "");
     EXPECT_EQ(call("ZKCanvasEndLayer", {retained(canvas)}).error, "");
@@ -250,12 +261,40 @@ TEST(Canvas, ANewCanvasIsClearAndPaintsOpaqueBlack)
     EXPECT_EQ(call("ZKCanvasThisCanvas", {nullptr}).error, "no current canvas");
 }
 
+// Code that keeps the canvas of a paint goes on drawing with it afterwards, with the transform it had, into pixels of
+// its own: those of the paint belong to whoever lent them, which draws on without it.
+TEST(Canvas, ACanvasKeptAfterItsPaintStillDraws)
+{
+    constexpr int32_t kSide = 4;
+    std::vector<uint32_t> lent(kSide * kSide, 0);
+    ZKGOwnedContext context;
+    ASSERT_TRUE(
+        ZKGContextCreateWithPixels(kSide, kSide, kSide * 4, lent.data(), ZKGContextAlpha::Transparent, context.out()));
+    ZKRef<ZKValueRef> pixel = make("ZKCanvasPathMakeWithRectangle", {box(0, 0, 1, 1)});
+    ZKRef<ZKValueRef> kept;
+    {
+        ZKCanvasScope paint(context.get());
+        kept = make("ZKCanvasThisCanvas", {});
+        call("ZKCanvasFillPath", {retained(pixel), retained(kept)});
+        call("ZKCanvasTranslate", {retained(kept), real(2), real(2)});
+    }
+    EXPECT_EQ(call("ZKCanvasFillPath", {retained(pixel), retained(kept)}).error, "");
+    std::vector<uint8_t> argb = bytesOf(call("ZKCanvasGetPixelDataOfCanvas", {retained(kept), nullptr}).last());
+    ASSERT_EQ(argb.size(), size_t(kSide * kSide * 4));
+    auto alphaAt = [&](int x, int y) { return argb[size_t(y * kSide + x) * 4]; };
+    EXPECT_EQ(alphaAt(0, 0), 255);
+    EXPECT_EQ(alphaAt(2, 2), 255);
+    EXPECT_EQ(alphaAt(1, 1), 0);
+    EXPECT_NE(lent[0], 0u);
+    EXPECT_EQ(lent[2 * kSide + 2], 0u);
+}
+
 // Path data filled by the canvas and by rsvg-convert cover the same pixels, within the rounding of their edges.
 class SvgComparison : public testing::TestWithParam<const char*> {};
 
 std::vector<uint8_t> alphaOfCanvas(const char* data, uint32_t size)
 {
-    ZKRef<ZKValueRef> canvas = make("ZKCanvasNewCanvasWithSize", {list({double(size)})});
+    ZKRef<ZKValueRef> canvas = clearCanvas(int32_t(size), int32_t(size));
     ZKRef<ZKValueRef> path = make("ZKCanvasPathMakeWithInstructionsAsString", {text(data)});
     call("ZKCanvasFillPath", {retained(path), retained(canvas)});
     std::vector<uint8_t> argb = bytesOf(call("ZKCanvasGetPixelDataOfCanvas", {retained(canvas), nullptr}).last());
