@@ -25,12 +25,24 @@ free_port() {
     python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
 
-port=$(free_port)
-"$program" -ui examples/echo_server.kiv "$port" 2>"$work/server" &
-server_pid=$!
-for ((tries = 0; tries < 200; ++tries)); do
-    grep -q "^listening on port $port\$" "$work/server" && break
-    sleep 0.1
+# start_server: starts the server on a free port, and waits for it to say that it listens. Another program may take
+# the port between the look and the server's start; the server then says so and ends, and another port is tried.
+start_server() {
+    local tries
+    port=$(free_port)
+    "$program" -ui examples/echo_server.kiv "$port" 2>"$work/server" &
+    server_pid=$!
+    for ((tries = 0; tries < 600; ++tries)); do
+        grep -q "^listening on port $port\$" "$work/server" && return 0
+        kill -0 "$server_pid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    kill "$server_pid"
+    return 1
+}
+
+for _ in 1 2 3 4 5; do
+    start_server && break
 done
 grep -q "^listening on port $port\$" "$work/server" || fail "the server never listened: $(<"$work/server")"
 
