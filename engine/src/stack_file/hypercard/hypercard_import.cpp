@@ -50,13 +50,14 @@ bool ZKHyperCardShowNews(ZKStack* stack)
     ZKStack* status = from ? from->findStackByNameString(ZKStringFromNative(kStatusStackName).get()) : nullptr;
     if (!status || !imported)
         return true;
-    // The log goes over the default stack's corner, where the stack just opened is: where the status stack was
-    // made could leave it off the screen.
+    // The log goes over the corner of the stack that it reports on, which has just opened: where the status stack
+    // was made, or centred over another stack, could leave it off the screen.
+    const ZKRectangle& target = imported.getAs<ZKStack>()->rect();
     ZKRectangle over = status->rect();
-    over.x = from->rect().x;
-    over.y = from->rect().y;
+    over.x = target.x;
+    over.y = target.y;
     status->setRect(over);
-    status->openInMode(from->rect(), ZKWindowMode::Modeless);
+    status->openInMode(over, ZKWindowMode::Modeless);
     return true;
 }
 
