@@ -208,8 +208,7 @@ public:
         std::string uri;
         if (!makeURI(pathOrURL, uri, failure) || !makePipeline(uri, failure))
             return false;
-        if (gst_element_set_state(m_playbin.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
-            !waitForAsyncDone(kLoadTimeout, failure)) {
+        if (!changeState(GST_STATE_PAUSED, kLoadTimeout, failure)) {
             unload();
             return false;
         }
@@ -242,9 +241,7 @@ public:
             return false;
         m_lastTime = std::min(time, m_duration);
         m_atEnd = false;
-        std::string failure;
-        return seekWithRate(m_playing ? m_rate : 1.0, toNanoseconds(m_lastTime)) &&
-               waitForAsyncDone(kSeekTimeout, failure);
+        return seekAndWait(m_playing ? m_rate : 1.0, toNanoseconds(m_lastTime));
     }
 
     uint32_t mediaTypes() override { return m_mediaTypes; }
@@ -329,8 +326,7 @@ public:
         m_rate = rate;
         m_atEnd = false;
         // The seek completes before playing starts, so that the time answered at once is already the new one.
-        std::string failure;
-        if (!seekWithRate(rate, toNanoseconds(from)) || !waitForAsyncDone(kSeekTimeout, failure))
+        if (!seekAndWait(rate, toNanoseconds(from)))
             return false;
         m_lastTime = m_startedFrom = from;
         m_playing = gst_element_set_state(m_playbin.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
@@ -345,9 +341,8 @@ public:
             return;
         currentTime();
         m_playing = false;
-        gst_element_set_state(m_playbin.get(), GST_STATE_PAUSED);
         std::string failure;
-        waitForAsyncDone(kSeekTimeout, failure);
+        changeState(GST_STATE_PAUSED, kSeekTimeout, failure);
     }
 
     bool step(int32_t frames) override
@@ -364,8 +359,7 @@ public:
         int64_t shown = position / int64_t(frame);
         int64_t target = std::clamp<int64_t>((shown + frames) * int64_t(frame), 0, int64_t(toNanoseconds(m_duration)));
         m_atEnd = false;
-        std::string failure;
-        if (!seekWithRate(1.0, uint64_t(target)) || !waitForAsyncDone(kSeekTimeout, failure))
+        if (!seekAndWait(1.0, uint64_t(target)))
             return false;
         m_lastTime = clampedUnits(uint64_t(target), m_timeScale);
         return true;
@@ -486,8 +480,7 @@ private:
         std::string failure;
         gst_element_set_state(m_playbin.get(), GST_STATE_READY);
         g_object_set(m_playbin.get(), "flags", flags, nullptr);
-        if (gst_element_set_state(m_playbin.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
-            !waitForAsyncDone(kLoadTimeout, failure))
+        if (!changeState(GST_STATE_PAUSED, kLoadTimeout, failure))
             return false;
         for (size_t kind = 0; kind < kNoKind; ++kind) {
             if (chosen[kind] >= 0)
@@ -581,6 +574,43 @@ private:
         m_atEnd = true;
     }
 
+    // A change of state that completes at once posts no message of its end: only one that goes on in the pipeline's
+    // threads is waited for. Waiting on one that was already done would hold the caller for the whole time out, and
+    // take a later change's end for its own.
+    bool changeState(GstState state, GstClockTime timeout, std::string& failure)
+    {
+        drainBus();
+        switch (gst_element_set_state(m_playbin.get(), state)) {
+        case GST_STATE_CHANGE_FAILURE:
+            return false;
+        case GST_STATE_CHANGE_ASYNC:
+            return waitForAsyncDone(timeout, failure);
+        case GST_STATE_CHANGE_SUCCESS:
+        case GST_STATE_CHANGE_NO_PREROLL:
+            break;
+        }
+        return true;
+    }
+
+    // A flushing seek always ends in a message of its own; what the bus held before it is handled first, so that the
+    // end of an earlier change is not taken for it.
+    bool seekAndWait(double rate, uint64_t at)
+    {
+        drainBus();
+        std::string failure;
+        return seekWithRate(rate, at) && waitForAsyncDone(kSeekTimeout, failure);
+    }
+
+    void drainBus()
+    {
+        GstPtr<GstBus> bus(gst_element_get_bus(m_playbin.get()));
+        std::string failure;
+        while (GstMessage* message = gst_bus_pop(bus.get())) {
+            handle(message, failure);
+            gst_message_unref(message);
+        }
+    }
+
     bool waitForAsyncDone(GstClockTime timeout, std::string& failure)
     {
         GstPtr<GstBus> bus(gst_element_get_bus(m_playbin.get()));
@@ -601,12 +631,7 @@ private:
     {
         if (!m_playbin)
             return;
-        GstPtr<GstBus> bus(gst_element_get_bus(m_playbin.get()));
-        std::string failure;
-        while (GstMessage* message = gst_bus_pop(bus.get())) {
-            handle(message, failure);
-            gst_message_unref(message);
-        }
+        drainBus();
         if (m_atEnd && GST_STATE(m_playbin.get()) == GST_STATE_PLAYING)
             gst_element_set_state(m_playbin.get(), GST_STATE_PAUSED);
     }
