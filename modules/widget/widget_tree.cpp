@@ -53,8 +53,10 @@ bool targetIndex(Children& children, ZKValueRef relative, bool before, size_t& i
     return true;
 }
 
-// A host that shows a view of the toolkit has it draw itself in the browse tool, and has it drawn into the context in
-// the others when it can be; without a window, as under -ui, the widget draws as any other.
+// A host that shows a view of the toolkit has it draw itself in the browse and help tools, and in the others has it
+// drawn into the context, whose outcome is the paint's, when it can be; without a window, as under -ui, the widget
+// draws as any other. The toolkit draws no view that is hidden, as a view is outside those tools: such a paint draws
+// nothing and fails, unless the view keeps a picture of its own, as the web's does.
 bool paintSelf(ZKValueRef widget, ZKGContextRef context)
 {
     ZKWidgetBase* object = ZKWidgetBase::of(widget);
@@ -64,9 +66,8 @@ bool paintSelf(ZKValueRef widget, ZKGContextRef context)
     if (layer && stack && stack->getWindow()) {
         if (host->isRunMode())
             return true;
-        // A view that cannot be drawn now, as a hidden one of the toolkit, leaves the widget to draw itself.
-        if (layer->canRenderToContext() && layer->paint(context))
-            return true;
+        if (layer->canRenderToContext())
+            return layer->paint(context);
     }
     return ZKWidgetBase::callHandler(widget, ZKNAME("OnPaint"), nullptr, 0);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A widget's native layer in a real window: the toolkit's label that its module made shows over the card in the
-# browse tool and goes in the pointer tool, a print of the card shows it, and it shows again when its card is left
-# and found again.
+# browse tool and goes in the pointer tool, where the widget's own paint does not take its place (the toolkit draws no
+# hidden view, so nothing is drawn); a print of the card shows it, and it shows again when its card is left and found
+# again.
 #
 #     native_layer_test.sh program
 source "$(dirname "$0")/desktop.sh"
