@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # With the pointer tool, dragging over the bare card selects what the marquee covers, Shift adds to the selection,
-# dragging a control moves it and dragging one of its handles resizes it.
+# dragging a control moves it and dragging one of its handles resizes it; a widget too.
 #
 #     pointer_tool_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -15,6 +15,7 @@ drag() {
     [[ -z $key ]] || xdotool keyup "$key"
 }
 
+export TALLY_MODULE=$(dirname "$program")/tally.vxm
 start_desktop
 start_stack tests/programs/desktop/stacks/pointer.kiv
 wait_for_window Pointer || finish
@@ -30,5 +31,10 @@ expect_events "moveControl B 200,120,260,150"
 # The handle at the bottom right corner follows the pointer to the nearest point of the 4-pixel grid.
 drag 260 150 300 190
 expect_events "resizeControl B 200,120,300,192"
+# Moves follow the 4-pixel grid too.
+drag 70 145 90 155
+expect_events "moveControl W 40,132,140,182"
+drag 140 180 160 190
+expect_events "resizeControl W 40,132,160,192"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish
