@@ -157,6 +157,11 @@ void ZKNativeCharsUppercase(ZKNativeChar* chars, uint32_t count)
     std::transform(chars, chars + count, chars, ZKNativeCharUppercase);
 }
 
+bool ZKUnicodeComposeToNative(ZKCodepoint base, ZKCodepoint mark, ZKNativeChar& result)
+{
+    return ZKUnicodeMapToNative(compose(base, mark), result);
+}
+
 bool ZKUnicodeComposeToWindows1252(ZKCodepoint base, ZKCodepoint mark, uint8_t& result)
 {
     ZKCodepoint composed = compose(base, mark);

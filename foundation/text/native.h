@@ -60,6 +60,7 @@ ZK_EXPORT void ZKNativeCharsLowercase(ZKNativeChar* chars, uint32_t count);
 ZK_EXPORT void ZKNativeCharsUppercase(ZKNativeChar* chars, uint32_t count);
 
 // The precomposed character for a base character followed by one combining mark.
+ZK_EXPORT bool ZKUnicodeComposeToNative(ZKCodepoint base, ZKCodepoint mark, ZKNativeChar& result);
 ZK_EXPORT bool ZKUnicodeComposeToWindows1252(ZKCodepoint base, ZKCodepoint mark, uint8_t& result);
 // Knows only the five letters that ISO 8859-15 adds to ISO 8859-1.
 ZK_EXPORT bool ZKUnicodeComposeToISO8859_15(ZKCodepoint base, ZKCodepoint mark, uint8_t& result);

@@ -99,10 +99,14 @@ TEST(NativeSet, ComposesIntoCodePages)
         }
         return count;
     };
+    EXPECT_EQ(countPairs(ZKUnicodeComposeToNative), 53);
     EXPECT_EQ(countPairs(ZKUnicodeComposeToWindows1252), 58);
     EXPECT_EQ(countPairs(ZKUnicodeComposeToISO8859_15), 5);
 
     uint8_t byte;
+    EXPECT_TRUE(ZKUnicodeComposeToNative('e', U'\u0301', byte) && byte == 0x8E);
+    EXPECT_TRUE(ZKUnicodeComposeToNative('=', U'\u0338', byte) && byte == 0xAD);
+    EXPECT_FALSE(ZKUnicodeComposeToNative(U'\u00C5', U'\u0301', byte));
     EXPECT_TRUE(ZKUnicodeCharToWindows1252(U'€', byte) && ZKWindows1252CharToUnicode(byte) == u'€');
     EXPECT_TRUE(ZKUnicodeCharToISO8859_15(U'€', byte) && byte == 0xA4);
 }
