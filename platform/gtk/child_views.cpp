@@ -116,6 +116,42 @@ void moveInside(GtkWidget* view, const ZKPlatformRectangle& rect)
     gtk_widget_queue_draw(view);
 }
 
+// The views in a moved view, itself among them, that have windows of their own, as a view of the web has.
+void collectWindowedViews(GtkWidget* view, std::vector<GtkWidget*>& views)
+{
+    if (!gtk_widget_get_visible(view))
+        return;
+    if (ZKGtkIsContainerView(view)) {
+        for (const ZKGtkPtr<GtkWidget>& child : orderedChildren(GTK_CONTAINER(view), FALSE))
+            collectWindowedViews(child.get(), views);
+    } else if (gtk_widget_get_has_window(view)) {
+        views.push_back(view);
+    }
+}
+
+void setSize(GtkWidget* view, uint32_t extraWidth)
+{
+    const ZKPlatformRectangle rect = ZKGtkViewRect(view);
+    gtk_widget_set_size_request(view, int(rect.width + extraWidth), int(rect.height));
+}
+
+// A view of the web that moves to another parent draws nothing until its page draws again, which a change of its size
+// makes it do: it is laid out once a pixel wider, and then at its size.
+void redrawAfterMove(GtkWidget* moved)
+{
+    std::vector<GtkWidget*> views;
+    collectWindowedViews(moved, views);
+    GtkWidget* window = gtk_widget_get_toplevel(moved);
+    if (views.empty() || !GTK_IS_CONTAINER(window))
+        return;
+    for (GtkWidget* view : views)
+        setSize(view, 1);
+    gtk_container_check_resize(GTK_CONTAINER(window));
+    for (GtkWidget* view : views)
+        setSize(view, 0);
+    gtk_container_check_resize(GTK_CONTAINER(window));
+}
+
 // Ranks the view just below `above`, or above all its siblings when that is null, and stacks the windows of the
 // children that have their own in the same order, so that the mouse finds the one that shows.
 void restack(GtkWidget* parent, GtkWidget* view, GtkWidget* above)
@@ -189,6 +225,7 @@ void ZKGtkPlaceView(GtkWidget* parent, GtkWidget* view, const ZKPlatformRectangl
         g_object_ref(view);
         gtk_container_remove(GTK_CONTAINER(current), view);
         put(parent, view, rect);
+        redrawAfterMove(view);
         g_object_unref(view);
     } else {
         g_object_ref_sink(view);

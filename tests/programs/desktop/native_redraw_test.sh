@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Views of the toolkit over a card that is drawn again beneath them: a browser's page and a label that lies over it,
 # both in a group that scrolls, keep their pixels through a change of the card's colour, a change to the help tool
-# and back, each relayering, a scroll of their group and a resize of the window; and they show in the order of their
-# layers.
+# and back, each relayering, a scroll of their group, a resize of the window and a move out of the group; and they
+# show in the order of their layers.
 #
 #     native_redraw_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -76,6 +76,10 @@ xdotool windowsize "$window" 360 260
 is_smaller() { look && [[ $(identify -format '%w' "$work/shot.png") == 360 ]]; }
 wait_until is_smaller || fail "the window was not resized"
 wait_until scrolled || fail "the views went when the window was resized: $(what_shows)"
+
+# Out of its group, below it, the page goes on showing, under the label that stays in the group.
+step 'set the layer of widget "Web" to 1'
+wait_until shows_both || fail "the page went when it left its group: $(what_shows)"
 
 grep -q "^error\|CRITICAL" "$log" && fail "the stack failed: $(cat "$log")"
 finish
