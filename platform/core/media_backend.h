@@ -48,6 +48,9 @@ public:
     virtual bool load(const std::string& pathOrURL, std::string& failure) = 0;
 
     virtual uint32_t duration() = 0;
+    // How far the movie has arrived, as it comes over a network; 0 for one that is not fetched as it plays, such as
+    // a file.
+    virtual uint32_t loadedTime() = 0;
     // Units per second: the container's own where it has one, else 600.
     virtual uint32_t timeScale() = 0;
     virtual uint32_t currentTime() = 0;

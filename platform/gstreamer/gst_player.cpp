@@ -23,6 +23,9 @@ struct SampleUnref {
 struct MessageUnref {
     void operator()(GstMessage* message) const { gst_message_unref(message); }
 };
+struct QueryUnref {
+    void operator()(GstQuery* query) const { gst_query_unref(query); }
+};
 
 // How a play came to its end.
 enum class PlayEnd { RanOut, Failed };
@@ -180,6 +183,8 @@ constexpr StreamKind kStreamKinds[] = {
     {"text", 1u << 2, "current-text", "n-text"},
 };
 constexpr size_t kNoKind = std::size(kStreamKinds);
+// Of GstPlayFlags: a stream from a network goes through a download buffer.
+constexpr guint kDownloadFlag = 1u << 7;
 
 size_t kindOf(const std::string& mediaType)
 {
@@ -217,6 +222,23 @@ public:
     }
 
     uint32_t duration() override { return m_duration; }
+
+    // What the pipeline's download buffer holds of the movie; a file is read where it lies, and has none.
+    uint32_t loadedTime() override
+    {
+        if (!m_playbin || !m_downloads)
+            return 0;
+        std::unique_ptr<GstQuery, QueryUnref> query(gst_query_new_buffering(GST_FORMAT_PERCENT));
+        if (!gst_element_query(m_playbin.get(), query.get()))
+            return 0;
+        GstFormat format = GST_FORMAT_UNDEFINED;
+        gint64 start = 0, stop = 0;
+        gst_query_parse_buffering_range(query.get(), &format, &start, &stop, nullptr);
+        if (format != GST_FORMAT_PERCENT || stop <= 0)
+            return 0;
+        return uint32_t(gst_util_uint64_scale(m_duration, uint64_t(std::min<gint64>(stop, GST_FORMAT_PERCENT_MAX)),
+                                              GST_FORMAT_PERCENT_MAX));
+    }
     uint32_t timeScale() override { return m_timeScale; }
 
     uint32_t currentTime() override
@@ -424,6 +446,10 @@ private:
         gst_caps_unref(caps);
         g_object_set(playbin, "uri", uri.c_str(), "video-sink", video, "audio-sink", audio, "volume", m_volume,
                      nullptr);
+        // A movie from a network is downloaded as it plays, so that how much of it has arrived can be told.
+        m_downloads = !g_str_has_prefix(uri.c_str(), "file:");
+        if (m_downloads)
+            g_object_set(playbin, "flags", playFlags() | kDownloadFlag, nullptr);
         m_videoSink = video;
         return true;
     }
@@ -646,7 +672,7 @@ private:
         m_duration = m_lastTime = m_startedFrom = m_mediaTypes = m_width = m_height = m_rangeStart = 0;
         m_rangeEnd = UINT32_MAX;
         m_tracks.clear();
-        m_playing = m_finished = m_atEnd = false;
+        m_playing = m_finished = m_atEnd = m_downloads = false;
     }
 
     GstPtr<GstElement> m_playbin;
@@ -663,6 +689,7 @@ private:
     uint32_t m_height = 0;
     double m_rate = 1;
     double m_volume = 1;
+    bool m_downloads = false;
     bool m_playing = false;
     bool m_finished = false;
     bool m_atEnd = false;

@@ -160,6 +160,8 @@ private:
     bool resolveFilePath(ZKStringRef name, ZKRef<ZKStringRef>& resolved) const;
     bool hasMovie() const;
     uint32_t duration() const;
+    // How far a movie that comes over a network has arrived; 0 for a file, and without a movie.
+    uint32_t loadedTime() const;
     uint32_t currentTime() const;
     uint32_t timeScale() const;
     // Seeks a loaded movie, else only keeps the time for the next load.

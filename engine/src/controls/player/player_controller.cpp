@@ -230,10 +230,10 @@ void ZKPlayer::drawController(ZKGraphicsContext& context)
         ZKPlayerFillBand(context, ZKRectangleMake(well.x + 4, c.y + 10, well.width - 10, 5), 10);
         context.setForeground(kGrooveColor);
         ZKPlayerFillBand(context, ZKRectangleMake(well.x + 5, c.y + 13, well.width - 12, 2), 10);
-        // What has loaded: a file loads whole, at once.
-        if (hasMovie() && duration() != 0) {
+        // What has arrived of a movie that comes over a network.
+        if (hasMovie() && loadedTime() != 0) {
             context.setForeground(kLoadedColor);
-            ZKPlayerFillBand(context, ZKRectangleMake(well.x + 5, c.y + 11, wellOffset(duration()), 3), kBandRadius);
+            ZKPlayerFillBand(context, ZKRectangleMake(well.x + 5, c.y + 11, wellOffset(loadedTime()), 3), kBandRadius);
         }
         if (hasFlag(ZKPlayerFlag::ShowSelection) && m_startTime != m_endTime && m_startTime != kZKNoPlayerTime) {
             int32_t left = well.x + 6 + wellOffset(m_startTime);

@@ -41,6 +41,11 @@ uint32_t ZKPlayer::duration() const
     return hasMovie() ? m_movie->duration() : 0;
 }
 
+uint32_t ZKPlayer::loadedTime() const
+{
+    return hasMovie() ? m_movie->loadedTime() : 0;
+}
+
 uint32_t ZKPlayer::currentTime() const
 {
     return hasMovie() ? m_movie->currentTime() : 0;

@@ -94,6 +94,7 @@ public:
     static uint32_t getCurrentTime(ZKPlayer& player) { return player.currentTime(); }
     static void setCurrentTime(ZKPlayer& player, uint32_t time) { player.setCurrentTime(time); }
     static uint32_t getDuration(ZKPlayer& player) { return player.duration(); }
+    static uint32_t getLoadedTime(ZKPlayer& player) { return player.loadedTime(); }
     static uint32_t getTimeScale(ZKPlayer& player) { return player.timeScale(); }
 
     static bool getPaused(ZKPlayer& player) { return player.isPaused(); }
@@ -233,8 +234,12 @@ public:
     static bool getDontUseQT(ZKPlayer& player) { return player.m_dontUseQT; }
     static void setDontUseQT(ZKPlayer& player, bool on) { player.m_dontUseQT = on; }
 
+    // A movie that is still arriving is loading, whether it plays or not.
     static ZKPlayerStatus getStatus(ZKPlayer& player)
     {
+        const uint32_t loaded = player.loadedTime();
+        if (loaded != 0 && loaded < player.duration())
+            return ZKPlayerStatus::Loading;
         return player.isPaused() ? ZKPlayerStatus::Paused : ZKPlayerStatus::Playing;
     }
 };
@@ -248,7 +253,7 @@ constexpr ZKPropertyEntry kRows[] = {
     readWrite<Player::getFileName, Player::setFileName>(Code::FileName),
     readWrite<Player::getFlag<DontRefresh>, Player::setFlag<DontRefresh>>(Code::DontRefresh),
     readWrite<Player::getCurrentTime, Player::setCurrentTime>(Code::CurrentTime),
-    readOnly<Player::getDuration>(Code::LoadedTime),
+    readOnly<Player::getLoadedTime>(Code::LoadedTime),
     readOnly<Player::getDuration>(Code::Duration),
     readWrite<Player::getFlag<Looping>, Player::setFlag<Looping>>(Code::Looping),
     readWrite<Player::getPaused, Player::setPaused>(Code::Paused),

@@ -14,6 +14,7 @@ class EndingMovie : public ZKPlatformPlayer {
 public:
     bool load(const std::string&, std::string&) override { return true; }
     uint32_t duration() override { return kDuration; }
+    uint32_t loadedTime() override { return 0; }
     uint32_t timeScale() override { return kDuration; }
     uint32_t currentTime() override
     {
