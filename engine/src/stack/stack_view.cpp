@@ -313,12 +313,11 @@ ZKPoint ZKStack::globalToCardPoint(ZKPoint point) const
     return applyTransform(ZKGAffineTransformInvert(getGlobalTransform()), point);
 }
 
+// The corners are mapped and the bounds made whole pixels outward; the far corner lies outside the rectangle, so a
+// rectangle keeps its size under a plain translation.
 ZKRectangle ZKStack::cardRectToGlobal(const ZKRectangle& rect) const
 {
-    ZKPoint topLeft = cardToGlobalPoint({rect.x, rect.y});
-    ZKPoint bottomRight =
-        cardToGlobalPoint({static_cast<int16_t>(rect.x + rect.width), static_cast<int16_t>(rect.y + rect.height)});
-    return ZKRectangleFromPoints(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+    return ZKRectangleGetTransformedBounds(rect, getGlobalTransform());
 }
 
 ZKPoint ZKStack::mapPointToStack(ZKPoint point, const ZKStack* other) const
