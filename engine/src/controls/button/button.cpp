@@ -426,10 +426,13 @@ void ZKButton::collapseCardData()
     }
 }
 
+// A shared hilite is held for card 0 and stays so; pasted hilites come for card 0 too, and go to the card given.
 void ZKButton::changeCardDataId(uint32_t oldId, uint32_t newId)
 {
+    if (hasFlag(ZKButtonFlag::SharedHilite))
+        return;
     for (const std::unique_ptr<ZKButtonData>& data : m_cardHilites) {
-        if (data->cardId() == oldId && oldId != 0)
+        if (data->cardId() == oldId)
             data->setCardId(newId);
     }
 }
