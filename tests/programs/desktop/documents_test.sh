@@ -13,9 +13,10 @@ export XDG_DATA_HOME=$work/data
 export XDG_DATA_DIRS=$work/none:/usr/share/mime/..
 export XDG_CONFIG_HOME=$work/config
 mkdir -p "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME"
+# The record is renamed into place whole, so that the test never reads it half written.
 cat >"$work/recorder" <<RECORDER
 #!/bin/sh
-printf '%s\n' "\$@" > "$work/recorded"
+printf '%s\n' "\$@" > "$work/recorded.part" && mv "$work/recorded.part" "$work/recorded"
 RECORDER
 chmod +x "$work/recorder"
 cat >"$XDG_DATA_HOME/applications/vxrecorder.desktop" <<ENTRY
