@@ -46,6 +46,8 @@ ZKRef<ZKStringRef> whyNotLoaded(ZKStringRef name)
         return ZKStringFromUTF8("is a folder");
     if (!ZKServicesFileExists(name))
         return ZKStringFromUTF8("no such file");
+    if (!ZKServicesOpenFile(name, ZKFileMode::Read))
+        return ZKStringFromUTF8("can't be read");
     ZKRef<ZKStringRef> reason;
     if (!ZKResultIsEmpty())
         reason = ZKRetain(ZKValueAs<ZKStringRef>(gZKScript.result->getValueRef()));

@@ -36,6 +36,12 @@ for file in empty.kiv picture.png paper.pdf notes.txt; do
     expect 2 "Startup error - $folder/$file: not a stack file" -ui "$folder/$file"
 done
 expect 2 "Startup error - /etc/passwd: not a stack file" -ui /etc/passwd
+# The superuser reads any file, so only another user meets one that can't be read.
+if (($(id -u) != 0)); then
+    printf 'script "Unreadable"\n' >"$folder/unreadable.kiv"
+    chmod 000 "$folder/unreadable.kiv"
+    expect 2 "Startup error - $folder/unreadable.kiv: can't be read" -ui "$folder/unreadable.kiv"
+fi
 # A word before the stack file that looks like an option and is none is a slip, not a file name.
 for slip in --hepl -top -i; do
     expect 2 "$program: unknown option $slip
