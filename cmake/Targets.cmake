@@ -37,12 +37,20 @@ function(zk_leave_nothing_undefined name)
     endif()
 endfunction()
 
-# Links libraries so that their exported functions can be found by name while the program runs.
+# Links libraries whole, so that their exported functions can be found by name while the program runs. They are named
+# from the top down, and the last is one that all the others stand on, which they bring in themselves: named beside
+# them, it would be linked once before the libraries that stand between and once after, and a linker that meets a
+# whole archive twice takes every object in it twice, each global with its own constructor.
 function(zk_export_libraries program)
     set_target_properties(${program} PROPERTIES ENABLE_EXPORTS ON)
     string(REPLACE ";" "," libraries "${ARGN}")
     set_target_properties(${program} PROPERTIES LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,${libraries}")
-    target_link_libraries(${program} PRIVATE ${ARGN})
+    set(above ${ARGN})
+    list(LENGTH above count)
+    if(count GREATER 1)
+        list(POP_BACK above)
+    endif()
+    target_link_libraries(${program} PRIVATE ${above})
 endfunction()
 
 # zk_add_tests(name folder libraries...) makes the GoogleTest program <name>_tests.
