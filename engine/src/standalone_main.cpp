@@ -9,9 +9,11 @@
 namespace {
 
 // The size word of an empty capsule. The section has a page of its own after everything else that is loaded
-// (standalone.ld), so the builder can grow it without moving any other.
+// (standalone.ld), so the builder can grow it without moving any other. What it grows is read past the end of this
+// array, where the address sanitizer would otherwise put a guard zone.
 constexpr size_t kProjectReserve = 8;
-[[gnu::section(".project"), gnu::used]] alignas(8) const uint8_t gProjectSection[kProjectReserve] = {};
+[[gnu::section(".project"), gnu::used,
+  clang::no_sanitize("address")]] alignas(8) const uint8_t gProjectSection[kProjectReserve] = {};
 
 } // namespace
 
