@@ -1,4 +1,5 @@
-// Brings the foundation, the fonts and the builder language with the program's modules up before the first test.
+// Brings the foundation, the engine's system services, the fonts and the builder language with the program's modules
+// up before the first test, as the program does: the canvas module reads images through the engine's files.
 #include "foundation/base.h"
 #include "foundation/system/system.h"
 #include "graphics/library.h"
@@ -6,6 +7,7 @@
 #include "render/font.h"
 #include "script/stdlib/startup.h"
 #include "support/names.h"
+#include "system/system_services.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@ class ModulesEnvironment : public testing::Environment {
     {
         ASSERT_TRUE(ZKInitialize() && ZKSInitialize());
         ZKGInitialize();
+        ASSERT_TRUE(ZKServicesCreate());
         ZKInitializeNames();
         ZKFontInitialize();
         ZKProgramModulesInstall();
@@ -27,6 +30,7 @@ class ModulesEnvironment : public testing::Environment {
     {
         ZKScriptFinalize();
         ZKModulesFinalize();
+        ZKServicesFinalize();
     }
 };
 
