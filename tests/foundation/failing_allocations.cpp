@@ -63,19 +63,28 @@ extern "C" void* __libc_realloc(void* block, size_t size) noexcept; // NOLINT(bu
 #define ZK_TESTS_ENTRY_POINT extern "C"
 #endif
 
+// Each passes its call on as a tail call, leaving no frame of its own. The leak checker counts every block that the
+// dynamic loader asked for as reachable, and it knows the asker by the frame above the allocator's: that must be the
+// loader's, not one of these.
 ZK_TESTS_ENTRY_POINT void* malloc(size_t size) noexcept
 {
-    return refuses() ? nullptr : ZK_TESTS_MALLOC(size);
+    if (refuses())
+        return nullptr;
+    [[clang::musttail]] return ZK_TESTS_MALLOC(size);
 }
 
 ZK_TESTS_ENTRY_POINT void* calloc(size_t count, size_t size) noexcept
 {
-    return refuses() ? nullptr : ZK_TESTS_CALLOC(count, size);
+    if (refuses())
+        return nullptr;
+    [[clang::musttail]] return ZK_TESTS_CALLOC(count, size);
 }
 
 ZK_TESTS_ENTRY_POINT void* realloc(void* block, size_t size) noexcept
 {
-    return refuses() ? nullptr : ZK_TESTS_REALLOC(block, size);
+    if (refuses())
+        return nullptr;
+    [[clang::musttail]] return ZK_TESTS_REALLOC(block, size);
 }
 #endif
 
