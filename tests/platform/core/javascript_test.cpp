@@ -10,13 +10,6 @@
 #include <sched.h>
 #include <thread>
 
-// The leak checker of this compiler fails as it scans the thread-local storage that JavaScriptCore's library
-// allocates, so this program, which loads it, has it scan none.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_options()
-{
-    return "use_tls=0";
-}
-
 namespace {
 
 std::optional<std::string> joined(const std::vector<std::string>& arguments)
