@@ -32,10 +32,14 @@ colour_near_mouse() {
     convert "$work/screen.png" -crop "1x1+$((X + $1))+$((Y + $2))" -format '%[pixel:p{0,0}]' info:
 }
 
-# The picture of the drag is shown with its top left corner at the mouse.
-check_drag_picture() {
-    sleep 0.3
+# The picture of the drag is shown with its top left corner at the mouse; it is looked at until it shows the drag's
+# picture, which a busy machine may draw a while after the mouse has moved.
+shows_drag_picture() {
     picture_colour=$(colour_near_mouse 8 6)
+    [[ $picture_colour == lime || $picture_colour == "srgb(0,255,0)" ]]
+}
+check_drag_picture() {
+    wait_until shows_drag_picture
 }
 
 # Takes the drag off the windows, to where nothing takes it.
