@@ -1,5 +1,5 @@
-// The global properties of printing: the settings that the next job is printed with. What needs a printer of the
-// system, its name, its settings data and its features, is not built yet.
+// The global properties of printing: the settings of the current printer, which its next job is printed with, and
+// what the printer itself answers: its name, its settings data, its features and its page.
 #include "exec/printing/print_settings.h"
 #include "exec/printing/printer.h"
 
