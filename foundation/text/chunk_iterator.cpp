@@ -390,9 +390,13 @@ ZKTextChunkType ZKChunkTypeFromCharChunkType(ZKCharChunkType type)
     return static_cast<ZKTextChunkType>(static_cast<uint32_t>(ZKTextChunkType::Codeunit) - type);
 }
 
-void ZKChunkFindEndOfWord(ZKStringRef string, ZKStringRef lineDelimiter, ZKStringOptions options, uint32_t& position)
+void ZKChunkFindEndOfWord(ZKStringRef string, ZKStringRef lineDelimiter, ZKStringOptions options,
+                          ZKTrailingSpace trailingSpace, uint32_t& position)
 {
-    position = endOfWord(ZKStringGetView(string), position, ZKStringGetView(lineDelimiter), options);
+    ZKTextView text = ZKStringGetView(string);
+    position = endOfWord(text, position, ZKStringGetView(lineDelimiter), options);
+    if (trailingSpace == ZKTrailingSpace::Included)
+        position = skipWhitespace(text, position);
 }
 
 bool ZKChunkIsAmongDelimited(ZKStringRef needle, ZKStringRef string, ZKStringRef delimiter, ZKStringOptions options,

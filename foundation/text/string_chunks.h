@@ -61,10 +61,13 @@ ZK_EXPORT bool ZKChunkClampElementIndex(ZKProperListRef list, const ZKRange* sub
 ZK_EXPORT ZKTextChunkType ZKChunkSimplifyTextChunkType(ZKStringRef string, ZKTextChunkType type);
 ZK_EXPORT ZKTextChunkType ZKChunkTypeFromCharChunkType(ZKCharChunkType type);
 
+// Whether the end of a word moves on over the white space that follows it.
+enum class ZKTrailingSpace : bool { Excluded, Included };
+
 // Moves from the start of a word to its end. A word that opens with a double quote runs to the closing quote, or to
 // the end of the line if that comes first.
 ZK_EXPORT void ZKChunkFindEndOfWord(ZKStringRef string, ZKStringRef lineDelimiter, ZKStringOptions options,
-                                    uint32_t& position);
+                                    ZKTrailingSpace trailingSpace, uint32_t& position);
 ZK_EXPORT bool ZKChunkIsAmongDelimited(ZKStringRef needle, ZKStringRef string, ZKStringRef delimiter,
                                        ZKStringOptions options, ZKRange range);
 // Whether a sought text may lie anywhere within a chunk, or must be the whole of one: an occurrence between two

@@ -145,4 +145,28 @@ TEST(ChunkIterator, FindsChunks)
     EXPECT_FALSE(iterate(Type::Character, u"abc")->isAmong(ZKSTR("ab")));
 }
 
+TEST(ChunkIterator, FindsTheEndOfAWord)
+{
+    struct Case {
+        std::u16string_view units;
+        uint32_t start;
+        ZKTrailingSpace trailingSpace;
+        uint32_t end;
+    };
+    constexpr Case cases[] = {
+        {u"ab  cd", 0, ZKTrailingSpace::Excluded, 2},
+        {u"ab  cd", 0, ZKTrailingSpace::Included, 4},
+        {u"\"a b\" \tc", 0, ZKTrailingSpace::Included, 7},
+        {u"x \"open\n  y", 2, ZKTrailingSpace::Excluded, 8},
+        {u"x \"open\n  y", 2, ZKTrailingSpace::Included, 10},
+        // Never past the end of the text.
+        {u"ab \u3000", 0, ZKTrailingSpace::Included, 4},
+    };
+    for (const Case& expected : cases) {
+        uint32_t position = expected.start;
+        ZKChunkFindEndOfWord(text(expected.units), kZKLineEndString, kFolded, expected.trailingSpace, position);
+        EXPECT_EQ(position, expected.end) << ZKStringToStdUTF8(text(expected.units));
+    }
+}
+
 } // namespace

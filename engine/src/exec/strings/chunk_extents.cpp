@@ -109,7 +109,8 @@ private:
     uint32_t endOfWord(uint32_t position) const
     {
         if (position < m_end)
-            ZKChunkFindEndOfWord(m_text, m_context.lineDelimiter(), m_context.compareOptions(), position);
+            ZKChunkFindEndOfWord(m_text, m_context.lineDelimiter(), m_context.compareOptions(),
+                                 ZKTrailingSpace::Excluded, position);
         return std::min(position, m_end);
     }
 
