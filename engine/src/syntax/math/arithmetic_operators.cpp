@@ -319,6 +319,24 @@ public:
     void compile(ZKSyntaxTraceLog& log) override { trace(log, "Math.Power", {m_left, m_right}); }
 };
 
+// The 32 bits a bitwise operand stands for. A negative number gives its two's complement, so -1 is every bit set;
+// a number beyond the signed range still reads as the unsigned one it names, as 4294967295 does.
+uint32_t bitsOf(double number)
+{
+    return number < 0 ? static_cast<uint32_t>(ZKRoundToInteger(number)) : ZKRoundToUnsigned(number);
+}
+
+template <auto Operation>
+void onBits(ZKExecutionContext& context, double left, double right, uint32_t& result)
+{
+    Operation(context, bitsOf(left), bitsOf(right), result);
+}
+
+void complementBits(ZKExecutionContext& context, double value, uint32_t& result)
+{
+    ZKMathEvalBitwiseNot(context, bitsOf(value), result);
+}
+
 template <auto Operation, ZKMethodName Method, ZKPrecedence Precedence, ZKExecError LeftError, ZKExecError RightError>
 class BitwiseOperator final : public ZKOperator {
 public:
@@ -326,7 +344,8 @@ public:
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
     {
-        ZKInvokeForResult(context, result, Operation, ZKArgument{m_left, LeftError}, ZKArgument{m_right, RightError});
+        ZKInvokeForResult(context, result, onBits<Operation>, ZKArgument{m_left, LeftError},
+                          ZKArgument{m_right, RightError});
     }
 
     bool isPure() const override { return operandsArePure(); }
@@ -339,7 +358,7 @@ public:
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
     {
-        ZKInvokeForResult(context, result, ZKMathEvalBitwiseNot, ZKArgument{m_right, BitNotBadRightOperand});
+        ZKInvokeForResult(context, result, complementBits, ZKArgument{m_right, BitNotBadRightOperand});
     }
 
     bool isPure() const override { return operandsArePure(); }
