@@ -5,6 +5,8 @@
 #include "lang/global_properties.h"
 #include "lang/property_table.h"
 #include "runloop/input_globals.h"
+#include "stack/group.h"
+#include "stack/stack_globals.h"
 #include "stack_file/hypercard/hypercard_import.h"
 
 namespace {
@@ -53,6 +55,15 @@ void ZKLegacyGetColormap(ZKStringRef& result)
     ZKStringCreateWithCString("fixed", result);
 }
 
+// The group that serves as the menu bar is chosen by a stack's own property; this one only names it.
+void ZKLegacyGetMenuBar(ZKExecutionContext& context, ZKStringRef& result)
+{
+    ZKGroup* menuBar = gZKStacks.menuBar;
+    if (!menuBar)
+        return void(result = ZKValueRetain(kZKEmptyString));
+    menuBar->getPropertyAs<ZKStringRef>(context, 0, ZKPropertyCode::LongName, ZKPropertyForm::Plain, result);
+}
+
 constexpr ZKPropertyEntry kRows[] = {
     setting<gZKLegacy, &Legacy::runtimeBehaviour>(KivRuntimeBehaviour),
     setting<gZKHyperCardImport, &ZKHyperCardImportGlobals::log>(HcImportStat),
@@ -71,6 +82,7 @@ constexpr ZKPropertyEntry kRows[] = {
     setting<gZKLegacy, &Legacy::soundChannel>(SoundChannel),
     setting<gZKPaint, &ZKPaintGlobals::multiple>(Multiple),
     setting<gZKPaint, &ZKPaintGlobals::multiSpace>(MultiSpace),
+    readWrite<ZKLegacyGetMenuBar, ZKLegacyIgnoreText>(Menubar),
     readWrite<ZKLegacyGetEmpty, ZKLegacyIgnoreText>(StackFiles),
     readWrite<ZKLegacyGetEditMenus, ZKLegacyIgnoreFlag>(EditMenus),
     readWrite<ZKLegacyGetBufferMode, ZKLegacyIgnoreText>(BufferMode),
