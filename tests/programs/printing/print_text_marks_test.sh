@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Text on a background colour, text in a stipple and shapes in a stipple printed to a PDF file: the text stays text
-# that pdftotext reads, the stipple is a tiling of PDF's own rather than a picture, and the page, drawn again by
-# pdftoppm, shows what a snapshot of the card shows, within the rounding of the two renderers.
+# Text on a background colour, text in a stipple, shapes in a stipple and a dashed hairline printed to a PDF file: the
+# text stays text that pdftotext reads, the stipple is a tiling of PDF's own rather than a picture, the hairline keeps
+# its dashes, and the page, drawn again by pdftoppm, shows what a snapshot of the card shows, within the rounding of
+# the two renderers.
 #
 #     print_text_marks_test.sh program
 set -u
@@ -61,6 +62,10 @@ yellow() { convert "$1" -fuzz 10% -fill white -opaque yellow -fill black +opaque
 printed=$(yellow "$scratch/printed.png") shown=$(yellow "$scratch/shown.png")
 ((printed > 1000 && printed * 10 > shown * 9 && printed * 10 < shown * 11)) ||
     fail "$printed pixels of the page are yellow, and $shown of the card"
+# The marquee of the selected graphic is a hairline dashed in black and white in turn, on the page as on the card.
+dark() { convert "$1" -crop 90x1+255+120 +repage -colorspace gray -threshold 50% -negate -format '%[fx:int(mean*w+0.5)]' info:; }
+printed=$(dark "$scratch/printed.png") shown=$(dark "$scratch/shown.png")
+((printed > 30 && printed < 70)) || fail "$printed of 90 pixels along the marquee are dark on the page, $shown on the card"
 differing=$(compare -metric AE -fuzz 25% "$scratch/printed.png" "$scratch/shown.png" null: 2>&1)
 ((${differing%%.*} < 1000)) || fail "the page differs from the card in $differing pixels"
 

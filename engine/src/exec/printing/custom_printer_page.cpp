@@ -331,24 +331,22 @@ ZKPrinterRectangle ZKCustomPrinterPageContext::clipOf(const ZKRectangle& clip) c
 ZKPrinterStroke ZKCustomPrinterPageContext::strokeOf(const ZKMetaStroke& stroke, std::vector<double>& dashes) const
 {
     constexpr double kMiterLimit = 10;
-    if (stroke.line.width == 0)
-        return {1, ZKPrinterCap::Butt, ZKPrinterJoin::Miter, 0, 0, nullptr, kMiterLimit};
     for (uint8_t length : stroke.dashes)
         dashes.push_back(length);
+    const bool dashed = stroke.line.style != ZKLineStyle::Solid && !dashes.empty();
+    const uint32_t dashCount = dashed ? uint32_t(dashes.size()) : 0;
+    const double* dashLengths = dashed ? dashes.data() : nullptr;
+    // A hairline keeps its dashes: a marquee is one.
+    if (stroke.line.width == 0)
+        return {1,           ZKPrinterCap::Butt, ZKPrinterJoin::Miter, dashCount, double(stroke.dashPhase),
+                dashLengths, kMiterLimit};
     const ZKPrinterCap cap = stroke.line.cap == ZKCapStyle::Butt    ? ZKPrinterCap::Butt
                              : stroke.line.cap == ZKCapStyle::Round ? ZKPrinterCap::Round
                                                                     : ZKPrinterCap::Square;
     const ZKPrinterJoin join = stroke.line.join == ZKJoinStyle::Bevel   ? ZKPrinterJoin::Bevel
                                : stroke.line.join == ZKJoinStyle::Round ? ZKPrinterJoin::Round
                                                                         : ZKPrinterJoin::Miter;
-    const bool dashed = stroke.line.style != ZKLineStyle::Solid && !dashes.empty();
-    return {double(stroke.line.width),
-            cap,
-            join,
-            dashed ? uint32_t(dashes.size()) : 0,
-            double(stroke.dashPhase),
-            dashed ? dashes.data() : nullptr,
-            stroke.miterLimit};
+    return {double(stroke.line.width), cap, join, dashCount, double(stroke.dashPhase), dashLengths, stroke.miterLimit};
 }
 
 void ZKCustomPrinterPageContext::sendPath(const ZKMetaMark& mark, const ZKPath& path, ZKGFillRule rule)
