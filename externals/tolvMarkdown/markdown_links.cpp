@@ -2,6 +2,7 @@
 // HTML tags.
 #include "externals/tolvMarkdown/markdown_renderer.h"
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -64,7 +65,7 @@ size_t mailLength(std::string_view data)
 }
 
 // The length of a tag or an automatic link in angle brackets at the start of `data`, 0 when there is none.
-size_t tagLength(std::string_view data, AutolinkKind& kind)
+size_t tagLength(std::string_view data, AutolinkKind& kind, const std::function<size_t(size_t)>& nextGreaterThan)
 {
     if (data.size() < 3 || data[0] != '<')
         return 0;
@@ -103,8 +104,7 @@ size_t tagLength(std::string_view data, AutolinkKind& kind)
             return at + 1;
         kind = AutolinkKind::None;
     }
-    while (at < data.size() && data[at] != '>')
-        ++at;
+    at = nextGreaterThan(at);
     if (at >= data.size())
         return 0;
     return at + 1;
@@ -130,7 +130,9 @@ size_t MarkdownRenderer::angleBracket(std::string& out, std::string_view text, s
 {
     const std::string_view data = text.substr(at);
     AutolinkKind kind = AutolinkKind::None;
-    const size_t end = tagLength(data, kind);
+    const size_t end = tagLength(data, kind, [&](size_t from) {
+        return static_cast<size_t>(nextOf('>', data.data() + from, data.data() + data.size()) - data.data());
+    });
     if (end <= 2)
         return 0;
     if (kind == AutolinkKind::None) {
@@ -147,23 +149,52 @@ size_t MarkdownRenderer::angleBracket(std::string& out, std::string_view text, s
 
 size_t MarkdownRenderer::linkTextEnd(std::string_view data, bool& hasLineFeed)
 {
+    const size_t close = matchingBracket(data);
+    if (close < data.size())
+        hasLineFeed = nextOf('\n', data.data() + 1, data.data() + close) < data.data() + close;
+    return close;
+}
+
+// The "]" that closes the "[" at the start of `data`, or the size of `data`. One walk notes the closing bracket of
+// every "[" that it passes, so that a text of many brackets is walked once, not once for each.
+size_t MarkdownRenderer::matchingBracket(std::string_view data)
+{
     const char* base = data.data();
     const char* end = base + data.size();
-    size_t at = 1;
-    int level = 1;
-    while (true) {
-        at = static_cast<size_t>(nextOfAny("\n[]", base + at, end) - base);
-        if (at >= data.size())
-            return at;
-        // A line feed counts even when escaped; an escaped bracket does not.
-        if (data[at] == '\n')
-            hasLineFeed = true;
-        else if (data[at - 1] != '\\' && data[at] == '[')
-            ++level;
-        else if (data[at - 1] != '\\' && --level <= 0)
-            return at;
+    const auto keyOf = [&](const char* at) { return PlaceKey{at, end, '[', kBracketSearch}; };
+    if (const auto known = m_places.find(keyOf(base)); known != m_places.end())
+        return known->second;
+    // The brackets still open, the first at the bottom.
+    std::vector<const char*> open = {base};
+    const char* at = base + 1;
+    while (!open.empty()) {
+        at = nextOfAny("[]", at, end);
+        if (at >= end)
+            break;
+        // An escaped bracket counts for nothing.
+        if (at[-1] == '\\') {
+            ++at;
+            continue;
+        }
+        if (*at == '[') {
+            const auto known = m_places.find(keyOf(at));
+            if (known == m_places.end()) {
+                open.push_back(at++);
+                continue;
+            }
+            if (at + known->second >= end)
+                break;
+            at += known->second + 1;
+            continue;
+        }
+        m_places.emplace(keyOf(open.back()), static_cast<size_t>(at - open.back()));
+        open.pop_back();
         ++at;
     }
+    // What is still open closes nowhere.
+    for (const char* unclosed : open)
+        m_places.emplace(keyOf(unclosed), static_cast<size_t>(end - unclosed));
+    return m_places.find(keyOf(base))->second;
 }
 
 bool MarkdownRenderer::inlineTarget(std::string_view data, size_t at, InlineTarget& target)

@@ -78,6 +78,7 @@ private:
     size_t link(std::string& out, std::string_view text, size_t at);
     // Where the text of a link closes: its "]", with brackets inside counted. Notes whether a line feed is inside.
     size_t linkTextEnd(std::string_view data, bool& hasLineFeed);
+    size_t matchingBracket(std::string_view data);
     // The target in parentheses after a link's text, from the "(" at `at`: the link, and a title in quotes, as
     // offsets into `data`. False when the parenthesis does not close.
     struct InlineTarget {
@@ -130,6 +131,7 @@ private:
     // What a remembered place answers: the closing candidate of each kind of `Closing`, or, past them, the next
     // candidate.
     static constexpr uint8_t kCandidateSearch = static_cast<uint8_t>(Closing::Triple) + 1;
+    static constexpr uint8_t kBracketSearch = kCandidateSearch + 1;
 
     uint32_t m_extensions;
     std::unordered_map<std::string, MarkdownReference> m_references;

@@ -186,9 +186,12 @@ size_t MarkdownRenderer::superscript(std::string& out, std::string_view text, si
     size_t begin = 1;
     size_t end = 1;
     if (data[1] == '(') {
-        begin = end = 2;
-        while (end < data.size() && data[end] != ')' && data[end - 1] != '\\')
-            ++end;
+        // Up to the ")", or just past a backslash.
+        begin = 2;
+        const char* base = data.data();
+        const char* stop = base + data.size();
+        const char* escape = nextOf('\\', base + begin, stop);
+        end = static_cast<size_t>(nextOf(')', base + begin, escape < stop ? escape + 1 : stop) - base);
         if (end == data.size())
             return 0;
     } else {
