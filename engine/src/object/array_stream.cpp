@@ -60,6 +60,8 @@ uint32_t sizeAfterType(const ZKArrayElement& element)
            payloadSize(element.value);
 }
 
+ZKIOStatus writeRecord(ZKArrayRef array, ZKObjectWriter& writer);
+
 ZKIOStatus writePayload(ZKValueRef value, ZKObjectWriter& writer)
 {
     switch (entryTypeOf(value)) {
@@ -71,10 +73,35 @@ ZKIOStatus writePayload(ZKValueRef value, ZKObjectWriter& writer)
     case EntryType::Number:
         return writer.writeFloat64(ZKNumberFetchAsReal(ZKValueCast<ZKNumberRef>(value)));
     case EntryType::Array:
-        return ZKArrayWriteToObjectStream(ZKValueCast<ZKArrayRef>(value), writer);
+        return writeRecord(ZKValueCast<ZKArrayRef>(value), writer);
     default:
         return ZKIOStatus::Normal;
     }
+}
+
+ZKIOStatus writeRecord(ZKArrayRef array, ZKObjectWriter& writer)
+{
+    ZK_IO_TRY(writer.writeUInt32(ZKArrayGetCount(array)));
+    for (const ZKArrayElement& element : ZKArrayElements(array)) {
+        ZK_IO_TRY(writer.writeUInt8(static_cast<uint8_t>(entryTypeOf(element.value))));
+        ZK_IO_TRY(writer.writeUInt32(sizeAfterType(element)));
+        ZK_IO_TRY(writer.writeNameValue(element.key, ZKTextForm::Native));
+        ZK_IO_TRY(writePayload(element.value, writer));
+    }
+    return writer.writeUInt8(static_cast<uint8_t>(EntryType::End));
+}
+
+// Counts the records as the reader does: the outermost is at depth 1, and each nested array is one deeper.
+bool recordsGoPast(ZKArrayRef array, unsigned depth)
+{
+    if (depth > kZKMaxStoredValueDepth)
+        return true;
+    for (const ZKArrayElement& element : ZKArrayElements(array)) {
+        if (entryTypeOf(element.value) == EntryType::Array &&
+            recordsGoPast(ZKValueCast<ZKArrayRef>(element.value), depth + 1))
+            return true;
+    }
+    return false;
 }
 
 ZKIOStatus readRecord(ZKArrayRef array, ZKObjectReader& reader, unsigned depth);
@@ -139,16 +166,17 @@ ZKIOStatus readRecord(ZKArrayRef array, ZKObjectReader& reader, unsigned depth)
 
 } // namespace
 
+bool ZKArrayNestsTooDeepForObjectStream(ZKArrayRef array)
+{
+    return recordsGoPast(array, 1);
+}
+
 ZKIOStatus ZKArrayWriteToObjectStream(ZKArrayRef array, ZKObjectWriter& writer)
 {
-    ZK_IO_TRY(writer.writeUInt32(ZKArrayGetCount(array)));
-    for (const ZKArrayElement& element : ZKArrayElements(array)) {
-        ZK_IO_TRY(writer.writeUInt8(static_cast<uint8_t>(entryTypeOf(element.value))));
-        ZK_IO_TRY(writer.writeUInt32(sizeAfterType(element)));
-        ZK_IO_TRY(writer.writeNameValue(element.key, ZKTextForm::Native));
-        ZK_IO_TRY(writePayload(element.value, writer));
-    }
-    return writer.writeUInt8(static_cast<uint8_t>(EntryType::End));
+    // What could not be read back is not written.
+    if (ZKArrayNestsTooDeepForObjectStream(array))
+        return ZKIOStatus::Error;
+    return writeRecord(array, writer);
 }
 
 ZKIOStatus ZKArrayReadFromObjectStream(ZKArrayRef array, ZKObjectReader& reader)

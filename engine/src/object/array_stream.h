@@ -9,7 +9,9 @@
 class ZKObjectReader;
 class ZKObjectWriter;
 
+// Refuses, writing nothing, an array whose records nest deeper than the reader takes.
 ZKIOStatus ZKArrayWriteToObjectStream(ZKArrayRef array, ZKObjectWriter& writer);
+bool ZKArrayNestsTooDeepForObjectStream(ZKArrayRef array);
 
 // Fills a mutable array.
 ZKIOStatus ZKArrayReadFromObjectStream(ZKArrayRef array, ZKObjectReader& reader);

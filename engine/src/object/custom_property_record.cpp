@@ -105,6 +105,10 @@ ZKIOStatus ZKSaveCustomPropertySection(const ZKCustomPropertySets& sets, ZKObjec
     uint32_t number = kDefaultSetNumber;
     for (const ZKCustomPropertySet* set : numberSets(sets)) {
         if (set) {
+            if (ZKArrayNestsTooDeepForObjectStream(set->values())) {
+                ZKResultSetText(kNestsTooDeep);
+                return ZKIOStatus::Error;
+            }
             ZK_IO_TRY(writer.writeUInt32(number));
             ZK_IO_TRY(ZKArrayWriteToObjectStream(set->values(), writer));
         }
