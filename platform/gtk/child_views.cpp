@@ -176,10 +176,9 @@ void restack(GtkWidget* parent, GtkWidget* view, GtkWidget* above)
 // layers' of the objects that showed them.
 void releaseViewsOf(GtkWidget* container)
 {
-    GList* children = gtk_container_get_children(GTK_CONTAINER(container));
-    for (GList* each = children; each; each = each->next)
+    const ZKGtkPtr<GList, g_list_free> children(gtk_container_get_children(GTK_CONTAINER(container)));
+    for (GList* each = children.get(); each; each = each->next)
         ZKGtkRemoveView(static_cast<GtkWidget*>(each->data));
-    g_list_free(children);
 }
 
 } // namespace
@@ -251,10 +250,9 @@ void ZKGtkMoveView(GtkWidget* view, const ZKPlatformRectangle& rect)
     moveInside(view, rect);
     if (!ZKGtkIsContainerView(view))
         return;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(view));
-    for (GList* each = children; each; each = each->next) {
+    const ZKGtkPtr<GList, g_list_free> children(gtk_container_get_children(GTK_CONTAINER(view)));
+    for (GList* each = children.get(); each; each = each->next) {
         auto* child = static_cast<GtkWidget*>(each->data);
         moveInside(child, ZKGtkViewRect(child));
     }
-    g_list_free(children);
 }

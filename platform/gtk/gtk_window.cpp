@@ -493,30 +493,40 @@ void ZKGtkWindow::present(std::span<const ZKPlatformRectangle> areas)
     gdk_display_flush(gdk_display_get_default());
 }
 
+namespace {
+
+void addRect(cairo_region_t* region, const ZKPlatformRectangle& rect)
+{
+    const cairo_rectangle_int_t added = {rect.x, rect.y, int(rect.width), int(rect.height)};
+    cairo_region_union_rectangle(region, &added);
+}
+
+// Where the holder's shown views lie, containers among them, in content coordinates.
+ZKCairoRegion regionOfViews(GtkWidget* holder)
+{
+    ZKCairoRegion views(cairo_region_create());
+    const ZKGtkPtr<GList, g_list_free> children(gtk_container_get_children(GTK_CONTAINER(holder)));
+    for (GList* each = children.get(); each; each = each->next) {
+        auto* child = static_cast<GtkWidget*>(each->data);
+        if (gtk_widget_get_visible(child))
+            addRect(views.get(), ZKGtkViewRect(child));
+    }
+    return views;
+}
+
+} // namespace
+
 // The pixels went to the content area's window outside the toolkit's drawing, over every child view that lies in the
 // areas, whether it draws into that window or has one of its own. The toolkit draws those parts again at once, the
 // new pixels first and the views above them, as it would at its next frame.
 void ZKGtkWindow::redrawChildViewsIn(std::span<const ZKPlatformRectangle> areas)
 {
-    const ZKCairoRegion views(cairo_region_create());
-    GList* children = gtk_container_get_children(GTK_CONTAINER(m_views));
-    for (GList* each = children; each; each = each->next) {
-        auto* child = static_cast<GtkWidget*>(each->data);
-        if (!gtk_widget_get_visible(child))
-            continue;
-        const ZKPlatformRectangle rect = ZKGtkViewRect(child);
-        const cairo_rectangle_int_t placed = {rect.x, rect.y, int(rect.width), int(rect.height)};
-        cairo_region_union_rectangle(views.get(), &placed);
-    }
-    g_list_free(children);
+    const ZKCairoRegion views = regionOfViews(m_views);
     if (cairo_region_is_empty(views.get()))
         return;
-
     const ZKCairoRegion presented(cairo_region_create());
-    for (const ZKPlatformRectangle& area : areas) {
-        const cairo_rectangle_int_t rect = {area.x, area.y, int(area.width), int(area.height)};
-        cairo_region_union_rectangle(presented.get(), &rect);
-    }
+    for (const ZKPlatformRectangle& area : areas)
+        addRect(presented.get(), area);
     cairo_region_intersect(views.get(), presented.get());
     if (cairo_region_is_empty(views.get()))
         return;
