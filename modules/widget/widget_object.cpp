@@ -206,10 +206,7 @@ bool ZKWidgetBase::hasHandler(ZKValueRef widget, ZKNameRef name)
     ZKWidgetBase* object = ZKWidgetBase::of(widget);
     ZKScriptModule* module = object && object->instance ? ZKScriptGetModuleOfInstance(object->instance) : nullptr;
     ZKTypeInfoRef signature = nullptr;
-    if (module && ZKScriptQueryHandlerSignatureOfModule(module, name, signature))
-        return true;
-    ZKErrorReset();
-    return false;
+    return module && ZKScriptQueryHandlerSignatureOfModule(module, name, signature);
 }
 
 bool ZKWidgetBase::callHandler(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments, uint32_t count,

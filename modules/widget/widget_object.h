@@ -50,11 +50,11 @@ struct ZKWidgetBase {
     // In the parent's coordinates; a root's is its control's rectangle on the card.
     static ZKGRectangle getFrame(ZKValueRef widget);
     static bool isDisabled(ZKValueRef widget);
+    // Whether the widget's module defines a handler of that name; false for a widget without an instance.
+    static bool hasHandler(ZKValueRef widget, ZKNameRef name);
     // Handler calls. Arguments are borrowed; `result` receives a new reference. A missing handler answers success.
     // Plain calls keep scripts away from the engine and report a failure to the host's errorDialog; dispatches make the
     // host the target, and leave a failure pending when there is no host.
-    // Whether the widget's module defines a handler of that name.
-    static bool hasHandler(ZKValueRef widget, ZKNameRef name);
     static bool callHandler(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments, uint32_t count,
                             ZKRef<ZKValueRef>* result = nullptr);
     static bool dispatch(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments = nullptr, uint32_t count = 0,
