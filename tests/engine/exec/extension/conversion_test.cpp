@@ -140,6 +140,14 @@ TEST(ExtensionValues, EveryBuiltinTypeTakesAScriptValueAndGivesItBack)
         {kZKDoubleTypeInfo, number(0.25), "0.250000"},
         // A pointer has no script form to be made from.
         {kZKPointerTypeInfo, text("x"), "none"},
+        {kZKSizeTypeInfo, text("12"), "12"},
+        {kZKSSizeTypeInfo, text("-12"), "-12"},
+        {kZKUIntTypeInfo, text("-1"), "none"},
+        {kZKSizeTypeInfo, number(-1), "none"},
+        // An integer too large for the type is stored as the largest that it holds.
+        {kZKIntTypeInfo, number(1e20), "2147483647"},
+        {kZKNameTypeInfo, text("x"), "none"},
+        {kZKListTypeInfo, text("x"), "none"},
     };
     for (const Case& each : cases) {
         ZKRef<ZKStringRef> name;
