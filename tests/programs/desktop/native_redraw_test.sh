@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Views of the toolkit over a card that is drawn again beneath them: a browser's page and a label that lies over it,
 # both in a group that scrolls, keep their pixels through a change of the card's colour, a change to the help tool
-# and back, each relayering, a scroll of their group, a resize of the window and a move out of the group; and they
-# show in the order of their layers.
+# and back, each relayering, a scroll of their group, a resize of the window, a move of their group into another
+# group and a move out of the group; and they show in the order of their layers.
 #
 #     native_redraw_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -76,6 +76,16 @@ xdotool windowsize "$window" 360 260
 is_smaller() { look && [[ $(identify -format '%w' "$work/shot.png") == 360 ]]; }
 wait_until is_smaller || fail "the window was not resized"
 wait_until scrolled || fail "the views went when the window was resized: $(what_shows)"
+
+# Their group, moved into another group, takes its views along into that group's container.
+step 'create button "Other"'
+step 'set the rect of button "Other" to 20,220,100,250'
+step 'group button "Other"'
+step 'set the name of the last group to "Outer"'
+step 'relayer group "Box" after button "Other"'
+step 'write "owner:" && the short name of the owner of group "Box" & return to stderr'
+wait_for_line "owner: Outer"
+wait_until scrolled || fail "the views went when their group moved into another: $(what_shows)"
 
 # Out of its group, below it, the page goes on showing, under the label that stays in the group.
 step 'set the layer of widget "Web" to 1'
