@@ -42,8 +42,12 @@ ZK_EXPORT int32_t ZKUnicodeGetIntegerProperty(ZKCodepoint codepoint, ZKUnicodePr
 // NaN for any property but NumericValue.
 ZK_EXPORT double ZKUnicodeGetNumericValue(ZKCodepoint codepoint, ZKUnicodeProperty property);
 ZK_EXPORT ZKCodepoint ZKUnicodeMapCodepoint(ZKCodepoint codepoint, ZKUnicodeProperty property);
-// Terminated text that is good until the next call; null for a property that is not a mapping to text.
+// Terminated text that is good until the next call; null for a property that is not a mapping to text: only the full
+// case folding, the full lower- and upper-case mappings and the two names are.
 ZK_EXPORT const ZKUniChar* ZKUnicodeMapString(ZKCodepoint codepoint, ZKUnicodeProperty property);
+// The value of any string property (Age to UppercaseMapping) as terminated text, good until the next call of this
+// function, ZKUnicodeMapString or ZKUnicodeGetPropertyOfRun; null for the other properties.
+ZK_EXPORT const ZKUniChar* ZKUnicodeGetPropertyText(ZKCodepoint codepoint, ZKUnicodeProperty property);
 // The long name of a value of an enumerated property, or null.
 ZK_EXPORT const char* ZKUnicodeGetPropertyValueName(ZKUnicodeProperty property, int32_t value);
 // One value for each code unit; both units of a surrogate pair get the pair's. False when a value does not fit the

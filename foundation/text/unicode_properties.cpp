@@ -68,7 +68,7 @@ const ZKUniChar* keepText(const icu::UnicodeString& text)
     return keepText(std::u16string(text.getBuffer(), text.getBuffer() + text.length()));
 }
 
-const ZKUniChar* mapToText(UChar32 codepoint, Property property)
+const ZKUniChar* propertyText(UChar32 codepoint, Property property)
 {
     icu::UnicodeString character(codepoint);
     switch (property) {
@@ -88,6 +88,22 @@ const ZKUniChar* mapToText(UChar32 codepoint, Property property)
     case Property::Unicode1Name:
         // Both properties are obsolete, and ICU has no value of them for any character.
         return u"";
+    default:
+        return nullptr;
+    }
+}
+
+// The mappings that the character layer answers as text; its other string properties are answered through
+// ZKUnicodeGetPropertyText alone.
+const ZKUniChar* mapToText(UChar32 codepoint, Property property)
+{
+    switch (property) {
+    case Property::CaseFolding:
+    case Property::LowercaseMapping:
+    case Property::UppercaseMapping:
+    case Property::Name:
+    case Property::Unicode1Name:
+        return propertyText(codepoint, property);
     default:
         return nullptr;
     }
@@ -173,6 +189,12 @@ const ZKUniChar* ZKUnicodeMapString(ZKCodepoint codepoint, Property property)
 {
     mappedTexts().clear();
     return mapToText(codepoint, property);
+}
+
+const ZKUniChar* ZKUnicodeGetPropertyText(ZKCodepoint codepoint, Property property)
+{
+    mappedTexts().clear();
+    return propertyText(codepoint, property);
 }
 
 const char* ZKUnicodeGetPropertyValueName(Property property, int32_t value)

@@ -16,11 +16,15 @@ using Property = ZKUnicodeProperty;
 TEST(Unicode, AnswersProperties)
 {
     EXPECT_EQ(ZKUnicodeMapString(U'ß', Property::UppercaseMapping), u"SS"sv);
-    EXPECT_EQ(ZKUnicodeMapString(U'ß', Property::TitlecaseMapping), u"Ss"sv);
     EXPECT_EQ(ZKUnicodeMapString('A', Property::Name), u"LATIN CAPITAL LETTER A"sv);
-    EXPECT_EQ(ZKUnicodeMapString(U'€', Property::Age), u"2.1"sv);
-    EXPECT_EQ(ZKUnicodeMapString('A', Property::IsoComment), u""sv);
-    EXPECT_EQ(ZKUnicodeMapString('A', Property::Script), nullptr);
+    // The other string properties are not mappings, but they have text of their own.
+    for (Property property : {Property::Age, Property::IsoComment, Property::TitlecaseMapping, Property::Script})
+        EXPECT_EQ(ZKUnicodeMapString(U'ß', property), nullptr);
+    EXPECT_EQ(ZKUnicodeGetPropertyText(U'ß', Property::TitlecaseMapping), u"Ss"sv);
+    EXPECT_EQ(ZKUnicodeGetPropertyText(U'ß', Property::UppercaseMapping), u"SS"sv);
+    EXPECT_EQ(ZKUnicodeGetPropertyText(U'€', Property::Age), u"2.1"sv);
+    EXPECT_EQ(ZKUnicodeGetPropertyText('A', Property::IsoComment), u""sv);
+    EXPECT_EQ(ZKUnicodeGetPropertyText('A', Property::Script), nullptr);
     EXPECT_EQ(ZKUnicodeMapCodepoint('(', Property::BidiPairedBracket), U')');
     EXPECT_EQ(ZKUnicodeMapCodepoint('A', Property::Age), kZKNoCodepoint);
     EXPECT_EQ(ZKUnicodeGetNumericValue(U'½', Property::NumericValue), 0.5);

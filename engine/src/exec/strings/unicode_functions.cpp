@@ -181,7 +181,7 @@ ZKRef<ZKValueRef> propertyValue(ZKCodepoint codepoint, Property property)
         return numberValue(ZKUnicodeGetNumericValue(codepoint, property));
     if (property <= kLastCodepointMapping)
         return codepointText(ZKUnicodeMapCodepoint(codepoint, property));
-    const ZKUniChar* mapped = ZKUnicodeMapString(codepoint, property);
+    const ZKUniChar* mapped = ZKUnicodeGetPropertyText(codepoint, property);
     ZKRef<ZKStringRef> text;
     ZKStringCreateWithChars(mapped ? mapped : u"", mapped ? std::char_traits<ZKUniChar>::length(mapped) : 0,
                             text.out());
