@@ -26,7 +26,8 @@ bool ZKChunk::evalVariableChunk(ZKExecutionContext& context, ZKMarkOptions optio
         return context.fail(ZKExecError::ChunkCantFindSubstring);
     }
     ZKTextSelection selection;
-    if (!m_destination->evalContainer(context, result.container) || !selection.evaluate(context, m_textTerms))
+    if (!m_destination->evalContainer(context, result.container) ||
+        !selection.evaluate(context, m_textTerms, {}, options))
         return context.fail(ZKExecError::ChunkCantFindSubstring);
     result.container.variable().clearOwnName();
     result.type = selection.finestType();
@@ -61,7 +62,7 @@ bool ZKChunk::evalObjectChunk(ZKExecutionContext& context, ZKMarkOptions options
     // The numbers come before the text, because working them out may run a script that changes or deletes the object.
     const ZKObjectHandle handle(result.object);
     ZKTextSelection selection;
-    if (!selection.evaluate(context, m_textTerms, adopted))
+    if (!selection.evaluate(context, m_textTerms, adopted, options))
         return context.fail(ZKExecError::ChunkCantFindSubstring);
     if (!handle)
         return context.fail(ZKExecError::ChunkCantFindObject);
@@ -95,7 +96,7 @@ bool ZKChunk::evalUrlChunk(ZKExecutionContext& context, ZKMarkOptions options, Z
     ZKRef<ZKValueRef> contents;
     ZKURLGetContents(context, result.url, contents.out());
     ZKTextSelection selection;
-    return (!context.hasFailed() && selection.evaluate(context, m_textTerms) &&
+    return (!context.hasFailed() && selection.evaluate(context, m_textTerms, {}, options) &&
             selection.mark(context, contents, options, result.mark)) ||
            context.fail(ZKExecError::ChunkCantFindSubstring);
 }

@@ -5,6 +5,8 @@
 #include "lang/unboxed.h"
 #include "support/exec_errors.h"
 
+#include <cstdio>
+
 namespace {
 
 bool evalIndex(ZKExecutionContext& context, ZKExpression& operand, ZKExecError error, int32_t& index)
@@ -20,27 +22,33 @@ bool evalIndex(ZKExecutionContext& context, ZKExpression& operand, ZKExecError e
 } // namespace
 
 bool ZKTextSelection::evaluate(ZKExecutionContext& context, std::span<const ZKChunkReference> terms,
-                               std::span<const ZKChunkReference> adopted)
+                               std::span<const ZKChunkReference> adopted, ZKMarkOptions options)
 {
     auto other = adopted.begin();
     for (const ZKChunkReference& term : terms) {
         for (; other != adopted.end() && other->type <= term.type; ++other) {
-            if (!append(context, *other))
+            if (!append(context, *other, options))
                 return false;
         }
-        if (finestType() != term.type && !append(context, term))
+        if (finestType() != term.type && !append(context, term, options))
             return false;
     }
-    return std::all_of(other, adopted.end(), [&](const ZKChunkReference& term) { return append(context, term); });
+    return std::all_of(other, adopted.end(),
+                       [&](const ZKChunkReference& term) { return append(context, term, options); });
 }
 
-bool ZKTextSelection::append(ZKExecutionContext& context, const ZKChunkReference& term)
+bool ZKTextSelection::append(ZKExecutionContext& context, const ZKChunkReference& term, ZKMarkOptions options)
 {
     Level& level = m_levels[m_count++];
     level.type = term.type;
     level.form = term.form;
+    if (term.form != ZKOrdinal::Expression && !ZKOrdinalSelectsText(term.form)) {
+        if (options.fill || options.includeDelimiter)
+            std::fputs("ZKChunk: ERROR bad extents\n", stderr);
+        return context.fail(ZKExecError::ChunkBadExtentsProvided);
+    }
     if (term.form != ZKOrdinal::Expression)
-        return ZKOrdinalSelectsText(term.form) || context.fail(ZKExecError::ChunkBadExtentsProvided);
+        return true;
 
     if (!evalIndex(context, *term.start, ZKExecError::ChunkBadRangeStart, level.first))
         return false;

@@ -9,8 +9,9 @@
 class ZKTextSelection {
 public:
     // An adopted term takes the place of the chunk's own term of the same type. Both lists are outermost first.
+    // A put or a delete, told by the options, also says on standard error that an ordinal names no text.
     bool evaluate(ZKExecutionContext& context, std::span<const ZKChunkReference> terms,
-                  std::span<const ZKChunkReference> adopted = {});
+                  std::span<const ZKChunkReference> adopted = {}, ZKMarkOptions options = {});
 
     bool isEmpty() const { return m_count == 0; }
     ZKChunkType finestType() const { return isEmpty() ? ZKChunkType::Undefined : m_levels[m_count - 1].type; }
@@ -33,7 +34,7 @@ private:
         int32_t last;
     };
 
-    bool append(ZKExecutionContext& context, const ZKChunkReference& term);
+    bool append(ZKExecutionContext& context, const ZKChunkReference& term, ZKMarkOptions options);
 
     std::array<Level, kMaxLevels> m_levels;
     uint32_t m_count = 0;
