@@ -86,17 +86,23 @@ void ZKStringsEvalIsAmongTheChunksOf(ZKExecutionContext& context, ZKChunkType ty
         result = ZKStringSubstringIsEqualTo(whole, chunks->range(), part, context.compareOptions());
 }
 
+// No bytes are among any others, as no empty text is among the chunks of a text.
 void ZKStringsEvalIsAmongTheBytesOf(ZKExecutionContext&, ZKDataRef part, ZKDataRef whole, bool& result)
 {
-    result = ZKDataGetChars(whole).find(ZKDataGetChars(part)) != std::string_view::npos;
+    result = !ZKDataIsEmpty(part) && ZKDataGetChars(whole).find(ZKDataGetChars(part)) != std::string_view::npos;
 }
 
+// An array, a value with no text, and the empty text are no ASCII string; nor is a text that holds a NUL, which a C
+// string would end at.
 void ZKStringsEvalIsAscii(ZKExecutionContext& context, ZKValueRef value, bool& result)
 {
+    result = false;
     ZKRef<ZKStringRef> text;
-    if (!context.check(context.convertToString(value, text)))
+    if (ZKValueIs<ZKArrayRef>(value) || !context.convertToString(value, text) || ZKStringIsEmpty(text))
         return;
     result = true;
-    for (uint32_t index = 0; result && index < ZKStringGetLength(text); ++index)
-        result = ZKStringGetCharAtIndex(text, index) < kZKAsciiLimit;
+    for (uint32_t index = 0; result && index < ZKStringGetLength(text); ++index) {
+        const ZKUniChar unit = ZKStringGetCharAtIndex(text, index);
+        result = unit != 0 && unit < kZKAsciiLimit;
+    }
 }
