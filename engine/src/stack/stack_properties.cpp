@@ -203,6 +203,16 @@ public:
     }
     static void setStackFiles(ZKStack& stack, ZKStringRef text) { stack.setStackFiles(text); }
 
+    // A main stack is held by the engine, which no script can name, so it has no owner; a substack's owner is its main
+    // stack, named in full by the plain form.
+    template <ZKNameForm form>
+    static void getOwner(ZKStack& stack, ZKStringRef& name)
+    {
+        if (!stack.isSubstack() || !stack.owner())
+            return void(name = ZKValueRetain(kZKEmptyString));
+        name = stack.owner()->formatName(form == ZKNameForm::Name ? ZKNameForm::LongId : form).release();
+    }
+
     static void getMenubar(ZKStack& stack, ZKStringRef& name)
     {
         name = ZKValueRetain(ZKNameGetString(stack.m_menubar));
@@ -415,6 +425,10 @@ constexpr auto kRows = joinRows(
     readOnly<Stack::getZero>(Code::FreeSize),
     readWrite<Stack::getLockScreen, Stack::setLockScreen>(Code::LockScreen),
     readWrite<Stack::getStackFiles, Stack::setStackFiles>(Code::StackFiles),
+    readOnly<Stack::getOwner<ZKNameForm::Name>>(Code::Owner),
+    readOnly<Stack::getOwner<ZKNameForm::ShortName>>(Code::ShortOwner),
+    readOnly<Stack::getOwner<ZKNameForm::AbbreviatedName>>(Code::AbbreviatedOwner),
+    readOnly<Stack::getOwner<ZKNameForm::LongName>>(Code::LongOwner),
     readWrite<Stack::getMenubar, Stack::setMenubar>(Code::Menubar),
     readWrite<Stack::getEditMenus, Stack::setEditMenus>(Code::EditMenus),
     readOnly<Stack::getScroll>(Code::VScroll),
