@@ -5,6 +5,7 @@
 #include "foundation/name.h"
 #include "foundation/number.h"
 #include "foundation/string.h"
+#include "lang/exec_value.h"
 #include "lang/execution_context.h"
 #include "support/exec_errors.h"
 #include "support/text_bridge.h"
@@ -32,7 +33,7 @@ std::optional<std::vector<int32_t>> indicesOf(const ZKExecutionContext& context,
         double number = 0;
         if (comma == start || !context.convertToReal(ZKStringFromNative(text.substr(start, comma - start)), number))
             return std::nullopt;
-        indices.push_back(static_cast<int32_t>(number));
+        indices.push_back(ZKRoundToInteger(number));
         if (comma == text.size())
             return indices;
         start = comma + 1;
