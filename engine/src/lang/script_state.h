@@ -27,6 +27,9 @@ struct ZKScriptState {
     // While either is set, a failure is not offered to the debugger.
     int32_t tryDepth = 0;
     bool lockErrorDialogs = false;
+    // While above zero, a message that the engine sends leaves its errors to the command that caused it, as inside a
+    // try, rather than reporting them: the go command fails with those of the card messages, or reports them itself.
+    int32_t errorsForCommandDepth = 0;
 
     // The context that made the innermost handler call or dispatch in progress.
     ZKExecutionContext* currentContext = nullptr;

@@ -179,7 +179,7 @@ ZKExecStatus ZKObject::sendMessage(ZKNameRef name, ZKParameter* parameters, ZKMe
         status = deliver(*this, name, parameters);
     }
 
-    if (status != Error || gZKErrorLockCount > 0 || gZKScript.tryDepth > 0) {
+    if (status != Error || gZKErrorLockCount > 0 || gZKScript.tryDepth > 0 || gZKScript.errorsForCommandDepth > 0) {
         if (!send)
             gZKScript.result->clear();
     } else if (gZKSystem.noUserInterface) {

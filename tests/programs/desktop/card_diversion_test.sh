@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A handler of "closeCard", "preOpenCard" or "openCard" that goes to a third card ends the change there; one that fails
-# leaves the card that it was sent to current, stops the messages after it, and fails the go command with its error.
+# leaves the card that it was sent to current, stops the messages after it, and fails the go command with its error. An
+# error in a change that was overtaken is reported, once, and never caught later in place of another.
 #
 #     card_diversion_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -22,6 +23,11 @@ closeCard throws
   closeCard of One
   caught boom
   then on One
+closeCard strays
+  closeCard of One
+  closeCard of One
+  then on Three
+  errorDialog 379
 preOpenCard goes
   closeCard of One
   preOpenCard of Two
@@ -31,6 +37,10 @@ preOpenCard fails
   preOpenCard of Two
   caught 379
   then on Two
+preOpenCard fails uncaught
+  closeCard of One
+  preOpenCard of Two
+  errorDialog 379 from nextCase
 openCard goes
   closeCard of One
   preOpenCard of Two

@@ -1,6 +1,7 @@
 // Going from card to card, and to the cards of other stacks, which open.
 #include "exec/objects/card_navigation.h"
 
+#include "foundation/scope_guard.h"
 #include "foundation/string.h"
 #include "lang/debugger.h"
 #include "lang/execution_context.h"
@@ -15,6 +16,7 @@
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
 #include "stack/visual_effect.h"
+#include "support/error_list.h"
 #include "support/exec_errors.h"
 #include "support/names.h"
 #include "support/numbers.h"
@@ -108,6 +110,25 @@ void hide(ZKStack& stack)
         stack.setFlag(ZKObjectFlag::Visible, false);
 }
 
+// The card change of the go command. A handler that failed while its card was still current fails the command too,
+// which carries its errors up to a try or to the report of the handler that went. Only a change that another
+// navigation or a closed stack overtook has succeeded; a failure within it is reported then, as nothing catches it,
+// rather than left in the error list for the next catch to find.
+bool changeCard(ZKExecutionContext& context, ZKStack& stack, ZKCard* card)
+{
+    const bool hadErrors = !gZKExecErrors.isEmpty();
+    ZKExecStatus status;
+    {
+        const ZKScopedValue carried(gZKScript.errorsForCommandDepth, gZKScript.errorsForCommandDepth + 1);
+        status = stack.gotoCard(card, {.byGoCommand = true});
+    }
+    if (status != ZKExecStatus::Normal)
+        return false;
+    if (!hadErrors && !gZKExecErrors.isEmpty() && context.object())
+        context.object()->sendErrorDialog();
+    return true;
+}
+
 // The running button shows the card's stack as its menu, next to itself.
 void goCardAsMenu(ZKExecutionContext& context, ZKCard& card, ZKWindowMode mode, bool visible)
 {
@@ -121,10 +142,7 @@ void goCardAsMenu(ZKExecutionContext& context, ZKCard& card, ZKWindowMode mode, 
     ZKObjectHandle handle(&stack);
     ZKScopedTraceOff untraced;
     ZKScopedContextPush interrupted(context);
-    // A handler that failed while its card was still current fails the command too; only a change that another
-    // navigation or a closed stack overtook has succeeded.
-    if (stack.gotoCard(&card, {.byGoCommand = true}) != ZKExecStatus::Normal ||
-        (handle && !stack.openInMode(anchor, mode)))
+    if (!changeCard(context, stack, &card) || (handle && !stack.openInMode(anchor, mode)))
         context.setStatus(ZKExecStatus::Error);
 }
 
@@ -172,9 +190,7 @@ void ZKInterfaceExecGoCard(ZKExecutionContext& context, ZKCard* card, ZKStringRe
     bool opened = true;
     {
         ZKScopedContextPush interrupted(context);
-        // A handler that failed while its card was still current fails the command too; only a change that another
-        // navigation or a closed stack overtook has succeeded.
-        changed = !handle || stack.gotoCard(card, {.byGoCommand = true}) == ZKExecStatus::Normal;
+        changed = !handle || changeCard(context, stack, card);
         if (changed && handle)
             opened = stack.openInMode(anchor, mode, parent);
     }
