@@ -162,6 +162,8 @@ private:
     uint32_t duration() const;
     // How far a movie that comes over a network has arrived; 0 for a file, and without a movie.
     uint32_t loadedTime() const;
+    // Whether some of the movie has arrived, but not all of it.
+    bool isArriving() const;
     uint32_t currentTime() const;
     uint32_t timeScale() const;
     // Seeks a loaded movie, else only keeps the time for the next load.

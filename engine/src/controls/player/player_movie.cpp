@@ -20,6 +20,8 @@ namespace {
 
 // How often a playing movie is looked at for passed callbacks and its end.
 constexpr uint32_t kTickMilliseconds = 10;
+// While a movie that does not play is still arriving, its controller shows how much has, ten times a second.
+constexpr uint32_t kArrivalTickMilliseconds = 100;
 constexpr double kFullVolume = 100;
 
 // Null where the media library cannot be loaded: no movie loads then.
@@ -44,6 +46,12 @@ uint32_t ZKPlayer::duration() const
 uint32_t ZKPlayer::loadedTime() const
 {
     return hasMovie() ? m_movie->loadedTime() : 0;
+}
+
+bool ZKPlayer::isArriving() const
+{
+    const uint32_t loaded = loadedTime();
+    return loaded != 0 && loaded < duration();
 }
 
 uint32_t ZKPlayer::currentTime() const
@@ -175,6 +183,8 @@ bool ZKPlayer::prepare()
     applySelection(false);
     setState(ZKBits(ZKPlayerState::Prepared, ZKPlayerState::Paused), true);
     invalidateAll();
+    if (isArriving() && gZKDisplay)
+        gZKDisplay->addTimer(this, kZKNameMovieTick, kArrivalTickMilliseconds);
     ZKResultClear();
     return true;
 }
@@ -382,8 +392,12 @@ void ZKPlayer::tick()
         handleCurrentTimeChanged();
     if (finished)
         return handlePlayStopped();
-    if (playing && gZKDisplay)
+    if (!gZKDisplay)
+        return;
+    if (playing)
         gZKDisplay->addTimer(this, kZKNameMovieTick, kTickMilliseconds);
+    else if (isArriving())
+        gZKDisplay->addTimer(this, kZKNameMovieTick, kArrivalTickMilliseconds);
 }
 
 // Every callback whose time lies between the last tick and `time`, in ascending order of time, and those of one time

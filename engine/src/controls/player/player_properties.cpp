@@ -237,8 +237,7 @@ public:
     // A movie that is still arriving is loading, whether it plays or not.
     static ZKPlayerStatus getStatus(ZKPlayer& player)
     {
-        const uint32_t loaded = player.loadedTime();
-        if (loaded != 0 && loaded < player.duration())
+        if (player.isArriving())
             return ZKPlayerStatus::Loading;
         return player.isPaused() ? ZKPlayerStatus::Paused : ZKPlayerStatus::Playing;
     }
