@@ -60,6 +60,8 @@ void applyPaint(ZKGraphicsContext& context, const ZKMetaMark& mark)
         context.setForeground(fill->color);
         context.setFillStyle(fill->style, fill->pattern.get(), fill->origin.x, fill->origin.y);
         context.setGradient(fill->gradient);
+        if (fill->style == ZKFillStyle::OpaqueStippled)
+            context.setBackground(fill->gaps);
     }
     const bool smooth = mark.fill && mark.fill->gradient;
     context.setQuality(smooth ? ZKDrawingQuality::Smooth : ZKDrawingQuality::Plain);
@@ -472,6 +474,17 @@ void ZKMetaContext::append(ZKMetaMark& mark)
     group.last = &mark;
 }
 
+// An opaque stipple paints its gaps in the background colour of the moment it is drawn, which may change after its
+// fill style was set.
+void ZKMetaContext::keepStippleGaps()
+{
+    const ZKColor gaps = m_background ? m_background->color : getWhite();
+    if (m_fill->gaps == gaps)
+        return;
+    if (ZKMetaFill* fill = currentFill())
+        fill->gaps = gaps;
+}
+
 template <typename T>
 T* ZKMetaContext::newMark(ZKMarkKind kind, Paint paint)
 {
@@ -481,6 +494,8 @@ T* ZKMetaContext::newMark(ZKMarkKind kind, Paint paint)
     const bool fills = paint == Paint::Fill;
     // A mark takes the records in force, which stay shared with the next marks until one of them changes.
     const ZKMetaStroke* stroke = strokes ? (m_stroke ? m_stroke : currentStroke()) : nullptr;
+    if ((strokes || fills) && m_fill && m_fill->style == ZKFillStyle::OpaqueStippled)
+        keepStippleGaps();
     const ZKMetaFill* fill = strokes || fills ? (m_fill ? m_fill : currentFill()) : nullptr;
     if ((strokes && !stroke) || ((strokes || fills) && !fill))
         return nullptr;

@@ -74,6 +74,8 @@ struct ZKMetaStroke {
 struct ZKMetaFill {
     ZKFillStyle style = ZKFillStyle::Solid;
     ZKColor color;
+    // The gaps of an opaque stipple: the background colour in force when it was drawn.
+    ZKColor gaps;
     ZKOwnedPattern pattern;
     ZKPoint origin;
     // Borrowed: the object that drew it keeps it until the page has been replayed.
@@ -255,6 +257,7 @@ private:
     ZKMetaStroke* currentStroke();
     ZKMetaFill* currentFill();
     ZKMetaFill* currentBackground();
+    void keepStippleGaps();
     template <typename T>
     T* newMark(ZKMarkKind kind, Paint paint);
     void append(ZKMetaMark& mark);

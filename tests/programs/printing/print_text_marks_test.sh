@@ -15,6 +15,14 @@ on startUp
    set the width of stack "Marks" to 400
    set the height of stack "Marks" to 300
    go stack "Marks"
+   -- An image whose file cannot be read shows an opaque stipple of its colour over white; it is printed on a page
+   -- of its own.
+   create card
+   create image "Missing"
+   set the rect of it to 40, 200, 100, 260
+   set the backgroundColor of it to "blue"
+   set the filename of it to "$scratch/none.png"
+   go card 1
    create field "Marked"
    set the rect of it to 20, 20, 380, 70
    set the textFont of it to "DejaVu Sans"
@@ -37,6 +45,8 @@ on startUp
    export snapshot from card 1 to file "$scratch/card.png" as PNG
    open printing to pdf "$scratch/marks.pdf"
    print card 1
+   print break
+   print card 2
    close printing
    if the result is not empty then write "close: " & the result & return to stderr
    quit 0
@@ -58,7 +68,7 @@ pdftoppm -r 72 -png "$scratch/marks.pdf" "$scratch/page"
 convert "$scratch/page-1.png" -crop 400x300+72+72 +repage -alpha off "$scratch/printed.png"
 convert "$scratch/card.png" -background white -flatten -alpha off "$scratch/shown.png"
 # The highlight is yellow on the page as on the card, behind the word that it covers.
-yellow() { convert "$1" -fuzz 10% -fill white -opaque yellow -fill black +opaque white -format '%[fx:int(mean*w*h)]' info:; }
+yellow() { convert "$1" -fuzz 10% -fill black +opaque yellow -fill white -opaque yellow -format '%[fx:int(mean*w*h)]' info:; }
 printed=$(yellow "$scratch/printed.png") shown=$(yellow "$scratch/shown.png")
 ((printed > 1000 && printed * 10 > shown * 9 && printed * 10 < shown * 11)) ||
     fail "$printed pixels of the page are yellow, and $shown of the card"
@@ -68,5 +78,11 @@ printed=$(dark "$scratch/printed.png") shown=$(dark "$scratch/shown.png")
 ((printed > 30 && printed < 70)) || fail "$printed of 90 pixels along the marquee are dark on the page, $shown on the card"
 differing=$(compare -metric AE -fuzz 25% "$scratch/printed.png" "$scratch/shown.png" null: 2>&1)
 ((${differing%%.*} < 1000)) || fail "the page differs from the card in $differing pixels"
+
+# The stipple's gaps are white, not the card's grey, drawn again at four pixels to a point.
+pdftoppm -r 288 -f 2 -l 2 -png "$scratch/marks.pdf" "$scratch/fine"
+others=$(convert "$scratch"/fine-*2.png -crop 240x240+448+1088 +repage -fuzz 10% -fill black -opaque white \
+    -opaque blue -fill white +opaque black -format '%[fx:int(mean*w*h)]' info:)
+((others < 240)) || fail "$others pixels of the stipple are neither blue nor white"
 
 ((failures == 0))

@@ -130,7 +130,7 @@ public:
         else if (fill.style == ZKFillStyle::Solid)
             makeSolid(fill.color);
         else
-            makeStipple(fill.color);
+            makeStipple(fill);
     }
 
     // Text takes its brush's colour, whatever the brush.
@@ -167,20 +167,15 @@ private:
     }
 
     // Every other pixel in the colour, as the screen draws a stipple: a tile of two by two pixels of the card, the
-    // two on its diagonal left clear.
-    void makeStipple(const ZKColor& color)
+    // two on its diagonal left clear, or, in an opaque stipple, in the colour of its gaps.
+    void makeStipple(const ZKMetaFill& fill)
     {
-        constexpr uint32_t kOpaque = 0xFF000000;
-        constexpr int kRed = 16, kGreen = 8;
         constexpr uint32_t kTileSide = 2;
-        double red = color.red / kWordMax, green = color.green / kWordMax, blue = color.blue / kWordMax;
-        shade(red, green, blue);
-        const uint32_t pixel = kOpaque | uint32_t(std::lround(red * kByteMax)) << kRed |
-                               uint32_t(std::lround(green * kByteMax)) << kGreen |
-                               uint32_t(std::lround(blue * kByteMax));
-        m_tile = {0, pixel, pixel, 0};
+        const bool opaque = fill.style == ZKFillStyle::OpaqueStippled;
+        const uint32_t pixel = pixelOf(fill.color), gap = opaque ? pixelOf(fill.gaps) : 0;
+        m_tile = {gap, pixel, pixel, gap};
         m_paint.kind = ZKPrinterPaintKind::Pattern;
-        m_paint.pattern = {ZKPrinterImageKind::Masked,
+        m_paint.pattern = {opaque ? ZKPrinterImageKind::Opaque : ZKPrinterImageKind::Masked,
                            m_tile.data(),
                            kTileSide,
                            kTileSide,
@@ -188,6 +183,17 @@ private:
                            sizeof(m_tile),
                            m_tile.data()};
         m_paint.transform = {1, 0, 0, 1, 0, 0};
+    }
+
+    // An opaque pixel of the colour, as the device takes pixels: alpha, red, green and blue from the high byte down.
+    uint32_t pixelOf(const ZKColor& color) const
+    {
+        constexpr uint32_t kOpaque = 0xFF000000;
+        constexpr int kRed = 16, kGreen = 8;
+        double red = color.red / kWordMax, green = color.green / kWordMax, blue = color.blue / kWordMax;
+        shade(red, green, blue);
+        return kOpaque | uint32_t(std::lround(red * kByteMax)) << kRed |
+               uint32_t(std::lround(green * kByteMax)) << kGreen | uint32_t(std::lround(blue * kByteMax));
     }
 
     // The gradient's space has its origin at `from`, and its two axes end at `to` and `via`.
