@@ -58,11 +58,15 @@ FtpServer::~FtpServer()
     stop();
 }
 
+// The first try at the port is made here rather than on the server's thread, so that a script which starts the server
+// and at once connects finds it listening; the thread says what came of it, and goes on from there.
 void FtpServer::start(FtpSettings settings, uint16_t port)
 {
     m_settings = std::move(settings);
     m_stopping = false;
-    m_acceptor = std::thread([this, port] { serve(port); });
+    int error = 0;
+    m_listener = listenOn(port, error);
+    m_acceptor = std::thread([this, port, error] { serve(port, error); });
 }
 
 void FtpServer::stop()
@@ -81,14 +85,12 @@ void FtpServer::stop()
     m_settings.log("Server stopped");
 }
 
-// Until the server is stopped: listens and serves, and when the port cannot be had (another program holds it), says
-// why and tries again a moment later.
-void FtpServer::serve(uint16_t port)
+// Until the server is stopped: serves on the listener that the start made, and when the port cannot be had (another
+// program holds it), says why and tries again a moment later.
+void FtpServer::serve(uint16_t port, int error)
 {
     m_settings.log("Server started");
     while (!m_stopping) {
-        int error = 0;
-        m_listener = listenOn(port, error);
         if (m_listener) {
             acceptClients();
             m_listener = FtpDescriptor();
@@ -96,8 +98,10 @@ void FtpServer::serve(uint16_t port)
         }
         m_settings.log("LOG(" + std::to_string(LOG_ERR) + ") [can't listen on port " + std::to_string(port) + ": " +
                        strerror(error) + "]");
-        if (pauseUnlessStopped())
-            m_settings.log("Server immediately restarted");
+        if (!pauseUnlessStopped())
+            break;
+        m_settings.log("Server immediately restarted");
+        m_listener = listenOn(port, error);
     }
 }
 

@@ -17,13 +17,14 @@ public:
     FtpServer(const FtpServer&) = delete;
     FtpServer& operator=(const FtpServer&) = delete;
 
-    // Starts serving on the port, on every local address. A port that cannot be had is logged and tried again
-    // until it can be, or until the server is stopped.
+    // Starts serving on the port, on every local address; when the port is free the server listens by the time this
+    // returns. A port that cannot be had is logged and tried again until it can be, or until the server is stopped.
     void start(FtpSettings settings, uint16_t port);
     void stop();
 
 private:
-    void serve(uint16_t port);
+    // The server thread's body; error is why the start's try at the port failed, if it did.
+    void serve(uint16_t port, int error);
     // Waits a moment before the next try; false when the server was stopped meanwhile.
     bool pauseUnlessStopped();
     void acceptClients();
@@ -35,7 +36,7 @@ private:
     };
 
     FtpSettings m_settings;
-    // The server thread's own.
+    // Made by the start; the server thread's own from then on.
     FtpDescriptor m_listener;
     std::atomic<bool> m_stopping{false};
     std::thread m_acceptor;

@@ -112,5 +112,6 @@ constexpr ZKExternalHandler kZKExternalHandlers[] = {
 
 } // namespace
 
-// No start-up or shutdown work: a running server outlives an unload of the external, and a later load stops it.
+// No start-up or shutdown work: a running server outlives an unload of the external, and a stop after a later load
+// stops it.
 VX_EXTERNAL("tolvFTPD", kZKExternalHandlers, nullptr, nullptr)
