@@ -16,8 +16,17 @@ log_of() {
     TEST_FILE=$(realpath "$test") TEST_HANDLER=$1 TEST_FOLDER=$scratch/log TEST_PROGRAM=$(realpath "$program") \
         "$program" -ui tests/harness/runner.kiv 2>&1 </dev/null
 }
-log_of testNoServerAFormatWithoutEncoderIsRefused | grep -q '^AVAudioRecorder Error: .* (-\?[0-9]\+)$'
-! log_of testNoServerNoInputAndNoRecording | grep -q 'AVAudioRecorder Error'
+# Each log is taken whole before it is searched, and a negated search would not stop the script, so each says so.
+refused=$(log_of testNoServerAFormatWithoutEncoderIsRefused)
+if ! grep -q '^AVAudioRecorder Error: .* (-\?[0-9]\+)$' <<<"$refused"; then
+    echo "a recorder that could not be made was not logged: $refused"
+    exit 1
+fi
+unstarted=$(log_of testNoServerNoInputAndNoRecording)
+if grep -q 'AVAudioRecorder Error' <<<"$unstarted"; then
+    echo "a recording that did not start was logged: $unstarted"
+    exit 1
+fi
 pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit=no --log-target=stderr --log-level=error \
     --load=module-native-protocol-unix --load="module-null-sink sink_name=tone" 2>"$scratch/pulse.log" &
 server=$!
