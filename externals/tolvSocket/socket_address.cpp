@@ -3,8 +3,10 @@
 
 #include <arpa/inet.h>
 #include <netdb.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -24,6 +26,55 @@ uint16_t portOf(std::string_view text)
     for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
         value = value * 10 + static_cast<uint32_t>(text[i] - '0');
     return static_cast<uint16_t>(negative ? 0u - value : value);
+}
+
+// Closes the descriptor, keeping the errno of the failure that came before.
+int closeAfterFailure(int descriptor)
+{
+    const int failure = errno;
+    close(descriptor);
+    errno = failure;
+    return -1;
+}
+
+void allowReuse(int descriptor, int type)
+{
+    const int on = 1;
+    if (type == SOCK_STREAM)
+        setsockopt(descriptor, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+}
+
+// -1 with errno EAFNOSUPPORT or EADDRNOTAVAIL when the system has no IPv6 to bind.
+int bindIPv6(int type, uint16_t port)
+{
+    const int off = 0;
+    const int descriptor = socket(AF_INET6, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (descriptor < 0)
+        return -1;
+    allowReuse(descriptor, type);
+    setsockopt(descriptor, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_port = htons(port);
+    address.sin6_addr = in6addr_any;
+    if (bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return closeAfterFailure(descriptor);
+    return descriptor;
+}
+
+int bindIPv4(int type, uint16_t port)
+{
+    const int descriptor = socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (descriptor < 0)
+        return -1;
+    allowReuse(descriptor, type);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return closeAfterFailure(descriptor);
+    return descriptor;
 }
 
 } // namespace
@@ -74,6 +125,14 @@ std::string SocketAddressText(const sockaddr* address)
         port = ntohs(v6->sin6_port);
     }
     return std::string(text) + ":" + std::to_string(port);
+}
+
+int SocketBindEveryInterface(int type, uint16_t port)
+{
+    const int descriptor = bindIPv6(type, port);
+    if (descriptor >= 0 || (errno != EAFNOSUPPORT && errno != EADDRNOTAVAIL))
+        return descriptor;
+    return bindIPv4(type, port);
 }
 
 std::string SocketErrorText(int error)

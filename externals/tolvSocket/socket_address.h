@@ -30,5 +30,10 @@ std::optional<SocketAddress> SocketResolve(const SocketEndpoint& endpoint, int t
 // "address:port" of an address, IPv4-mapped addresses written as IPv4.
 std::string SocketAddressText(const sockaddr* address);
 
+// A non-blocking socket of the type (SOCK_STREAM or SOCK_DGRAM) bound to the port on every interface: an IPv6 one
+// that takes IPv4 peers too, or an IPv4 one where the system has no IPv6. A stream socket may take the port over from
+// connections that are closing. Answers the descriptor, or -1 with errno set.
+int SocketBindEveryInterface(int type, uint16_t port);
+
 // The text of a system error.
 std::string SocketErrorText(int error);

@@ -84,54 +84,9 @@ void TcpController::connectTo(const SocketAddress& address)
     adopt(descriptor, State::Connecting);
 }
 
-namespace {
-
-// A socket listening on every interface: an IPv6 one that takes IPv4 peers too, or an IPv4 one where the system has
-// no IPv6. Answers the descriptor, or -1 with errno set.
-int listenOnAllInterfaces(uint16_t port)
-{
-    const int on = 1;
-    const int off = 0;
-    int descriptor = socket(AF_INET6, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (descriptor >= 0) {
-        setsockopt(descriptor, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        setsockopt(descriptor, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
-        sockaddr_in6 address{};
-        address.sin6_family = AF_INET6;
-        address.sin6_port = htons(port);
-        address.sin6_addr = in6addr_any;
-        if (bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
-            return descriptor;
-        const int failure = errno;
-        close(descriptor);
-        if (failure != EAFNOSUPPORT && failure != EADDRNOTAVAIL) {
-            errno = failure;
-            return -1;
-        }
-    } else if (errno != EAFNOSUPPORT) {
-        return -1;
-    }
-    descriptor = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (descriptor < 0)
-        return -1;
-    setsockopt(descriptor, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
-        return descriptor;
-    const int failure = errno;
-    close(descriptor);
-    errno = failure;
-    return -1;
-}
-
-} // namespace
-
 std::optional<std::string> TcpController::listen(uint16_t port)
 {
-    const int descriptor = listenOnAllInterfaces(port);
+    const int descriptor = SocketBindEveryInterface(SOCK_STREAM, port);
     if (descriptor < 0)
         return SocketErrorText(errno);
     if (::listen(descriptor, kListenBacklog) != 0) {

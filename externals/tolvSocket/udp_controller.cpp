@@ -27,18 +27,9 @@ void UdpController::stop()
 
 std::optional<std::string> UdpController::listen(uint16_t port)
 {
-    m_descriptor = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    m_descriptor = SocketBindEveryInterface(SOCK_DGRAM, port);
     if (m_descriptor < 0)
         return SocketErrorText(errno);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (bind(m_descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        const std::string error = SocketErrorText(errno);
-        closeDescriptor();
-        return error;
-    }
     loop().watch(m_descriptor, kVXPollRead,
                  [self = std::static_pointer_cast<UdpController>(shared_from_this())](short) { self->receive(); });
     return std::nullopt;
