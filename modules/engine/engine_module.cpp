@@ -38,6 +38,7 @@
 #include "stack/stack_globals.h"
 #include "support/error_list.h"
 #include "support/global.h"
+#include "support/paths.h"
 #include "support/text_bridge.h"
 
 #include <optional>
@@ -516,5 +517,5 @@ ZK_EXPORT bool ZKEngineResolveModuleResourcePath(ZKStringRef leaf, ZKStringRef* 
     ZKRef<ZKStringRef> folder;
     if (!ZKEngineGetExtensionResourcePath(ZKScriptGetCurrentModule(), folder.out()) || ZKStringIsEmpty(folder))
         return false;
-    return ZKStringFormat(*result, "%@/%@", folder.get(), leaf);
+    return ZKPathAppend(folder, leaf, *result);
 }

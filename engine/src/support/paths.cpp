@@ -39,6 +39,29 @@ bool ZKPathEndsWithSeparator(ZKStringRef path)
            (length == 2 && ZKPathHasDriveLetter(path));
 }
 
+bool ZKPathAppend(ZKStringRef folder, ZKStringRef leaf, ZKStringRef& result)
+{
+    if (ZKStringIsEmpty(leaf))
+        return ZKStringCopy(folder, result);
+    if (ZKStringIsEmpty(folder))
+        return ZKStringCopy(leaf, result);
+
+    const uint32_t length = ZKStringGetLength(leaf);
+    uint32_t slashes = 0;
+    while (slashes < length && ZKStringGetCharAtIndex(leaf, slashes) == '/')
+        ++slashes;
+    // Without a separator at the folder's end, one of the leaf's own slashes stands between them, or a new one.
+    const bool hasSeparator = ZKPathEndsWithSeparator(folder);
+    const uint32_t dropped = hasSeparator || slashes == 0 ? slashes : slashes - 1;
+
+    ZKRef<ZKStringRef> joined;
+    if (!ZKStringMutableCopy(folder, joined.out()))
+        return false;
+    if (!hasSeparator && slashes == 0 && !ZKStringAppendChar(joined, '/'))
+        return false;
+    return ZKStringAppendSubstring(joined, leaf, {dropped, length - dropped}) && ZKStringCopy(joined, result);
+}
+
 bool ZKPathCopyFolder(ZKStringRef path, ZKStringRef& folder)
 {
     uint32_t end = ZKStringGetLength(path);

@@ -6,6 +6,11 @@
 // A bare drive such as "c:" counts too.
 bool ZKPathEndsWithSeparator(ZKStringRef path);
 
+// Joins a folder and a leaf with one separator between them: the leaf's leading slashes give way to one that the
+// folder ends with. An empty leaf gives the folder, and an empty folder the leaf. False only when no string can be
+// made.
+bool ZKPathAppend(ZKStringRef folder, ZKStringRef leaf, ZKStringRef& result);
+
 // The text before the last slash, or all of it when there is none.
 bool ZKPathCopyFolder(ZKStringRef path, ZKStringRef& folder);
 
