@@ -49,7 +49,7 @@ uint32_t ZKCapsuleScramblerWord(const std::array<uint8_t, kZKCapsuleDigestLength
 void ZKCapsuleScramble(uint32_t scramblerWord, uint32_t firstWord, std::span<uint8_t> words);
 
 // A text section holds the engine's native characters; a text that has characters outside them is UTF-8 instead,
-// after this mark, so that nothing of it is lost.
+// after this mark, so that nothing of it is lost. So is a native text whose bytes would begin with the mark.
 constexpr std::string_view kZKCapsuleUTF8Mark = "\xEF\xBB\xBF";
 
 // The size word that stands at the start of the project section: the top bit says that the capsule is in a file of

@@ -38,11 +38,13 @@ uint64_t roundUp(uint64_t value, uint64_t multiple)
 }
 
 // The text up to its first zero character, in the native encoding (or marked UTF-8 when it has characters that the
-// native one lacks), with one zero byte after it.
+// native one lacks, or when its native bytes would begin with the mark), with one zero byte after it.
 std::string sectionText(ZKStringRef string)
 {
-    std::string text = ZKStringCanBeNative(string) ? ZKStringToStdNative(string)
-                                                   : std::string(kZKCapsuleUTF8Mark) + ZKStringToStdUTF8(string);
+    const bool native = ZKStringCanBeNative(string);
+    std::string text = native ? ZKStringToStdNative(string) : std::string();
+    if (!native || text.starts_with(kZKCapsuleUTF8Mark))
+        text = std::string(kZKCapsuleUTF8Mark) + ZKStringToStdUTF8(string);
     text.resize(std::strlen(text.c_str()));
     text.push_back('\0');
     return text;

@@ -29,7 +29,7 @@ build() {
     shift 2
     if [[ -n $spill ]]; then redirects=$*; else library=$*; fi
     DEPLOY_ENGINE=$(dirname "$program")/vexel-standalone DEPLOY_OUTPUT=$output DEPLOY_SPILL=$spill \
-        DEPLOY_EXTERNALS=echoing DEPLOY_REDIRECTS=$redirects DEPLOY_LIBRARY=$library DEPLOY_FONTS=fonts/DejaVuSans.ttf \
+        DEPLOY_EXTERNALS=echoing DEPLOY_REDIRECTS=$redirects DEPLOY_LIBRARY=$library DEPLOY_FONTS=${FONTS:-fonts/DejaVuSans.ttf} \
         DEPLOY_MODULES=$(dirname "$program")/tally.vxm \
         "$program" -ui tests/programs/ide/stacks/deploy_standalone.kiv 2>"$work/log" >/dev/null </dev/null
     grep -qx "deployed:" "$work/log" || fail "the build of $output failed: $(cat "$work/log")"
@@ -52,6 +52,13 @@ build "$work/spilled" "$work/spilled.capsule" "echoing:code/echoing.so"
 [[ -s $work/spilled.capsule ]] || fail "nothing was spilled"
 (cd / && "$work/spilled" -ui first second 2>"$work/spilled.log" >/dev/null </dev/null)
 [[ $(cat "$work/spilled.log") == "$expected" ]] || fail "spilled: $(cat "$work/spilled.log")"
+
+# A text of native characters whose first bytes are those of the mark that starts a UTF-8 text keeps them.
+mkdir -p "$work/Ôªøfonts"
+cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$work/Ôªøfonts/"
+FONTS=Ôªøfonts/DejaVuSans.ttf build "$work/marked" "" "echoing:$work/code/echoing.so"
+(cd / && "$work/marked" -ui first second 2>"$work/marked.log" >/dev/null </dev/null)
+grep -qx "font:Ôªøfonts/DejaVuSans.ttf" "$work/marked.log" || fail "marked: $(cat "$work/marked.log")"
 
 # A program cut short, as by an interrupted copy, keeps program headers that map its whole project section: cut
 # anywhere in the section, at the first bytes and the last ones and at lengths spread between, it stops the same way
