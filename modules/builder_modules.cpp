@@ -1,5 +1,5 @@
-// The builder-language modules that the program carries beside the standard library: the canvas and the widget library,
-// with the bridge that joins widget controls to their modules.
+// The builder-language modules that the program carries beside the standard library: the canvas, the engine, the
+// widget library, the browser library and its widget, with the bridge that joins widget controls to their modules.
 #include "modules/builder_modules.h"
 
 #include "modules/browser/browser_module.h"

@@ -1,7 +1,6 @@
 // Images of the canvas module: each holds one of the engine's image representations, made from a file, from a file
 // among the running module's resources, from encoded bytes or from raw pixels. Decoding is the representation's.
 #include "controls/image/image_rep.h"
-#include "controls/widget/widget.h"
 #include "foundation/data.h"
 #include "foundation/error.h"
 #include "foundation/proper_list.h"
@@ -10,13 +9,14 @@
 #include "modules/canvas/canvas_functions.h"
 #include "modules/canvas/canvas_values.h"
 #include "modules/engine/engine_functions.h"
-#include "modules/widget/widget_object.h"
 #include "stack/stack.h"
 
 #include <cstring>
 #include <vector>
 
 namespace {
+
+ZKCanvasRunningStackSource gRunningStack = nullptr;
 
 std::string utf8Of(ZKStringRef text)
 {
@@ -30,8 +30,7 @@ std::string resolve(const std::string& path)
 {
     if (path.starts_with('/') || (path.size() > 1 && path[1] == ':'))
         return path;
-    ZKWidget* host = ZKWidgetBase::getHost(ZKWidgetCurrent());
-    ZKStack* stack = host ? host->getStack() : nullptr;
+    ZKStack* stack = gRunningStack ? gRunningStack() : nullptr;
     std::string file = stack && stack->fileName() ? utf8Of(stack->fileName()) : std::string();
     size_t slash = file.rfind('/');
     return slash == std::string::npos ? path : file.substr(0, slash + 1) + path;
@@ -49,6 +48,11 @@ bool isImage(ZKValueRef value)
 }
 
 } // namespace
+
+void ZKCanvasSetRunningStackSource(ZKCanvasRunningStackSource source)
+{
+    gRunningStack = source;
+}
 
 ZK_EXPORT void ZKCanvasImageMakeWithPath(ZKStringRef path, ZKValueRef* result)
 {

@@ -133,6 +133,12 @@ bool ZKCanvasFontCreateWithFont(ZKFont* font, ZKValueRef& result);
 bool ZKCanvasFontCreate(ZKStringRef name, uint32_t style, uint32_t size, ZKValueRef& result);
 // Shares the representation.
 bool ZKCanvasImageCreate(std::shared_ptr<ZKImageRep> rep, ZKValueRef& result);
+
+// The stack whose widget's handler runs, borrowed, or null where none runs: an image's relative path is read from the
+// folder of that stack's file. The widget library, which stands on the canvas, answers it once it is loaded.
+class ZKStack;
+using ZKCanvasRunningStackSource = ZKStack* (*)();
+void ZKCanvasSetRunningStackSource(ZKCanvasRunningStackSource source);
 // Takes the caller's references to the image and the transform.
 bool ZKCanvasPatternCreate(const ZKCanvasPatternRecord& pattern, ZKValueRef& result);
 bool ZKCanvasGradientStopCreate(float offset, ZKValueRef color, ZKValueRef& result);

@@ -696,10 +696,18 @@ bool publish(bool published)
     return true;
 }
 
+// The stack whose widget's handler runs, which the canvas reads images beside.
+ZKStack* runningStack()
+{
+    ZKWidget* host = ZKWidgetBase::getHost(ZKWidgetCurrent());
+    return host ? host->getStack() : nullptr;
+}
+
 } // namespace
 
 bool ZKWidgetModuleInitialize()
 {
+    ZKCanvasSetRunningStackSource(runningStack);
     return ZKNamedErrorTypeInfoCreate(ZKNAME("com.vexel.widget.NoCurrentWidgetError"), ZKNAME("widget"),
                                       ZKSTR("No current widget."), gLibrary.noCurrentWidget) &&
            ZKNamedErrorTypeInfoCreate(ZKNAME("com.vexel.widget.WidgetSizeFormatError"), ZKNAME("widget"),
