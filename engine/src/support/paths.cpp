@@ -30,7 +30,16 @@ bool ZKPathHasDriveLetter(ZKStringRef path)
     return ZKStringGetLength(path) >= 2 && ZKStringGetCharAtIndex(path, 1) == ':';
 }
 
+constexpr const char* kFetchedSchemes[] = {"http://", "https://", "ftp://"};
+
 } // namespace
+
+bool ZKStringIsURL(ZKStringRef text)
+{
+    return std::any_of(std::begin(kFetchedSchemes), std::end(kFetchedSchemes), [=](const char* scheme) {
+        return ZKStringBeginsWithCString(text, scheme, kZKStringOptionCompareFolded);
+    });
+}
 
 bool ZKPathEndsWithSeparator(ZKStringRef path)
 {

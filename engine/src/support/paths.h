@@ -3,6 +3,9 @@
 
 #include "foundation/base.h"
 
+// Whether the text names something to fetch: it begins with "http://", "https://" or "ftp://" in any case.
+bool ZKStringIsURL(ZKStringRef text);
+
 // A bare drive such as "c:" counts too.
 bool ZKPathEndsWithSeparator(ZKStringRef path);
 

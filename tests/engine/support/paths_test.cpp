@@ -43,4 +43,18 @@ TEST(Paths, AJoinHasOneSeparator)
         EXPECT_EQ(joined(each.folder, each.leaf), each.expected) << each.folder << " + " << each.leaf;
 }
 
+TEST(Paths, OnlyFetchedSchemesAreURLs)
+{
+    for (const char* url : {"HTTPS://host", "Ftp://host", "http://"}) {
+        ZKRef<ZKStringRef> text;
+        ASSERT_TRUE(ZKStringCreateWithCString(url, text.out()));
+        EXPECT_TRUE(ZKStringIsURL(text)) << url;
+    }
+    for (const char* other : {"file://host/a", "http:/host", "ab:pic.png", ""}) {
+        ZKRef<ZKStringRef> text;
+        ASSERT_TRUE(ZKStringCreateWithCString(other, text.out()));
+        EXPECT_FALSE(ZKStringIsURL(text)) << other;
+    }
+}
+
 } // namespace

@@ -18,8 +18,8 @@
 #include "runloop/display_connection.h"
 #include "runloop/runloop_globals.h"
 #include "stack/stack.h"
-#include "support/char_span.h"
 #include "support/names.h"
+#include "support/paths.h"
 #include "system/io_handle.h"
 #include "system/services.h"
 
@@ -127,17 +127,18 @@ bool hasGeometry(const ZKImageRepPtr& rep)
 ZKImageRepPtr ZKImageResolveFile(ZKStringRef name, ZKStack* stack)
 {
     std::string path = withoutFilePrefix(ZKStringToStdUTF8(name));
-    if (ZKCharSpan(path).hasURLScheme()) {
+    ZKRef<ZKStringRef> given;
+    if (!ZKStringCreateWithUTF8(path, given.out()))
+        return nullptr;
+    if (ZKStringIsURL(given)) {
         ZKImageRepPtr rep = ZKImageRepGetReferenced(path);
         return hasGeometry(rep) ? rep : nullptr;
     }
     std::vector<std::string> candidates;
     if (!path.empty() && path[0] != '/' && stack && stack->fileName())
         candidates.push_back(folderOf(ZKStringToStdUTF8(stack->fileName())) + path);
-    ZKRef<ZKStringRef> given;
     ZKRef<ZKStringRef> resolved;
-    bool resolves = ZKStringCreateWithUTF8(path, given.out()) && ZKServicesResolvePath(given.get(), resolved.out());
-    candidates.push_back(resolves ? ZKStringToStdUTF8(resolved.get()) : path);
+    candidates.push_back(ZKServicesResolvePath(given.get(), resolved.out()) ? ZKStringToStdUTF8(resolved.get()) : path);
     for (const std::string& candidate : candidates) {
         if (ZKImageRepPtr rep = ZKImageRepGetForFileName(candidate); hasGeometry(rep))
             return rep;
