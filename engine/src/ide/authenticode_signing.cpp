@@ -11,6 +11,7 @@
 #include "ide/deploy_files.h"
 #include "ide/deploy_parameters.h"
 #include "ide/deploy_signing.h"
+#include "ide/pe_format.h"
 #include "ide/pvk_key.h"
 #include "lang/execution_context.h"
 #include "lang/parameter.h"
@@ -33,11 +34,11 @@
 
 namespace {
 
-constexpr uint32_t kOptionalMagicAt = 24;
-constexpr uint16_t kOptionalMagicPE32 = 0x10B;
-constexpr uint32_t kChecksumAt = 88;
-constexpr uint32_t kCertificateDirectoryAt = 152;
-constexpr uint32_t kHeadersEnd = 160;
+// Offsets from the PE signature.
+constexpr uint32_t kOptionalMagicAt = kZKPeSignatureAndCoffSize + kZKPeOptionalMagicAt;
+constexpr uint32_t kChecksumAt = kZKPeSignatureAndCoffSize + kZKPeChecksumAt;
+constexpr uint32_t kCertificateDirectoryAt = kZKPeSignatureAndCoffSize + kZKPeCertificateDirectoryAt;
+constexpr uint32_t kHeadersEnd = kZKPeSignatureAndCoffSize + kZKPeCertificateDirectoryEnd;
 constexpr uint32_t kTableAlignment = 8;
 constexpr size_t kCopyBlock = 4096;
 constexpr uint16_t kCertificateRevision = 0x0200;
@@ -117,9 +118,10 @@ bool checkInput(ZKIOHandle& input, ImageLayout& layout)
 {
     const uint64_t size = ZKDeployFileSize(input);
     uint8_t magic[2];
-    if (size < 2 || !ZKDeployReadAt(input, magic, 2, 0) || magic[0] != 'M' || magic[1] != 'Z')
+    if (size < 2 || !ZKDeployReadAt(input, magic, 2, 0) || !ZKPeHasDosMagic(magic))
         return ZKDeploySetError(ZKDeployError::WindowsBadDosMagic);
-    if (size <= 63 || !ZKDeployReadAt(input, &layout.headerOffset, 4, 60))
+    if (size < kZKPeDosHeaderSize ||
+        !ZKDeployReadAt(input, &layout.headerOffset, sizeof layout.headerOffset, kZKPeHeaderOffsetAt))
         return ZKDeploySetError(ZKDeployError::WindowsBadHeaderOffset);
     if (size < uint64_t(layout.headerOffset) + kHeadersEnd)
         return ZKDeploySetError(ZKDeployError::WindowsHeadersUnreadable);
@@ -127,9 +129,9 @@ bool checkInput(ZKIOHandle& input, ImageLayout& layout)
     uint16_t optionalMagic = 0;
     uint32_t directory[2];
     // The certificate directory stands elsewhere in a PE32+ image, whose headers this would overwrite.
-    if (!ZKDeployReadAt(input, signature, 4, layout.headerOffset) || std::memcmp(signature, "PE\0\0", 4) != 0 ||
+    if (!ZKDeployReadAt(input, signature, 4, layout.headerOffset) || !ZKPeHasSignature(signature) ||
         !ZKDeployReadAt(input, &optionalMagic, sizeof optionalMagic, layout.headerOffset + kOptionalMagicAt) ||
-        optionalMagic != kOptionalMagicPE32 ||
+        optionalMagic != kZKPeOptionalMagicPE32 ||
         !ZKDeployReadAt(input, directory, sizeof directory, layout.headerOffset + kCertificateDirectoryAt))
         return ZKDeploySetError(ZKDeployError::WindowsBadSignature);
     if (directory[0] == 0) {

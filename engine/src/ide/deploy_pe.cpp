@@ -9,6 +9,7 @@
 #include "ide/deploy_errors.h"
 #include "ide/deploy_files.h"
 #include "ide/deploy_parameters.h"
+#include "ide/pe_format.h"
 #include "ide/windows_resources.h"
 #include "ide/windows_version.h"
 
@@ -19,26 +20,8 @@
 
 namespace {
 
-constexpr size_t kDosHeaderSize = 64;
-constexpr size_t kHeaderOffsetAt = 60;
-constexpr size_t kSignatureAndCoffSize = 24;
-constexpr size_t kOptionalHeaderSize = 224;
-constexpr size_t kSectionHeaderSize = 40;
-constexpr uint16_t kOptionalMagicPE32 = 0x10B;
 constexpr uint32_t kInitializedData = 0x40;
 constexpr uint32_t kPage = 4096;
-
-// Offsets in the optional header of a PE32 image.
-constexpr size_t kMagicAt = 0;
-constexpr size_t kSizeOfInitializedDataAt = 8;
-constexpr size_t kSectionAlignmentAt = 32;
-constexpr size_t kFileAlignmentAt = 36;
-constexpr size_t kSizeOfImageAt = 56;
-constexpr size_t kResourceDirectoryAt = 112;
-
-// Offsets in the COFF header, after the signature.
-constexpr size_t kNumberOfSectionsAt = 4 + 2;
-constexpr size_t kSizeOfOptionalHeaderAt = 4 + 16;
 
 constexpr uint32_t kAppIconGroup = 111;
 constexpr uint32_t kDocIconGroup = 112;
@@ -65,7 +48,7 @@ uint32_t roundUp(uint32_t value, uint32_t multiple)
 }
 
 struct Section {
-    uint8_t bytes[kSectionHeaderSize];
+    uint8_t bytes[kZKPeSectionHeaderSize];
 
     std::string_view name() const { return {reinterpret_cast<const char*>(bytes), 8}; }
     uint32_t field(size_t at) const { return get<uint32_t>(bytes + at); }
@@ -101,37 +84,39 @@ private:
 
     bool readHeaders()
     {
-        uint8_t dos[kDosHeaderSize];
+        uint8_t dos[kZKPeDosHeaderSize];
         if (!ZKDeployRead(*m_engine, dos, sizeof dos))
             return ZKDeploySetError(ZKDeployError::WindowsDosHeaderUnreadable);
-        if (dos[0] != 'M' || dos[1] != 'Z')
+        if (!ZKPeHasDosMagic(dos))
             return ZKDeploySetError(ZKDeployError::WindowsBadDosMagic);
-        m_headerOffset = get<uint32_t>(dos + kHeaderOffsetAt);
-        if (m_headerOffset + kSignatureAndCoffSize + kOptionalHeaderSize > m_engineSize ||
+        m_headerOffset = get<uint32_t>(dos + kZKPeHeaderOffsetAt);
+        if (m_headerOffset + kZKPeSignatureAndCoffSize + kZKPeOptionalHeaderSize > m_engineSize ||
             !ZKDeploySeek(*m_engine, m_headerOffset))
             return ZKDeploySetError(ZKDeployError::WindowsBadHeaderOffset);
         if (!ZKDeployRead(*m_engine, m_headers, sizeof m_headers))
             return ZKDeploySetError(ZKDeployError::WindowsHeadersUnreadable);
-        if (std::memcmp(m_headers, "PE\0\0", 4) != 0)
+        if (!ZKPeHasSignature(m_headers))
             return ZKDeploySetError(ZKDeployError::WindowsBadSignature);
         // The fields this writer patches stand elsewhere in a PE32+ image.
-        m_optionalSize = get<uint16_t>(m_headers + kSizeOfOptionalHeaderAt);
-        if (get<uint16_t>(optional() + kMagicAt) != kOptionalMagicPE32 || m_optionalSize < kOptionalHeaderSize)
+        m_optionalSize = get<uint16_t>(m_headers + kZKPeSizeOfOptionalHeaderAt);
+        if (get<uint16_t>(optional() + kZKPeOptionalMagicAt) != kZKPeOptionalMagicPE32 ||
+            m_optionalSize < kZKPeOptionalHeaderSize)
             return ZKDeploySetError(ZKDeployError::WindowsHeadersUnreadable);
-        const uint32_t sectionAlignment = get<uint32_t>(optional() + kSectionAlignmentAt);
-        const uint32_t fileAlignment = get<uint32_t>(optional() + kFileAlignmentAt);
+        const uint32_t sectionAlignment = get<uint32_t>(optional() + kZKPeSectionAlignmentAt);
+        const uint32_t fileAlignment = get<uint32_t>(optional() + kZKPeFileAlignmentAt);
         if (sectionAlignment != kPage || fileAlignment == 0 || kPage % fileAlignment != 0)
             return ZKDeploySetError(ZKDeployError::WindowsHeadersUnreadable);
         return readSectionTable();
     }
 
-    uint8_t* optional() { return m_headers + kSignatureAndCoffSize; }
+    uint8_t* optional() { return m_headers + kZKPeSignatureAndCoffSize; }
 
     bool readSectionTable()
     {
-        const uint64_t tableOffset = uint64_t(m_headerOffset) + kSignatureAndCoffSize + m_optionalSize;
-        const uint16_t count = get<uint16_t>(m_headers + kNumberOfSectionsAt);
-        if (tableOffset + uint64_t(count) * kSectionHeaderSize > m_engineSize || !ZKDeploySeek(*m_engine, tableOffset))
+        const uint64_t tableOffset = uint64_t(m_headerOffset) + kZKPeSignatureAndCoffSize + m_optionalSize;
+        const uint16_t count = get<uint16_t>(m_headers + kZKPeNumberOfSectionsAt);
+        if (tableOffset + uint64_t(count) * kZKPeSectionHeaderSize > m_engineSize ||
+            !ZKDeploySeek(*m_engine, tableOffset))
             return ZKDeploySetError(ZKDeployError::WindowsBadSectionTableOffset);
         m_sections.resize(count);
         for (Section& section : m_sections) {
@@ -158,7 +143,8 @@ private:
                 m_engineSize)
                 return ZKDeploySetError(ZKDeployError::WindowsSectionTableUnreadable);
         }
-        if (m_tableOffset + m_sections.size() * kSectionHeaderSize > firstReserved().field(Section::kPointerToRawData))
+        if (m_tableOffset + m_sections.size() * kZKPeSectionHeaderSize >
+            firstReserved().field(Section::kPointerToRawData))
             return ZKDeploySetError(ZKDeployError::WindowsBadSectionTableOffset);
         return true;
     }
@@ -173,7 +159,7 @@ private:
         const Section& resources = last(0);
         const ZKWindowsResourceSection section = {resources.field(Section::kPointerToRawData),
                                                   resources.field(Section::kSizeOfRawData),
-                                                  get<uint32_t>(optional() + kResourceDirectoryAt)};
+                                                  get<uint32_t>(optional() + kZKPeResourceDirectoryAt)};
         return ZKWindowsResourceRead(*m_engine, section, m_engineSize, m_resources);
     }
 
@@ -273,16 +259,16 @@ private:
         resources.setField(Section::kSizeOfRawData, resourceSize);
         resources.setField(Section::kVirtualSize, resourceSize);
         const uint32_t address = resources.field(Section::kVirtualAddress);
-        set<uint32_t>(optional() + kSizeOfImageAt, address + resourceSize);
+        set<uint32_t>(optional() + kZKPeSizeOfImageAt, address + resourceSize);
         uint32_t initialized = 0;
         for (const Section& section : m_sections) {
             if (section.field(Section::kCharacteristics) & kInitializedData)
                 initialized += std::max(roundUp(section.field(Section::kVirtualSize), kPage),
                                         section.field(Section::kSizeOfRawData));
         }
-        set<uint32_t>(optional() + kSizeOfInitializedDataAt, initialized);
-        set<uint32_t>(optional() + kResourceDirectoryAt, address);
-        set<uint32_t>(optional() + kResourceDirectoryAt + 4, resourceSize);
+        set<uint32_t>(optional() + kZKPeSizeOfInitializedDataAt, initialized);
+        set<uint32_t>(optional() + kZKPeResourceDirectoryAt, address);
+        set<uint32_t>(optional() + kZKPeResourceDirectoryAt + 4, resourceSize);
     }
 
     bool write()
@@ -296,9 +282,9 @@ private:
         const Section& resources = last(0);
         const uint64_t resourceOffset = resources.field(Section::kPointerToRawData);
         uint32_t dataEnd = 0;
-        if (!ZKDeployWriteAt(m_output.file(), optional(), std::min<size_t>(m_optionalSize, kOptionalHeaderSize),
-                             m_headerOffset + kSignatureAndCoffSize) ||
-            !ZKDeployWriteAt(m_output.file(), m_sections.data(), m_sections.size() * kSectionHeaderSize,
+        if (!ZKDeployWriteAt(m_output.file(), optional(), std::min<size_t>(m_optionalSize, kZKPeOptionalHeaderSize),
+                             m_headerOffset + kZKPeSignatureAndCoffSize) ||
+            !ZKDeployWriteAt(m_output.file(), m_sections.data(), m_sections.size() * kZKPeSectionHeaderSize,
                              m_tableOffset) ||
             !ZKWindowsResourceWrite(m_resources, sizes, m_output.file(), resourceOffset,
                                     resources.field(Section::kVirtualAddress), *m_engine, dataEnd))
@@ -316,7 +302,7 @@ private:
     bool m_isResourcesOnly = false;
     bool m_hasPayload = false;
     uint32_t m_headerOffset = 0;
-    uint8_t m_headers[kSignatureAndCoffSize + kOptionalHeaderSize] = {};
+    uint8_t m_headers[kZKPeSignatureAndCoffSize + kZKPeOptionalHeaderSize] = {};
     uint16_t m_optionalSize = 0;
     uint64_t m_tableOffset = 0;
     std::vector<Section> m_sections;
