@@ -17,14 +17,6 @@
 
 namespace {
 
-// The keys are the builder's own words; none holds a character that a name could not.
-ZKRef<ZKNameRef> keyName(const char* key)
-{
-    ZKRef<ZKNameRef> name;
-    ZKNameCreateWithCharSpan(key, name.out());
-    return name;
-}
-
 struct PlatformWord {
     const char* word;
     ZKDeployPlatform platform;
@@ -64,7 +56,8 @@ public:
 
     bool text(const char* key, ZKRef<ZKStringRef>& result)
     {
-        if (m_context.fetchOptionalArrayElementAsString(m_array, ZKKeyCase::Insensitive, keyName(key), result.out()))
+        if (m_context.fetchOptionalArrayElementAsString(m_array, ZKKeyCase::Insensitive, ZKDeployKeyName(key),
+                                                        result.out()))
             return true;
         return refuse(key, "is not text");
     }
@@ -84,7 +77,7 @@ public:
     bool requiredPath(const char* key, ZKRef<ZKStringRef>& result)
     {
         ZKValueRef element = nullptr;
-        if (!ZKArrayFetchValue(m_array, ZKKeyCase::Insensitive, keyName(key), element))
+        if (!ZKArrayFetchValue(m_array, ZKKeyCase::Insensitive, ZKDeployKeyName(key), element))
             return refuse(key, "is missing");
         return path(key, result);
     }
@@ -102,7 +95,7 @@ public:
     bool array(const char* key, ZKRef<ZKArrayRef>& result)
     {
         ZKValueRef element = nullptr;
-        if (!ZKArrayFetchValue(m_array, ZKKeyCase::Insensitive, keyName(key), element))
+        if (!ZKArrayFetchValue(m_array, ZKKeyCase::Insensitive, ZKDeployKeyName(key), element))
             return true;
         if (ZKValueIs<ZKArrayRef>(element))
             result = ZKRetain(ZKValueCast<ZKArrayRef>(element));
@@ -229,6 +222,13 @@ ZKDeployParameters::ZKDeployParameters()
 bool ZKDeployIsEmpty(ZKStringRef string)
 {
     return !string || ZKStringIsEmpty(string);
+}
+
+ZKRef<ZKNameRef> ZKDeployKeyName(const char* key)
+{
+    ZKRef<ZKNameRef> name;
+    ZKNameCreateWithCharSpan(key, name.out());
+    return name;
 }
 
 bool ZKDeployRefuseParameter(ZKExecutionContext& context, std::string_view verb, std::string_view key,

@@ -83,6 +83,10 @@ void ZKDeployParametersAddMinOSVersion(ZKDeployParameters& parameters, ZKDeployA
 
 bool ZKDeployIsEmpty(ZKStringRef string);
 
+// The name of a key of the builder's parameter arrays. The keys are the builder's own words, none of which holds a
+// character that a name could not.
+ZKRef<ZKNameRef> ZKDeployKeyName(const char* key);
+
 // Fails the statement of `verb` ("deploy", "sign") with the hint `verb: parameter "key" why`. Answers false.
 bool ZKDeployRefuseParameter(ZKExecutionContext& context, std::string_view verb, std::string_view key,
                              std::string_view why);

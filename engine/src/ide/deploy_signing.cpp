@@ -13,14 +13,6 @@
 
 namespace {
 
-// The keys are the builder's own words; none holds a character that a name could not.
-ZKRef<ZKNameRef> keyName(const char* key)
-{
-    ZKRef<ZKNameRef> name;
-    ZKNameCreateWithCharSpan(key, name.out());
-    return name;
-}
-
 bool refuse(ZKExecutionContext& context, std::string_view key, std::string_view why)
 {
     return ZKDeployRefuseParameter(context, "sign", key, why);
@@ -28,7 +20,7 @@ bool refuse(ZKExecutionContext& context, std::string_view key, std::string_view 
 
 bool readText(ZKExecutionContext& context, ZKArrayRef array, const char* key, ZKRef<ZKStringRef>& result)
 {
-    if (context.fetchOptionalArrayElementAsString(array, ZKKeyCase::Insensitive, keyName(key), result.out()))
+    if (context.fetchOptionalArrayElementAsString(array, ZKKeyCase::Insensitive, ZKDeployKeyName(key), result.out()))
         return true;
     return refuse(context, key, "is not text");
 }
@@ -41,7 +33,7 @@ bool readPath(ZKExecutionContext& context, ZKArrayRef array, const char* key, Pr
 {
     const bool isRequired = presence == Presence::Required;
     ZKValueRef element = nullptr;
-    if (isRequired && !ZKArrayFetchValue(array, ZKKeyCase::Insensitive, keyName(key), element))
+    if (isRequired && !ZKArrayFetchValue(array, ZKKeyCase::Insensitive, ZKDeployKeyName(key), element))
         return refuse(context, key, "is missing");
     ZKRef<ZKStringRef> given;
     if (!readText(context, array, key, given))

@@ -20,18 +20,10 @@
 
 namespace {
 
-// The keys are the builder's own words.
-ZKRef<ZKNameRef> keyName(const char* key)
-{
-    ZKRef<ZKNameRef> name;
-    ZKNameCreateWithCharSpan(key, name.out());
-    return name;
-}
-
 bool requiredPath(ZKExecutionContext& context, ZKArrayRef array, const char* key, ZKRef<ZKStringRef>& path)
 {
     ZKRef<ZKStringRef> text;
-    return context.fetchArrayElementAsString(array, ZKKeyCase::Insensitive, keyName(key), text.out()) &&
+    return context.fetchArrayElementAsString(array, ZKKeyCase::Insensitive, ZKDeployKeyName(key), text.out()) &&
            ZKServicesResolvePath(text, path.out());
 }
 
@@ -39,7 +31,7 @@ bool requiredPath(ZKExecutionContext& context, ZKArrayRef array, const char* key
 bool optionalBoolean(ZKExecutionContext& context, ZKArrayRef array, const char* key, bool& flag)
 {
     ZKRef<ZKBooleanRef> value;
-    if (!context.fetchOptionalArrayElementAsBoolean(array, ZKKeyCase::Insensitive, keyName(key), value.out()))
+    if (!context.fetchOptionalArrayElementAsBoolean(array, ZKKeyCase::Insensitive, ZKDeployKeyName(key), value.out()))
         return false;
     flag = value.get() == kZKTrue;
     return true;
@@ -182,7 +174,8 @@ private:
         if (!ZKArrayFetchValueAtIndex(items, int32_t(index), element) || !context.convertToArray(element, fields.out()))
             return false;
         ZKRef<ZKStringRef> type;
-        if (!context.fetchOptionalArrayElementAsString(fields, ZKKeyCase::Insensitive, keyName("type"), type.out()))
+        if (!context.fetchOptionalArrayElementAsString(fields, ZKKeyCase::Insensitive, ZKDeployKeyName("type"),
+                                                       type.out()))
             return false;
         const std::string word = ZKStringToStdNative(type);
         if (ZKCStringEqualCaseless(word, "folder"))
@@ -190,13 +183,14 @@ private:
         else if (!ZKCStringEqualCaseless(word, "file"))
             return false;
         ZKValueRef parent = nullptr;
-        if (!ZKArrayFetchValue(fields, ZKKeyCase::Insensitive, keyName("parent"), parent) ||
+        if (!ZKArrayFetchValue(fields, ZKKeyCase::Insensitive, ZKDeployKeyName("parent"), parent) ||
             !context.convertToUnsignedInteger(parent, item.parent) ||
-            !context.fetchArrayElementAsString(fields, ZKKeyCase::Insensitive, keyName("name"), item.name.out()))
+            !context.fetchArrayElementAsString(fields, ZKKeyCase::Insensitive, ZKDeployKeyName("name"),
+                                               item.name.out()))
             return false;
         for (size_t at = 0; at < std::size(kDmgNumberKeys); ++at) {
             ZKValueRef value = nullptr;
-            if (ZKArrayFetchValue(fields, ZKKeyCase::Insensitive, keyName(kDmgNumberKeys[at]), value) &&
+            if (ZKArrayFetchValue(fields, ZKKeyCase::Insensitive, ZKDeployKeyName(kDmgNumberKeys[at]), value) &&
                 !context.convertToUnsignedInteger(value, item.numbers[at]))
                 item.numbers[at] = 0;
         }
