@@ -324,8 +324,9 @@ bool ZKDeployWriteProject(const ZKDeployParameters& parameters, ZKDeployByteOrde
     if (position - offset >= kZKCapsuleSpilledBit)
         return ZKDeploySetError(ZKDeployError::WriteFailed);
     length = static_cast<uint32_t>(position - offset);
-    uint32_t word = ZKDeployIsEmpty(parameters.spill) ? length : (kZKCapsuleSpilledBit | length);
-    ZKDeployByteSwap32(order == ZKDeployByteOrder::Swapped, word);
+    const uint32_t word =
+        ZKDeployByteSwap32(order == ZKDeployByteOrder::Swapped,
+                           ZKDeployIsEmpty(parameters.spill) ? length : (kZKCapsuleSpilledBit | length));
     return ZKDeployWriteAt(executable, &word, sizeof word, offset);
 }
 
@@ -338,8 +339,7 @@ bool ZKDeployWritePayload(const ZKDeployParameters& parameters, ZKDeployByteOrde
     const uint64_t size = ZKDeployFileSize(*payload);
     if (size + 4 > std::numeric_limits<uint32_t>::max())
         return ZKDeploySetError(ZKDeployError::ReadFailed);
-    uint32_t word = static_cast<uint32_t>(size + 4);
-    ZKDeployByteSwap32(order == ZKDeployByteOrder::Swapped, word);
+    const uint32_t word = ZKDeployByteSwap32(order == ZKDeployByteOrder::Swapped, static_cast<uint32_t>(size + 4));
     if (!ZKDeployWriteAt(executable, &word, sizeof word, offset) ||
         !ZKDeployCopyRange(executable, offset + 4, *payload, 0, size))
         return false;

@@ -92,10 +92,9 @@ uint64_t ZKDeployFileSize(ZKIOHandle& file)
     return file.getFileSize();
 }
 
-void ZKDeployByteSwap32(bool swap, uint32_t& word)
+uint32_t ZKDeployByteSwap32(bool swap, uint32_t word)
 {
-    if (swap)
-        word = __builtin_bswap32(word);
+    return swap ? __builtin_bswap32(word) : word;
 }
 
 void ZKDeployByteSwapRecord(bool swap, std::string_view layout, void* record, size_t length)

@@ -27,7 +27,8 @@ uint64_t ZKDeployFileSize(ZKIOHandle& file);
 // Whether a target's words are in the host's byte order or in the other one, as a PowerPC engine's are.
 enum class ZKDeployByteOrder : bool { Host, Swapped };
 
-void ZKDeployByteSwap32(bool swap, uint32_t& word);
+// The word as it is, or with its bytes reversed where `swap` is true.
+uint32_t ZKDeployByteSwap32(bool swap, uint32_t word);
 // The layout names the record's fields in order: "b" a byte, "s" 16 bits, "l" 32 bits, "q" 64 bits; any other letter
 // is skipped. A field that would reach past `length` ends the walk.
 void ZKDeployByteSwapRecord(bool swap, std::string_view layout, void* record, size_t length);

@@ -109,13 +109,12 @@ uint32_t get32(bool swap, const uint8_t* bytes)
 {
     uint32_t value;
     std::memcpy(&value, bytes, sizeof value);
-    return swap ? __builtin_bswap32(value) : value;
+    return ZKDeployByteSwap32(swap, value);
 }
 
 void put32(bool swap, std::string& out, uint32_t value)
 {
-    if (swap)
-        value = __builtin_bswap32(value);
+    value = ZKDeployByteSwap32(swap, value);
     out.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 

@@ -123,14 +123,13 @@ void ZKMachOSwapCommand(bool swap, ZKMachOSwapDirection direction, ZKMachOLoadCo
     if (!swap)
         return;
     const bool toHost = direction == ZKMachOSwapDirection::ToHost;
-    const uint32_t cmd = toHost ? __builtin_bswap32(command.cmd()) : command.cmd();
+    const uint32_t cmd = ZKDeployByteSwap32(toHost, command.cmd());
     switch (static_cast<ZKMachOCommand>(cmd)) {
     case ZKMachOCommand::Segment: {
         // The section count says how far to go; it is read in host order.
         swapWords(swap, command, 0, 2);
         swapWords(swap, command, 24, 8);
-        const uint32_t sections =
-            toHost ? command.u32(kSegmentSectionCount32) : __builtin_bswap32(command.u32(kSegmentSectionCount32));
+        const uint32_t sections = ZKDeployByteSwap32(!toHost, command.u32(kSegmentSectionCount32));
         for (uint32_t index = 0; index < sections; ++index)
             swapWords(swap, command, kSegmentSize32 + index * kSectionSize32 + 32, 9);
         return;
@@ -185,8 +184,8 @@ bool ZKMachOReadCommands(ZKDeployByteOrder order, ZKIOHandle& file, uint64_t off
         uint32_t prefix[2];
         if (!ZKDeployReadAt(file, prefix, sizeof prefix, at))
             return ZKDeploySetError(ZKDeployError::MachOBadCommand);
-        const uint32_t cmd = swap ? __builtin_bswap32(prefix[0]) : prefix[0];
-        const uint32_t size = swap ? __builtin_bswap32(prefix[1]) : prefix[1];
+        const uint32_t cmd = ZKDeployByteSwap32(swap, prefix[0]);
+        const uint32_t size = ZKDeployByteSwap32(swap, prefix[1]);
         if (size < kCommandPrefix || size < fixedSize(cmd) || at + size > fileSize)
             return ZKDeploySetError(ZKDeployError::MachOBadCommand);
         ZKMachOLoadCommand command;
@@ -212,9 +211,7 @@ bool ZKMachOListSlices(ZKIOHandle& file, std::vector<ZKMachOSlice>& slices)
     slices.clear();
     if (magic == kZKMachOUniversalMagic || magic == kZKMachOUniversalMagicSwapped) {
         const bool isBigEndian = magic == kZKMachOUniversalMagic;
-        uint32_t count = bigEndian(first + 4);
-        if (!isBigEndian)
-            count = __builtin_bswap32(count);
+        const uint32_t count = ZKDeployByteSwap32(!isBigEndian, bigEndian(first + 4));
         if (uint64_t(count) * kZKMachOUniversalEntrySize + 8 > fileSize)
             return ZKDeploySetError(ZKDeployError::MachOBadHeader);
         for (uint32_t index = 0; index < count; ++index) {
@@ -223,8 +220,7 @@ bool ZKMachOListSlices(ZKIOHandle& file, std::vector<ZKMachOSlice>& slices)
                 return ZKDeploySetError(ZKDeployError::MachOBadHeader);
             uint32_t words[5];
             for (size_t word = 0; word < 5; ++word)
-                words[word] =
-                    isBigEndian ? bigEndian(entry + 4 * word) : __builtin_bswap32(bigEndian(entry + 4 * word));
+                words[word] = ZKDeployByteSwap32(!isBigEndian, bigEndian(entry + 4 * word));
             slices.push_back({words[0], words[1], words[2], words[3], words[4]});
         }
         return true;
