@@ -117,6 +117,22 @@ void ZKSurfaceCombineSourceOver(void* destination, int32_t destinationStride, co
         [width](uint32_t* to, const uint32_t* from, uint32_t weight) { ZKGRowSourceOver(to, from, width, weight); });
 }
 
+void ZKSurfaceCombineSourceOverUnpremultiplied(void* destination, int32_t destinationStride, const void* source,
+                                               uint32_t sourceStride, uint32_t width, uint32_t height, uint32_t opacity)
+{
+    // The source's colour is weighed by its alpha and the destination's by what is left, with one rounding.
+    auto combineRow = [width](uint32_t* to, const uint32_t* from, uint32_t strength) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint32_t alpha = ZKGPixelAlpha(from[x]);
+            if (alpha == 0)
+                continue;
+            const uint32_t weight = strength == kZKGChannelMax ? alpha : ZKGDivideBy255(alpha * strength);
+            to[x] = ZKGPixelMix(from[x] | kZKGAlphaMask, weight, to[x], kZKGChannelMax - weight);
+        }
+    };
+    forEachRow(destination, destinationStride, source, sourceStride, height, opacity, combineRow);
+}
+
 SurfaceCombiner ZKSurfaceCombinerForOpaqueDestination(ZKInk ink)
 {
     return lookUp<true>(ink, kAllInks);

@@ -10,6 +10,11 @@ using SurfaceCombiner = void (*)(void* destination, int32_t destinationStride, c
 void ZKSurfaceCombineSourceOver(void* destination, int32_t destinationStride, const void* source, uint32_t sourceStride,
                                 uint32_t width, uint32_t height, uint32_t opacity);
 
+// Lays unpremultiplied source pixels over premultiplied ones, premultiplying them on the way.
+void ZKSurfaceCombineSourceOverUnpremultiplied(void* destination, int32_t destinationStride, const void* source,
+                                               uint32_t sourceStride, uint32_t width, uint32_t height,
+                                               uint32_t opacity);
+
 // The combiner that takes the destination as opaque. A number that is no ink gives source over.
 SurfaceCombiner ZKSurfaceCombinerForOpaqueDestination(ZKInk);
 
