@@ -4,7 +4,7 @@
 // whose copy was interrupted. Whatever the bytes, reading must end, and refuse them or answer their sections, without
 // a fault and without reading past what is there.
 #include "crypto/digests.h"
-#include "ide/capsule_reader.h"
+#include "ide/standalone_builder/capsule_reader.h"
 
 #include <algorithm>
 #include <cstring>

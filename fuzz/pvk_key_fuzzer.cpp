@@ -3,8 +3,8 @@
 #include "crypto/security_library.h"
 #include "foundation/base.h"
 #include "foundation/system/system.h"
-#include "ide/deploy_errors.h"
-#include "ide/pvk_key.h"
+#include "ide/standalone_builder/deploy_errors.h"
+#include "ide/standalone_builder/pvk_key.h"
 
 #include <openssl/evp.h>
 #include <string_view>

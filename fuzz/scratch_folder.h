@@ -5,7 +5,7 @@
 #include "foundation/base.h"
 #include "foundation/system/system.h"
 #include "fuzz/fuzzer_signals.h"
-#include "ide/deploy_errors.h"
+#include "ide/standalone_builder/deploy_errors.h"
 #include "support/names.h"
 #include "system/system_services.h"
 

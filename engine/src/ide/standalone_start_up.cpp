@@ -4,7 +4,7 @@
 #include "exec/extension/extensions.h"
 #include "foundation/data.h"
 #include "foundation/string.h"
-#include "ide/capsule_reader.h"
+#include "ide/standalone_builder/capsule_reader.h"
 #include "ide/standalone_mode.h"
 #include "lang/execution_context.h"
 #include "object/dispatch.h"

@@ -1,0 +1,265 @@
+// Parsing Mach-O files into slices and load commands in the host's byte order, and writing them back.
+#include "ide/standalone_builder/macho_format.h"
+
+#include "ide/standalone_builder/deploy_errors.h"
+#include "ide/standalone_builder/deploy_files.h"
+#include "ide/standalone_builder/deploy_parameters.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr uint32_t kFileTypeObject = 1;
+constexpr uint32_t kFileTypeExecute = 2;
+constexpr uint32_t kFileTypeBundle = 8;
+constexpr uint32_t kCommandPrefix = 8;
+constexpr uint32_t kSegmentSize32 = 56;
+constexpr uint32_t kSectionSize32 = 68;
+constexpr uint32_t kSegmentSize64 = 72;
+constexpr uint32_t kSectionSize64 = 80;
+constexpr size_t kSegmentSectionCount32 = 48;
+constexpr size_t kSegmentSectionCount64 = 64;
+constexpr uint32_t kSlice32Alignment = 12;
+
+constexpr uint32_t kSubtypeARMv6 = 6;
+constexpr uint32_t kSubtypeARMv7 = 9;
+constexpr uint32_t kSubtypeARMv7s = 11;
+
+uint32_t bigEndian(const uint8_t* bytes)
+{
+    return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
+}
+
+// The least that each command the writers change must hold.
+uint32_t fixedSize(uint32_t cmd)
+{
+    switch (static_cast<ZKMachOCommand>(cmd)) {
+    case ZKMachOCommand::Segment:
+        return kSegmentSize32;
+    case ZKMachOCommand::Segment64:
+        return kSegmentSize64;
+    case ZKMachOCommand::SymbolTable:
+    case ZKMachOCommand::LoadDylib:
+    case ZKMachOCommand::LoadWeakDylib:
+        return 24;
+    case ZKMachOCommand::DynamicSymbolTable:
+        return 80;
+    case ZKMachOCommand::DyldInfo:
+    case ZKMachOCommand::DyldInfoOnly:
+        return 48;
+    case ZKMachOCommand::TwoLevelHints:
+    case ZKMachOCommand::VersionMinMacOSX:
+    case ZKMachOCommand::VersionMinIPhoneOS:
+    case ZKMachOCommand::CodeSignature:
+    case ZKMachOCommand::FunctionStarts:
+    case ZKMachOCommand::DataInCode:
+    case ZKMachOCommand::DylibCodeSignDrs:
+        return 16;
+    default:
+        return kCommandPrefix;
+    }
+}
+
+// A segment's sections must fit in its command.
+bool sectionsFit(const ZKMachOLoadCommand& command)
+{
+    const uint32_t cmd = command.cmd();
+    if (cmd == uint32_t(ZKMachOCommand::Segment))
+        return uint64_t(command.u32(kSegmentSectionCount32)) * kSectionSize32 + kSegmentSize32 <= command.bytes.size();
+    if (cmd == uint32_t(ZKMachOCommand::Segment64))
+        return uint64_t(command.u32(kSegmentSectionCount64)) * kSectionSize64 + kSegmentSize64 <= command.bytes.size();
+    return true;
+}
+
+void swapWords(bool swap, ZKMachOLoadCommand& command, size_t from, size_t count)
+{
+    for (size_t at = from; at + 4 <= command.bytes.size() && at < from + 4 * count; at += 4)
+        ZKDeployByteSwapRecord(swap, "l", command.bytes.data() + at, 4);
+}
+
+} // namespace
+
+uint32_t ZKMachOLoadCommand::cmd() const
+{
+    return u32(0);
+}
+
+uint32_t ZKMachOLoadCommand::u32(size_t at) const
+{
+    uint32_t value = 0;
+    if (at + sizeof value <= bytes.size())
+        std::memcpy(&value, bytes.data() + at, sizeof value);
+    return value;
+}
+
+uint64_t ZKMachOLoadCommand::u64(size_t at) const
+{
+    uint64_t value = 0;
+    if (at + sizeof value <= bytes.size())
+        std::memcpy(&value, bytes.data() + at, sizeof value);
+    return value;
+}
+
+void ZKMachOLoadCommand::setU32(size_t at, uint32_t value)
+{
+    if (at + sizeof value <= bytes.size())
+        std::memcpy(bytes.data() + at, &value, sizeof value);
+}
+
+void ZKMachOLoadCommand::setU64(size_t at, uint64_t value)
+{
+    if (at + sizeof value <= bytes.size())
+        std::memcpy(bytes.data() + at, &value, sizeof value);
+}
+
+void ZKMachOSwapHeader(bool swap, ZKMachOHeader& header)
+{
+    ZKDeployByteSwapRecord(swap, "llllllll", &header, sizeof header);
+}
+
+void ZKMachOSwapCommand(bool swap, ZKMachOSwapDirection direction, ZKMachOLoadCommand& command)
+{
+    if (!swap)
+        return;
+    const bool toHost = direction == ZKMachOSwapDirection::ToHost;
+    const uint32_t cmd = ZKDeployByteSwap32(toHost, command.cmd());
+    switch (static_cast<ZKMachOCommand>(cmd)) {
+    case ZKMachOCommand::Segment: {
+        // The section count says how far to go; it is read in host order.
+        swapWords(swap, command, 0, 2);
+        swapWords(swap, command, 24, 8);
+        const uint32_t sections = ZKDeployByteSwap32(!toHost, command.u32(kSegmentSectionCount32));
+        for (uint32_t index = 0; index < sections; ++index)
+            swapWords(swap, command, kSegmentSize32 + index * kSectionSize32 + 32, 9);
+        return;
+    }
+    case ZKMachOCommand::SymbolTable:
+    case ZKMachOCommand::LoadDylib:
+        swapWords(swap, command, 0, 6);
+        return;
+    case ZKMachOCommand::DynamicSymbolTable:
+        swapWords(swap, command, 0, 20);
+        return;
+    case ZKMachOCommand::DyldInfo:
+    case ZKMachOCommand::DyldInfoOnly:
+        swapWords(swap, command, 0, 12);
+        return;
+    // The writers move the offsets of these as well, so they must be read in host order like the rest.
+    case ZKMachOCommand::TwoLevelHints:
+    case ZKMachOCommand::VersionMinMacOSX:
+    case ZKMachOCommand::VersionMinIPhoneOS:
+    case ZKMachOCommand::CodeSignature:
+    case ZKMachOCommand::FunctionStarts:
+    case ZKMachOCommand::DataInCode:
+    case ZKMachOCommand::DylibCodeSignDrs:
+        swapWords(swap, command, 0, 4);
+        return;
+    default:
+        swapWords(swap, command, 0, 2);
+        return;
+    }
+}
+
+bool ZKMachOReadCommands(ZKDeployByteOrder order, ZKIOHandle& file, uint64_t offset, ZKMachOHeader& header,
+                         std::vector<ZKMachOLoadCommand>& commands)
+{
+    const bool swap = order == ZKDeployByteOrder::Swapped;
+    header = {};
+    if (!ZKDeployReadAt(file, &header, kZKMachOHeaderSize32, offset))
+        return ZKDeploySetError(ZKDeployError::MachOHeaderUnreadable);
+    ZKMachOSwapHeader(swap, header);
+    if ((header.magic != kZKMachOMagic32 && header.magic != kZKMachOMagic64) ||
+        (header.filetype != kFileTypeObject && header.filetype != kFileTypeExecute &&
+         header.filetype != kFileTypeBundle))
+        return ZKDeploySetError(ZKDeployError::MachOBadHeader);
+    const uint64_t fileSize = ZKDeployFileSize(file);
+    uint64_t at = offset + header.size();
+    // Every command takes at least its prefix, so a count that the file cannot hold is refused before anything grows.
+    if (uint64_t(header.ncmds) * kCommandPrefix > fileSize)
+        return ZKDeploySetError(ZKDeployError::MachOBadCommand);
+    commands.clear();
+    commands.reserve(header.ncmds);
+    for (uint32_t index = 0; index < header.ncmds; ++index) {
+        uint32_t prefix[2];
+        if (!ZKDeployReadAt(file, prefix, sizeof prefix, at))
+            return ZKDeploySetError(ZKDeployError::MachOBadCommand);
+        const uint32_t cmd = ZKDeployByteSwap32(swap, prefix[0]);
+        const uint32_t size = ZKDeployByteSwap32(swap, prefix[1]);
+        if (size < kCommandPrefix || size < fixedSize(cmd) || at + size > fileSize)
+            return ZKDeploySetError(ZKDeployError::MachOBadCommand);
+        ZKMachOLoadCommand command;
+        command.bytes.resize(size);
+        if (!ZKDeployReadAt(file, command.bytes.data(), size, at))
+            return ZKDeploySetError(ZKDeployError::MachOBadCommand);
+        ZKMachOSwapCommand(swap, ZKMachOSwapDirection::ToHost, command);
+        if (!sectionsFit(command))
+            return ZKDeploySetError(ZKDeployError::MachOBadCommand);
+        commands.push_back(std::move(command));
+        at += size;
+    }
+    return true;
+}
+
+bool ZKMachOListSlices(ZKIOHandle& file, std::vector<ZKMachOSlice>& slices)
+{
+    uint8_t first[8];
+    if (!ZKDeployReadAt(file, first, sizeof first, 0))
+        return ZKDeploySetError(ZKDeployError::MachOHeaderUnreadable);
+    const uint32_t magic = bigEndian(first);
+    const uint64_t fileSize = ZKDeployFileSize(file);
+    slices.clear();
+    if (magic == kZKMachOUniversalMagic || magic == kZKMachOUniversalMagicSwapped) {
+        const bool isBigEndian = magic == kZKMachOUniversalMagic;
+        const uint32_t count = ZKDeployByteSwap32(!isBigEndian, bigEndian(first + 4));
+        if (uint64_t(count) * kZKMachOUniversalEntrySize + 8 > fileSize)
+            return ZKDeploySetError(ZKDeployError::MachOBadHeader);
+        for (uint32_t index = 0; index < count; ++index) {
+            uint8_t entry[kZKMachOUniversalEntrySize];
+            if (!ZKDeployReadAt(file, entry, sizeof entry, 8 + uint64_t(index) * kZKMachOUniversalEntrySize))
+                return ZKDeploySetError(ZKDeployError::MachOBadHeader);
+            uint32_t words[5];
+            for (size_t word = 0; word < 5; ++word)
+                words[word] = ZKDeployByteSwap32(!isBigEndian, bigEndian(entry + 4 * word));
+            slices.push_back({words[0], words[1], words[2], words[3], words[4]});
+        }
+        return true;
+    }
+    ZKMachOHeader header = {};
+    if (!ZKDeployReadAt(file, &header, kZKMachOHeaderSize32, 0))
+        return ZKDeploySetError(ZKDeployError::MachOHeaderUnreadable);
+    ZKMachOSwapHeader(header.magic == __builtin_bswap32(kZKMachOMagic32), header);
+    if (header.magic != kZKMachOMagic32 && header.magic != kZKMachOMagic64)
+        return ZKDeploySetError(ZKDeployError::MachOBadHeader);
+    if (fileSize > UINT32_MAX)
+        return ZKDeploySetError(ZKDeployError::CannotSizeEngine);
+    slices.push_back({header.cputype, header.cpusubtype, 0, uint32_t(fileSize), kSlice32Alignment});
+    return true;
+}
+
+uint32_t ZKMachOArchitectureOf(uint32_t cputype, uint32_t cpusubtype)
+{
+    using enum ZKDeployArchitecture;
+    switch (cputype) {
+    case kZKMachOCpuX86:
+        return uint32_t(I386);
+    case kZKMachOCpuX86_64:
+        return uint32_t(X86_64);
+    case kZKMachOCpuARM64:
+        return uint32_t(ARM64);
+    case kZKMachOCpuPowerPC:
+        return uint32_t(PPC);
+    case kZKMachOCpuPowerPC64:
+        return uint32_t(PPC64);
+    case kZKMachOCpuARM:
+        if (cpusubtype == kSubtypeARMv6)
+            return uint32_t(ARMv6);
+        if (cpusubtype == kSubtypeARMv7)
+            return uint32_t(ARMv7);
+        if (cpusubtype == kSubtypeARMv7s)
+            return uint32_t(ARMv7s);
+        return uint32_t(Any);
+    default:
+        return uint32_t(Any);
+    }
+}
