@@ -220,6 +220,11 @@ ZKGRectangle ZKGContextGetClipBounds(ZKGContextRef context)
     return inverse ? inverse->map(ZKGExtent::from(context->canvas().clip().bounds())).rectangle() : ZKGRectangle{};
 }
 
+ZKGRectangle ZKGContextGetDeviceClipBounds(ZKGContextRef context)
+{
+    return context ? ZKGExtent::from(context->canvas().clip().bounds()).rectangle() : ZKGRectangle{};
+}
+
 void ZKGContextBegin(ZKGContextRef context, ZKGLayerMaking making)
 {
     if (!ZKGContextIsValid(context))

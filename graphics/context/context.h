@@ -54,6 +54,8 @@ void ZKGContextClipToRegion(ZKGContextRef, ZKGRegionRef);
 void ZKGContextSetClipToDeviceRegion(ZKGContextRef, ZKGRegionRef);
 void ZKGContextClipToDeviceRegion(ZKGContextRef, ZKGRegionRef);
 ZKGRectangle ZKGContextGetClipBounds(ZKGContextRef);
+// In the pixels of the innermost layer.
+ZKGRectangle ZKGContextGetDeviceClipBounds(ZKGContextRef);
 
 // Layers
 

@@ -49,6 +49,17 @@ TEST(ContextClip, SettingReplacesAndClippingIntersects)
     EXPECT_EQ(ZKGContextGetClipBounds(context.get()), (ZKGRectangle{5, 6, 70, 80}));
     ZKGContextScaleCTM(context.get(), 0, 0);
     EXPECT_EQ(ZKGContextGetClipBounds(context.get()), (ZKGRectangle{}));
+    EXPECT_EQ(ZKGContextGetDeviceClipBounds(context.get()), (ZKGRectangle{5, 6, 70, 80}));
+}
+
+TEST(ContextClip, AnEmptyClipIsBoundedByTheUserPointAtTheDeviceOrigin)
+{
+    ZKGTestCanvas canvas(100, 100);
+    ZKGOwnedContext context = canvas.context();
+    ZKGContextTranslateCTM(context.get(), 7, 3);
+    ZKGContextClipToRect(context.get(), {200, 200, 5, 5});
+    EXPECT_EQ(ZKGContextGetDeviceClipBounds(context.get()), (ZKGRectangle{}));
+    EXPECT_EQ(ZKGContextGetClipBounds(context.get()), (ZKGRectangle{-7, -3, 0, 0}));
 }
 
 TEST(ContextPaint, TheFillColoursAlphaAppliesToGradients)
