@@ -112,6 +112,8 @@ void ZKGContextAddEllipse(ZKGContextRef, ZKGPoint center, ZKGSize radii, float r
 void ZKGContextAddArc(ZKGContextRef, ZKGPoint center, ZKGSize radii, float rotation, float startAngle, float endAngle);
 void ZKGContextAddSector(ZKGContextRef, ZKGPoint center, ZKGSize size, float rotation, float startAngle,
                          float endAngle);
+void ZKGContextAddSegment(ZKGContextRef, ZKGPoint center, ZKGSize size, float rotation, float startAngle,
+                          float endAngle);
 void ZKGContextAddLine(ZKGContextRef, ZKGPoint from, ZKGPoint to);
 void ZKGContextAddPolygon(ZKGContextRef, const ZKGPoint* points, uint32_t count);
 void ZKGContextAddPolyline(ZKGContextRef, const ZKGPoint* points, uint32_t count);

@@ -128,6 +128,12 @@ void ZKGContextAddSector(ZKGContextRef context, ZKGPoint center, ZKGSize size, f
     ZKGPathAddSector(pendingPath(context), center, size, rotation, startAngle, endAngle);
 }
 
+void ZKGContextAddSegment(ZKGContextRef context, ZKGPoint center, ZKGSize size, float rotation, float startAngle,
+                          float endAngle)
+{
+    ZKGPathAddSegment(pendingPath(context), center, size, rotation, startAngle, endAngle);
+}
+
 void ZKGContextAddLine(ZKGContextRef context, ZKGPoint from, ZKGPoint to)
 {
     ZKGPathAddLine(pendingPath(context), from, to);
