@@ -84,6 +84,21 @@ bool ZKGContextIsValid(ZKGContextRef context)
     return context && context->isValid;
 }
 
+void* ZKGContextGetPixelPtr(ZKGContextRef context)
+{
+    return context->layers.front().canvas.bitmap().pixels;
+}
+
+uint32_t ZKGContextGetWidth(ZKGContextRef context)
+{
+    return static_cast<uint32_t>(context->layers.front().canvas.bitmap().width);
+}
+
+uint32_t ZKGContextGetHeight(ZKGContextRef context)
+{
+    return static_cast<uint32_t>(context->layers.front().canvas.bitmap().height);
+}
+
 bool ZKGContextCopyImage(ZKGContextRef context, ZKGImageRef& result)
 {
     if (!ZKGContextIsValid(context))

@@ -20,6 +20,11 @@ ZKGContextRef ZKGContextRetain(ZKGContextRef);
 void ZKGContextRelease(ZKGContextRef);
 bool ZKGContextIsValid(ZKGContextRef);
 
+// The context's own pixels, whatever layers are open, as they were made or given.
+void* ZKGContextGetPixelPtr(ZKGContextRef);
+uint32_t ZKGContextGetWidth(ZKGContextRef);
+uint32_t ZKGContextGetHeight(ZKGContextRef);
+
 // The image shares the pixels of the innermost layer, and so shows later drawing.
 bool ZKGContextCopyImage(ZKGContextRef, ZKGImageRef& result);
 

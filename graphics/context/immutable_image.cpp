@@ -45,6 +45,11 @@ void ZKGImageRelease(ZKGImageRef image)
         delete image;
 }
 
+bool ZKGImageIsValid(ZKGImageRef image)
+{
+    return image != nullptr;
+}
+
 uint32_t ZKGImageGetWidth(ZKGImageRef image)
 {
     return image->bitmap.width;

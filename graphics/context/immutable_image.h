@@ -14,6 +14,8 @@ bool ZKGImageCreateWithRasterAndRelease(const ZKGRaster&, ZKGImageRef& result);
 ZKGImageRef ZKGImageRetain(ZKGImageRef);
 void ZKGImageRelease(ZKGImageRef);
 
+// An image, once made, stays whole; only a null one is not valid.
+bool ZKGImageIsValid(ZKGImageRef);
 uint32_t ZKGImageGetWidth(ZKGImageRef);
 uint32_t ZKGImageGetHeight(ZKGImageRef);
 ZKGSize ZKGImageGetSize(ZKGImageRef);

@@ -165,6 +165,18 @@ TEST(ContextImage, MasksTakeTheFillColourAndImagesTheOpacity)
     EXPECT_EQ(canvas.at(3, 1), 0x7F7F0000u);
 }
 
+TEST(ContextImage, ThePixelReadersAnswerTheContextsOwnBitmapInsideALayer)
+{
+    ZKGTestCanvas canvas(6, 4);
+    ZKGOwnedContext context = canvas.context();
+    ZKGContextBegin(context.get(), ZKGLayerMaking::Always);
+    EXPECT_EQ(ZKGContextGetPixelPtr(context.get()), canvas.row(0));
+    EXPECT_EQ(ZKGContextGetWidth(context.get()), 6u);
+    EXPECT_EQ(ZKGContextGetHeight(context.get()), 4u);
+    ZKGContextEnd(context.get());
+    EXPECT_FALSE(ZKGImageIsValid(nullptr));
+}
+
 TEST(ContextImage, UnpremultipliedPixelsArePremultipliedOnTheWayIn)
 {
     uint32_t pixel = 0x80FF0000;
