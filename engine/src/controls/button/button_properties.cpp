@@ -249,7 +249,8 @@ public:
     {
         uint32_t key = 0;
         if (text && !ZKStringIsEmpty(text)) {
-            key = ZKStringGetCharAtIndex(text, 0);
+            // A key below 256 is a native character code, as the stack file keeps it.
+            key = ZKStringGetNativeCharAtIndex(text, 0);
             if (ZKStringGetLength(text) > 1) {
                 if (uint32_t named = ZKMenuParser::keyNameToCode(text))
                     key = named;
