@@ -128,8 +128,9 @@ public:
     static void setMarkerFilled(ZKGraphic& graphic, bool on)
     {
         Change change(graphic);
-        graphic.setFlag(ZKGraphicFlag::MarkersFilled, on);
-        closeMarkers(graphic);
+        // Turning filling on closes the markers whether or not they are drawn.
+        if (graphic.changeFlag(ZKGraphicFlag::MarkersFilled, on) && on)
+            ZKGraphic::closeParts(graphic.m_markerPoints);
     }
 
     static void closeMarkers(ZKGraphic& graphic)
