@@ -2,6 +2,7 @@
 // onto a palette with optional error diffusion.
 #include "image/quantize.h"
 
+#include "foundation/array.h"
 #include "foundation/ref.h"
 #include "foundation/string.h"
 
@@ -431,20 +432,17 @@ bool ZKImagePaletteCreateFromText(ZKStringRef text, std::vector<ZKColor>& palett
 {
     if (ZKStringIsEmpty(text))
         return false;
-    std::vector<ZKColor> colors;
-    uint32_t length = ZKStringGetLength(text);
-    uint32_t start = 0;
-    while (start <= length) {
-        uint32_t end = start;
-        while (end < length && ZKStringGetCharAtIndex(text, end) != '\n')
-            end++;
-        ZKRef<ZKStringRef> line;
-        ZKColor color;
-        if (!ZKStringCopySubstring(text, ZKRangeMake(start, end - start), line.out()) ||
-            !ZKColorParse(line.get(), color))
+    // One colour a line; a return after the last line ends it and starts no empty one.
+    ZKRef<ZKArrayRef> lines;
+    if (!ZKStringSplit(text, kZKLineEndString, nullptr, kZKStringOptionCompareExact, lines.out()))
+        return false;
+    uint32_t count = ZKArrayGetCount(lines);
+    std::vector<ZKColor> colors(count);
+    for (uint32_t index = 1; index <= count; index++) {
+        ZKValueRef line = nullptr;
+        if (!ZKArrayFetchValueAtIndex(lines, int32_t(index), line) || !ZKValueAs<ZKStringRef>(line) ||
+            !ZKColorParse(ZKValueAs<ZKStringRef>(line), colors[index - 1]))
             return false;
-        colors.push_back(color);
-        start = end + 1;
     }
     palette = std::move(colors);
     return true;

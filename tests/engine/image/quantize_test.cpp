@@ -95,6 +95,12 @@ TEST(ImageQuantize, PalettesFromTextAndTheWebCube)
     std::vector<ZKColor> palette;
     ASSERT_TRUE(ZKImagePaletteCreateFromText(text.get(), palette));
     EXPECT_EQ(palette, (std::vector<ZKColor>{{65535, 0, 0}, {0, 0, 65535}}));
+    // A return after the last line adds no line.
+    ASSERT_TRUE(ZKStringCreateWithCString("255,0,0\n0,0,255\n", text.out()));
+    ASSERT_TRUE(ZKImagePaletteCreateFromText(text.get(), palette));
+    EXPECT_EQ(palette.size(), 2u);
+    ASSERT_TRUE(ZKStringCreateWithCString("255,0,0\n\n0,0,255", text.out()));
+    EXPECT_FALSE(ZKImagePaletteCreateFromText(text.get(), palette));
     ASSERT_TRUE(ZKStringCreateWithCString("255,0,0\nnot a colour", text.out()));
     EXPECT_FALSE(ZKImagePaletteCreateFromText(text.get(), palette));
     ASSERT_TRUE(ZKStringCreateWithCString("", text.out()));
