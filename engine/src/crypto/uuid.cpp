@@ -5,6 +5,7 @@
 #include "foundation/data.h"
 #include "foundation/ref.h"
 #include "foundation/system/system.h"
+#include "support/big_endian_view.h"
 #include "support/c_strings.h"
 
 #include <algorithm>
@@ -22,14 +23,6 @@ constexpr uint8_t kVariantStandard = 0x80;
 
 constexpr size_t kHyphens[] = {8, 13, 18, 23};
 
-uint32_t readBigEndian(const uint8_t* bytes, int count)
-{
-    uint32_t value = 0;
-    for (int index = 0; index < count; ++index)
-        value = value << 8 | bytes[index];
-    return value;
-}
-
 void writeBigEndian(uint32_t value, uint8_t* bytes, int count)
 {
     for (int index = count - 1; index >= 0; --index, value >>= 8)
@@ -39,8 +32,9 @@ void writeBigEndian(uint32_t value, uint8_t* bytes, int count)
 // Names that were hashed into UUIDs have always had their version field read low byte first.
 void fromDigest(const uint8_t* digest, uint16_t version, ZKUUID& uuid)
 {
-    uuid.timeLow = readBigEndian(digest, 4);
-    uuid.timeMid = static_cast<uint16_t>(readBigEndian(digest + 4, 2));
+    ZKBigEndianView view(std::span(digest, sizeof(ZKUUIDBytes)));
+    uuid.timeLow = view.u32(0);
+    uuid.timeMid = view.u16(4);
     uuid.timeHiAndVersion = static_cast<uint16_t>(((digest[7] << 8 | digest[6]) & kVersionMask) | version);
     uuid.clockSeqHiAndReserved = (digest[8] & kVariantMask) | kVariantStandard;
     uuid.clockSeqLow = digest[9];
@@ -118,8 +112,9 @@ void ZKUUIDToBytes(const ZKUUID& uuid, ZKUUIDBytes& bytes)
 
 void ZKUUIDFromBytes(const ZKUUIDBytes& bytes, ZKUUID& uuid)
 {
-    uuid.timeLow = readBigEndian(bytes.data(), 4);
-    uuid.timeMid = static_cast<uint16_t>(readBigEndian(bytes.data() + 4, 2));
+    ZKBigEndianView view(bytes);
+    uuid.timeLow = view.u32(0);
+    uuid.timeMid = view.u16(4);
     uuid.timeHiAndVersion = static_cast<uint16_t>(bytes[7] << 8 | bytes[6]);
     uuid.clockSeqHiAndReserved = bytes[8];
     uuid.clockSeqLow = bytes[9];

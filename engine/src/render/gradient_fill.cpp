@@ -9,6 +9,7 @@
 #include "lang/exec_value.h"
 #include "lang/execution_context.h"
 #include "object/object_stream.h"
+#include "support/big_endian_view.h"
 #include "support/exec_errors.h"
 #include "support/text_bridge.h"
 #include "system/io_handle.h"
@@ -221,15 +222,6 @@ void writeBigEndian(std::vector<uint8_t>& bytes, uint32_t value, int size)
         bytes.push_back(uint8_t(value >> shift));
 }
 
-uint32_t readBigEndian(std::span<const uint8_t>& bytes, int size)
-{
-    uint32_t value = 0;
-    for (int index = 0; index < size; index++)
-        value = value << 8 | bytes[size_t(index)];
-    bytes = bytes.subspan(size_t(size));
-    return value;
-}
-
 // The flag byte of the record: the kind in the high nibble, then two bits of quality, mirror and wrap.
 constexpr uint32_t kStoredKindShift = 4;
 constexpr uint32_t kStoredQualityShift = 2;
@@ -404,15 +396,18 @@ bool ZKGradientFillUnpack(ZKGradientFill& gradient, std::span<const uint8_t> byt
     takeStoredFlags(gradient, bytes[0]);
     gradient.repeat = bytes[1];
     size_t count = bytes[2];
-    bytes = bytes.subspan(3);
+    ZKBigEndianView view(bytes);
+    size_t at = 3;
     for (ZKPoint* point : {&gradient.from, &gradient.to, &gradient.via}) {
-        point->x = int16_t(readBigEndian(bytes, 2));
-        point->y = int16_t(readBigEndian(bytes, 2));
+        point->x = view.s16(at);
+        point->y = view.s16(at + 2);
+        at += 4;
     }
     gradient.ramp.resize(count);
     for (ZKGradientStop& stop : gradient.ramp) {
-        stop.offset = uint16_t(readBigEndian(bytes, 2));
-        stop.color = readBigEndian(bytes, 4);
+        stop.offset = view.u16(at);
+        stop.color = view.u32(at + 2);
+        at += kStopSize;
     }
     return true;
 }

@@ -1,5 +1,6 @@
 // Writing the capsule: section headers, the keystream that scrambles the stream, and the byte orders of both.
 #include "ide/standalone_builder/capsule_format.h"
+#include "support/big_endian_view.h"
 
 namespace {
 
@@ -38,11 +39,6 @@ void putBigEndian(uint32_t word, uint8_t* bytes)
     bytes[3] = static_cast<uint8_t>(word);
 }
 
-uint32_t bigEndian(const uint8_t* bytes)
-{
-    return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
-}
-
 uint32_t littleEndian(const uint8_t* bytes)
 {
     return (uint32_t(bytes[3]) << 24) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[1]) << 8) | bytes[0];
@@ -65,16 +61,17 @@ size_t ZKCapsuleEncodeHeader(ZKCapsuleHeader header, std::array<uint8_t, kZKCaps
 
 std::optional<ZKCapsuleHeader> ZKCapsuleDecodeHeader(std::span<const uint8_t> bytes, size_t& consumed)
 {
-    if (bytes.size() < 4)
+    ZKBigEndianView view(bytes);
+    const uint32_t first = view.u32(0);
+    if (view.failed())
         return std::nullopt;
-    const uint32_t first = bigEndian(bytes.data());
     ZKCapsuleHeader header = {(first >> kTypeShift) & kTypeMask, first & kLengthMask};
     consumed = 4;
     if (!(first & kLongHeaderBit))
         return header;
-    if (bytes.size() < kZKCapsuleHeaderMax)
+    const uint32_t second = view.u32(4);
+    if (view.failed())
         return std::nullopt;
-    const uint32_t second = bigEndian(bytes.data() + 4);
     header.type |= (second >> 8) << kLongTypeShift;
     header.length |= (second & kLongLengthMask) << kLongLengthShift;
     consumed = kZKCapsuleHeaderMax;

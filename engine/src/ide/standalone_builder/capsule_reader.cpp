@@ -2,6 +2,7 @@
 #include "ide/standalone_builder/capsule_reader.h"
 
 #include "crypto/digests.h"
+#include "support/big_endian_view.h"
 
 #include <cstring>
 #include <zlib.h>
@@ -81,9 +82,7 @@ bool ZKCapsuleRead(std::span<const uint8_t> capsule, std::vector<ZKCapsuleEntry>
 {
     if (capsule.size() < kScramblerWordSize)
         return false;
-    const uint8_t* wordBytes = capsule.data() + capsule.size() - kScramblerWordSize;
-    const uint32_t word =
-        (uint32_t(wordBytes[0]) << 24) | (uint32_t(wordBytes[1]) << 16) | (uint32_t(wordBytes[2]) << 8) | wordBytes[3];
+    const uint32_t word = ZKBigEndianView(capsule.last(kScramblerWordSize)).u32(0);
     std::vector<uint8_t> compressed(capsule.begin(), capsule.end() - kScramblerWordSize);
     ZKCapsuleScramble(word, 0, compressed);
     std::string stream;

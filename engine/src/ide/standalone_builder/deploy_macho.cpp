@@ -8,6 +8,7 @@
 #include "ide/standalone_builder/deploy_files.h"
 #include "ide/standalone_builder/deploy_parameters.h"
 #include "ide/standalone_builder/macho_format.h"
+#include "support/big_endian_view.h"
 
 #include <algorithm>
 #include <cstring>
@@ -355,8 +356,7 @@ public:
         std::vector<ZKMachOSlice> slices;
         if (!ZKMachOListSlices(engine, slices))
             return false;
-        const uint32_t magic =
-            (uint32_t(first[0]) << 24) | (uint32_t(first[1]) << 16) | (uint32_t(first[2]) << 8) | first[3];
+        const uint32_t magic = ZKBigEndianView(first).u32(0);
         if (magic != kZKMachOUniversalMagic && magic != kZKMachOUniversalMagicSwapped) {
             uint64_t position = 0;
             return embedded || writeSlice(ZKDeployByteOrder::Host, engine, 0, 0, position, output);

@@ -4,6 +4,7 @@
 #include "ide/standalone_builder/deploy_errors.h"
 #include "ide/standalone_builder/deploy_files.h"
 #include "ide/standalone_builder/deploy_parameters.h"
+#include "support/big_endian_view.h"
 
 #include <cstring>
 #include <string_view>
@@ -25,11 +26,6 @@ constexpr uint32_t kSlice32Alignment = 12;
 constexpr uint32_t kSubtypeARMv6 = 6;
 constexpr uint32_t kSubtypeARMv7 = 9;
 constexpr uint32_t kSubtypeARMv7s = 11;
-
-uint32_t bigEndian(const uint8_t* bytes)
-{
-    return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
-}
 
 // The least that each command the writers change must hold.
 uint32_t fixedSize(uint32_t cmd)
@@ -206,12 +202,13 @@ bool ZKMachOListSlices(ZKIOHandle& file, std::vector<ZKMachOSlice>& slices)
     uint8_t first[8];
     if (!ZKDeployReadAt(file, first, sizeof first, 0))
         return ZKDeploySetError(ZKDeployError::MachOHeaderUnreadable);
-    const uint32_t magic = bigEndian(first);
+    ZKBigEndianView prefix(first);
+    const uint32_t magic = prefix.u32(0);
     const uint64_t fileSize = ZKDeployFileSize(file);
     slices.clear();
     if (magic == kZKMachOUniversalMagic || magic == kZKMachOUniversalMagicSwapped) {
         const bool isBigEndian = magic == kZKMachOUniversalMagic;
-        const uint32_t count = ZKDeployByteSwap32(!isBigEndian, bigEndian(first + 4));
+        const uint32_t count = ZKDeployByteSwap32(!isBigEndian, prefix.u32(4));
         if (uint64_t(count) * kZKMachOUniversalEntrySize + 8 > fileSize)
             return ZKDeploySetError(ZKDeployError::MachOBadHeader);
         for (uint32_t index = 0; index < count; ++index) {
@@ -220,7 +217,7 @@ bool ZKMachOListSlices(ZKIOHandle& file, std::vector<ZKMachOSlice>& slices)
                 return ZKDeploySetError(ZKDeployError::MachOBadHeader);
             uint32_t words[5];
             for (size_t word = 0; word < 5; ++word)
-                words[word] = ZKDeployByteSwap32(!isBigEndian, bigEndian(entry + 4 * word));
+                words[word] = ZKDeployByteSwap32(!isBigEndian, ZKBigEndianView(entry).u32(4 * word));
             slices.push_back({words[0], words[1], words[2], words[3], words[4]});
         }
         return true;

@@ -1,5 +1,5 @@
 // Reads the big-endian numbers and zero-terminated texts of a block of outside bytes.
-#include "stack_file/hypercard/big_endian_view.h"
+#include "support/big_endian_view.h"
 
 bool ZKBigEndianView::has(size_t offset, size_t count)
 {

@@ -3,12 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 class ZKBigEndianView {
 public:
     explicit ZKBigEndianView(std::string_view bytes) : m_bytes(bytes) {}
+    explicit ZKBigEndianView(std::span<const uint8_t> bytes)
+        : m_bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size())
+    {}
 
     size_t size() const { return m_bytes.size(); }
     bool failed() const { return m_failed; }
