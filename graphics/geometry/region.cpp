@@ -102,6 +102,14 @@ void ZKGRegionDestroy(ZKGRegionRef region)
     delete region;
 }
 
+bool ZKGRegionCopy(ZKGRegionRef region, ZKGRegionRef& result)
+{
+    if (!region)
+        return false;
+    result = new __ZKGRegion(*region);
+    return true;
+}
+
 bool ZKGRegionCopyWithTransform(ZKGRegionRef region, const ZKGAffineTransform& transform, ZKGRegionRef& result)
 {
     if (!region)
@@ -180,6 +188,19 @@ bool ZKGRegionAddRegion(ZKGRegionRef region, ZKGRegionRef other)
 bool ZKGRegionIntersectRect(ZKGRegionRef region, const ZKGIntegerRectangle& rect)
 {
     return region && region->intersect(__ZKGRegion(toBox(rect)));
+}
+
+bool ZKGRegionIntersectRegion(ZKGRegionRef region, ZKGRegionRef other)
+{
+    return region && other && region->intersect(*other);
+}
+
+bool ZKGRegionOffset(ZKGRegionRef region, int32_t dx, int32_t dy)
+{
+    if (!region)
+        return false;
+    pixman_region32_translate(&region->pixels, dx, dy);
+    return true;
 }
 
 bool ZKGRegionIterate(ZKGRegionRef region, ZKGRegionIterateCallback callback, void* context)

@@ -9,6 +9,7 @@
 
 bool ZKGRegionCreate(ZKGRegionRef& result);
 void ZKGRegionDestroy(ZKGRegionRef);
+bool ZKGRegionCopy(ZKGRegionRef, ZKGRegionRef& result);
 bool ZKGRegionCopyWithTransform(ZKGRegionRef, const ZKGAffineTransform&, ZKGRegionRef& result);
 // An immutable path that encloses exactly the region's pixels.
 bool ZKGRegionCopyPath(ZKGRegionRef, ZKGPathRef& result);
@@ -25,6 +26,8 @@ bool ZKGRegionAddRect(ZKGRegionRef, const ZKGIntegerRectangle&);
 bool ZKGRegionAddRects(ZKGRegionRef, const ZKGIntegerRectangle* rects, size_t count);
 bool ZKGRegionAddRegion(ZKGRegionRef, ZKGRegionRef other);
 bool ZKGRegionIntersectRect(ZKGRegionRef, const ZKGIntegerRectangle&);
+bool ZKGRegionIntersectRegion(ZKGRegionRef, ZKGRegionRef other);
+bool ZKGRegionOffset(ZKGRegionRef, int32_t dx, int32_t dy);
 
 // Answers true to go on.
 using ZKGRegionIterateCallback = bool (*)(void* context, const ZKGIntegerRectangle* rect);
