@@ -33,4 +33,4 @@ with open(ready, "w") as note:
 # The server stops: it ends the session, which it can only do if it is not stuck sending the file.
 while replies.readline():
     pass
-print("closed")
+print("closed", flush=True)
