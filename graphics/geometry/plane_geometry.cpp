@@ -65,6 +65,62 @@ ZKGAffineTransform ZKGAffineTransformPostTranslate(const ZKGAffineTransform& t, 
     return {t.a, t.b, t.c, t.d, t.tx + dx, t.ty + dy};
 }
 
+ZKGAffineTransform ZKGAffineTransformMakeFromRectangles(const ZKGRectangle& from, const ZKGRectangle& to)
+{
+    const float sx = to.width / from.width;
+    const float sy = to.height / from.height;
+    return {sx, 0, 0, sy, to.x - from.x * sx, to.y - from.y * sy};
+}
+
+ZKGAffineTransform ZKGAffineTransformPreTranslate(const ZKGAffineTransform& t, float dx, float dy)
+{
+    return {t.a, t.b, t.c, t.d, t.a * dx + t.c * dy + t.tx, t.b * dx + t.d * dy + t.ty};
+}
+
+// The translation is scaled too.
+ZKGAffineTransform ZKGAffineTransformPostScale(const ZKGAffineTransform& t, float sx, float sy)
+{
+    return {sx * t.a, sy * t.b, sx * t.c, sy * t.d, sx * t.tx, sy * t.ty};
+}
+
+ZKGAffineTransform ZKGAffineTransformPreScale(const ZKGAffineTransform& t, float sx, float sy)
+{
+    return {sx * t.a, sx * t.b, sy * t.c, sy * t.d, t.tx, t.ty};
+}
+
+// The translation is turned too.
+ZKGAffineTransform ZKGAffineTransformPostRotate(const ZKGAffineTransform& t, float degrees)
+{
+    const float radians = ZKGDegreesToRadians(degrees);
+    const float cosine = std::cos(radians);
+    const float sine = std::sin(radians);
+    return {cosine * t.a - sine * t.b, sine * t.a + cosine * t.b,   cosine * t.c - sine * t.d,
+            sine * t.c + cosine * t.d, cosine * t.tx - sine * t.ty, sine * t.tx + cosine * t.ty};
+}
+
+ZKGAffineTransform ZKGAffineTransformPreRotate(const ZKGAffineTransform& t, float degrees)
+{
+    const float radians = ZKGDegreesToRadians(degrees);
+    const float cosine = std::cos(radians);
+    const float sine = std::sin(radians);
+    return {cosine * t.a + sine * t.c,
+            cosine * t.b + sine * t.d,
+            cosine * t.c - sine * t.a,
+            cosine * t.d - sine * t.b,
+            t.tx,
+            t.ty};
+}
+
+ZKGAffineTransform ZKGAffineTransformPostSkew(const ZKGAffineTransform& t, float kx, float ky)
+{
+    return {t.a + kx * t.b, ky * t.a + t.b, t.c + kx * t.d, ky * t.c + t.d, t.tx + kx * t.ty, ky * t.tx + t.ty};
+}
+
+ZKGAffineTransform ZKGAffineTransformPreSkew(const ZKGAffineTransform& t, float kx, float ky)
+{
+    return {t.a + ky * t.c, t.b + ky * t.d, t.c + kx * t.a, t.d + kx * t.b, t.tx, t.ty};
+}
+
 ZKGAffineTransform ZKGAffineTransformInvert(const ZKGAffineTransform& t)
 {
     const float determinant = t.a * t.d - t.c * t.b;
@@ -114,6 +170,11 @@ ZKGRectangle ZKGRectangleNormalize(const ZKGRectangle& rect)
 {
     return {rect.width < 0 ? rect.x + rect.width : rect.x, rect.height < 0 ? rect.y + rect.height : rect.y,
             std::abs(rect.width), std::abs(rect.height)};
+}
+
+ZKGRectangle ZKGRectangleIntersection(const ZKGRectangle& a, const ZKGRectangle& b)
+{
+    return ZKGRectangleOverlap(a, b);
 }
 
 ZKGRectangle ZKGRectangleUnion(const ZKGRectangle& a, const ZKGRectangle& b)

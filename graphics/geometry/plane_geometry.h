@@ -63,12 +63,21 @@ ZKGAffineTransform ZKGAffineTransformMakeScale(float sx, float sy);
 ZKGAffineTransform ZKGAffineTransformMakeRotation(float degrees);
 // The arguments are shear factors, not angles.
 ZKGAffineTransform ZKGAffineTransformMakeSkew(float kx, float ky);
+// Maps `from` onto `to`.
+ZKGAffineTransform ZKGAffineTransformMakeFromRectangles(const ZKGRectangle& from, const ZKGRectangle& to);
 
 // Points go through `first`, then through `second`.
 ZKGAffineTransform ZKGAffineTransformConcat(const ZKGAffineTransform& second, const ZKGAffineTransform& first);
 
 // "Post" applies the new step after the given transform, "Pre" before it.
 ZKGAffineTransform ZKGAffineTransformPostTranslate(const ZKGAffineTransform&, float dx, float dy);
+ZKGAffineTransform ZKGAffineTransformPreTranslate(const ZKGAffineTransform&, float dx, float dy);
+ZKGAffineTransform ZKGAffineTransformPostScale(const ZKGAffineTransform&, float sx, float sy);
+ZKGAffineTransform ZKGAffineTransformPreScale(const ZKGAffineTransform&, float sx, float sy);
+ZKGAffineTransform ZKGAffineTransformPostRotate(const ZKGAffineTransform&, float degrees);
+ZKGAffineTransform ZKGAffineTransformPreRotate(const ZKGAffineTransform&, float degrees);
+ZKGAffineTransform ZKGAffineTransformPostSkew(const ZKGAffineTransform&, float kx, float ky);
+ZKGAffineTransform ZKGAffineTransformPreSkew(const ZKGAffineTransform&, float kx, float ky);
 
 // A singular transform gives entries that are not finite.
 ZKGAffineTransform ZKGAffineTransformInvert(const ZKGAffineTransform&);
@@ -92,6 +101,8 @@ ZKGIntegerRectangle ZKGIntegerRectangleApplyAffineTransform(const ZKGIntegerRect
 
 // The same area with a size that is not negative.
 ZKGRectangle ZKGRectangleNormalize(const ZKGRectangle&);
+// Rectangles that do not meet give the larger origin, with no width or no height.
+ZKGRectangle ZKGRectangleIntersection(const ZKGRectangle&, const ZKGRectangle&);
 ZKGRectangle ZKGRectangleUnion(const ZKGRectangle&, const ZKGRectangle&);
 ZKGIntegerRectangle ZKGIntegerRectangleIntersection(const ZKGIntegerRectangle&, const ZKGIntegerRectangle&);
 // The smallest integer rectangle that holds the given one; 0 by 0 when that has no width or no height.
