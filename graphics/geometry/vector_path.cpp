@@ -71,6 +71,81 @@ bool ZKGPathIsValid(ZKGPathRef path)
     return path && path->isValid;
 }
 
+void ZKGPathCopyAndRelease(ZKGPathRef path, ZKGPathRef& result)
+{
+    if (!ZKGPathIsValid(path)) {
+        result = nullptr;
+    } else if (path->isMutable && path->references == 1) {
+        path->isMutable = false;
+        result = path;
+    } else if (!path->isMutable) {
+        result = path;
+    } else {
+        result = duplicate(path, Mutability::Immutable);
+        ZKGPathRelease(path);
+    }
+}
+
+void ZKGPathMutableCopyAndRelease(ZKGPathRef path, ZKGPathRef& result)
+{
+    ZKGPathMutableCopy(path, result);
+    if (ZKGPathIsValid(result))
+        ZKGPathRelease(path);
+}
+
+bool ZKGPathIsMutable(ZKGPathRef path)
+{
+    return path->isMutable;
+}
+
+bool ZKGPathIsEmpty(ZKGPathRef path)
+{
+    return path->store.isEmpty();
+}
+
+bool ZKGPathIsEqualTo(ZKGPathRef path, ZKGPathRef other)
+{
+    return path == other || path->store == other->store;
+}
+
+bool ZKGPathGetCurrentPoint(ZKGPathRef path, ZKGPoint& result)
+{
+    const std::span<const ZKGPoint> points = path->store.points();
+    if (points.empty())
+        return false;
+    result = points.back();
+    return true;
+}
+
+bool ZKGPathGetPreviousPoint(ZKGPathRef path, ZKGPoint& result)
+{
+    const std::span<const ZKGPoint> points = path->store.points();
+    if (points.size() < 2)
+        return false;
+    result = points[points.size() - 2];
+    return true;
+}
+
+bool ZKGPathGetBoundingBox(ZKGPathRef path, ZKGRectangle& result)
+{
+    if (!ZKGPathIsValid(path))
+        return false;
+    // The edges are points of the path, and their distances are taken in the points' own precision.
+    const ZKGExtent bounds = path->store.bounds();
+    const auto left = static_cast<float>(bounds.left);
+    const auto top = static_cast<float>(bounds.top);
+    result = {left, top, static_cast<float>(bounds.right) - left, static_cast<float>(bounds.bottom) - top};
+    return true;
+}
+
+bool ZKGPathTransform(ZKGPathRef path, const ZKGAffineTransform& transform)
+{
+    if (!ZKGPathIsValid(path) || !path->isMutable)
+        return false;
+    path->store.transform(transform);
+    return true;
+}
+
 void ZKGPathMoveTo(ZKGPathRef path, ZKGPoint point)
 {
     if (ZKGPathStore* store = ZKGPathBeginAppend(path))

@@ -16,6 +16,23 @@ void ZKGPathCopy(ZKGPathRef, ZKGPathRef& result);
 void ZKGPathMutableCopy(ZKGPathRef, ZKGPathRef& result);
 
 bool ZKGPathIsValid(ZKGPathRef);
+// These take over the caller's reference when they give a valid copy.
+void ZKGPathCopyAndRelease(ZKGPathRef, ZKGPathRef& result);
+void ZKGPathMutableCopyAndRelease(ZKGPathRef, ZKGPathRef& result);
+
+// The path must not be null for these.
+bool ZKGPathIsMutable(ZKGPathRef);
+// A lone move makes a path not empty.
+bool ZKGPathIsEmpty(ZKGPathRef);
+bool ZKGPathIsEqualTo(ZKGPathRef, ZKGPathRef other);
+// The last point, and the one before it.
+bool ZKGPathGetCurrentPoint(ZKGPathRef, ZKGPoint& result);
+bool ZKGPathGetPreviousPoint(ZKGPathRef, ZKGPoint& result);
+
+// Of all the points, the control points included; 0 by 0 at the origin for fewer than two points.
+bool ZKGPathGetBoundingBox(ZKGPathRef, ZKGRectangle& result);
+// Only a valid mutable path can be transformed; an immutable one is left as it is, and stays valid.
+bool ZKGPathTransform(ZKGPathRef, const ZKGAffineTransform&);
 
 void ZKGPathMoveTo(ZKGPathRef, ZKGPoint);
 void ZKGPathLineTo(ZKGPathRef, ZKGPoint);
