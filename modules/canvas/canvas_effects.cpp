@@ -93,8 +93,8 @@ ZKCanvasEffectRecord defaults(Type type, Fields fields)
 
 const ZKCanvasEffectRecord* effectArgument(ZKValueRef effect)
 {
-    if (!ZKCanvasValueIs(effect, ZKCanvasType::Effect))
-        return ZKCanvasThrowWrongType(ZKCanvasType::Effect), nullptr;
+    if (!ZKCanvasExpect(effect, ZKCanvasType::Effect))
+        return nullptr;
     return &ZKCanvasEffectOf(effect);
 }
 
@@ -223,8 +223,8 @@ ZK_EXPORT void ZKCanvasEffectGetColor(ZKValueRef effect, ZKValueRef* result)
 
 ZK_EXPORT void ZKCanvasEffectSetColor(ZKValueRef color, ZKValueRef* effect)
 {
-    if (!ZKCanvasValueIs(color, ZKCanvasType::Color))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Color));
+    if (!ZKCanvasExpect(color, ZKCanvasType::Color))
+        return;
     change(effect, Property::Color, [&](ZKCanvasEffectRecord& record) { return record.color = color, true; });
 }
 

@@ -20,8 +20,8 @@ uint32_t styleOf(bool bold, bool italic)
 
 ZKFont* fontArgument(ZKValueRef font)
 {
-    if (!ZKCanvasValueIs(font, ZKCanvasType::Font))
-        return ZKCanvasThrowWrongType(ZKCanvasType::Font), nullptr;
+    if (!ZKCanvasExpect(font, ZKCanvasType::Font))
+        return nullptr;
     return ZKCanvasFontOf(font);
 }
 

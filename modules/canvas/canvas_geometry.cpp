@@ -10,8 +10,8 @@ namespace {
 template <typename Change>
 void updateRectangle(ZKValueRef* rectangle, Change change)
 {
-    if (!ZKCanvasValueIs(*rectangle, ZKCanvasType::Rectangle))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Rectangle));
+    if (!ZKCanvasExpect(*rectangle, ZKCanvasType::Rectangle))
+        return;
     ZKGRectangle rect = ZKCanvasRectangleOf(*rectangle);
     change(rect);
     ZKValueRef made = nullptr;
@@ -22,8 +22,8 @@ void updateRectangle(ZKValueRef* rectangle, Change change)
 template <typename Change>
 void updatePoint(ZKValueRef* point, Change change)
 {
-    if (!ZKCanvasValueIs(*point, ZKCanvasType::Point))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Point));
+    if (!ZKCanvasExpect(*point, ZKCanvasType::Point))
+        return;
     ZKGPoint record = ZKCanvasPointOf(*point);
     change(record);
     ZKValueRef made = nullptr;
@@ -34,8 +34,8 @@ void updatePoint(ZKValueRef* point, Change change)
 // A colour setter whose component is already the value leaves the reference as it is.
 void updateColor(ZKValueRef* color, float ZKCanvasColor::*component, float value)
 {
-    if (!ZKCanvasValueIs(*color, ZKCanvasType::Color))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Color));
+    if (!ZKCanvasExpect(*color, ZKCanvasType::Color))
+        return;
     ZKCanvasColor record = ZKCanvasColorOf(*color);
     if (record.*component == value)
         return;
@@ -48,16 +48,16 @@ void updateColor(ZKValueRef* color, float ZKCanvasColor::*component, float value
 template <typename Value>
 bool readRectangle(ZKValueRef rectangle, Value (*read)(const ZKGRectangle&), Value* result)
 {
-    if (!ZKCanvasValueIs(rectangle, ZKCanvasType::Rectangle))
-        return ZKCanvasThrowWrongType(ZKCanvasType::Rectangle);
+    if (!ZKCanvasExpect(rectangle, ZKCanvasType::Rectangle))
+        return false;
     *result = read(ZKCanvasRectangleOf(rectangle));
     return true;
 }
 
 float colorComponent(ZKValueRef color, float ZKCanvasColor::*component)
 {
-    if (!ZKCanvasValueIs(color, ZKCanvasType::Color))
-        return ZKCanvasThrowWrongType(ZKCanvasType::Color), 0;
+    if (!ZKCanvasExpect(color, ZKCanvasType::Color))
+        return 0;
     return ZKCanvasColorOf(color).*component;
 }
 
@@ -158,15 +158,15 @@ ZK_EXPORT void ZKCanvasPointMakeWithList(ZKProperListRef list, ZKValueRef* resul
 
 ZK_EXPORT void ZKCanvasPointGetX(ZKValueRef point, float* result)
 {
-    if (!ZKCanvasValueIs(point, ZKCanvasType::Point))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Point));
+    if (!ZKCanvasExpect(point, ZKCanvasType::Point))
+        return;
     *result = ZKCanvasPointOf(point).x;
 }
 
 ZK_EXPORT void ZKCanvasPointGetY(ZKValueRef point, float* result)
 {
-    if (!ZKCanvasValueIs(point, ZKCanvasType::Point))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Point));
+    if (!ZKCanvasExpect(point, ZKCanvasType::Point))
+        return;
     *result = ZKCanvasPointOf(point).y;
 }
 
@@ -237,22 +237,22 @@ ZK_EXPORT void ZKCanvasColorSetAlpha(float value, ZKValueRef* color)
 
 ZK_EXPORT void ZKCanvasSolidPaintMakeWithColor(ZKValueRef color, ZKValueRef* result)
 {
-    if (!ZKCanvasValueIs(color, ZKCanvasType::Color))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Color));
+    if (!ZKCanvasExpect(color, ZKCanvasType::Color))
+        return;
     ZKCanvasSolidPaintCreate(color, *result);
 }
 
 ZK_EXPORT void ZKCanvasSolidPaintGetColor(ZKValueRef paint, ZKValueRef* result)
 {
-    if (!ZKCanvasValueIs(paint, ZKCanvasType::SolidPaint))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::SolidPaint));
+    if (!ZKCanvasExpect(paint, ZKCanvasType::SolidPaint))
+        return;
     *result = ZKValueRetain(ZKCanvasSolidPaintColorOf(paint));
 }
 
 ZK_EXPORT void ZKCanvasSolidPaintSetColor(ZKValueRef color, ZKValueRef* paint)
 {
-    if (!ZKCanvasValueIs(color, ZKCanvasType::Color) || !ZKCanvasValueIs(*paint, ZKCanvasType::SolidPaint))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::SolidPaint));
+    if (!ZKCanvasExpect(color, ZKCanvasType::Color) || !ZKCanvasValueIs(*paint, ZKCanvasType::SolidPaint))
+        return;
     ZKValueRef made = nullptr;
     if (ZKCanvasSolidPaintCreate(color, made))
         ZKCanvasReplace(paint, made);

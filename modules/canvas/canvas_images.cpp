@@ -42,11 +42,6 @@ void answer(ZKImageRepPtr rep, ZKCanvasError failure, ZKValueRef* result)
         ZKCanvasThrow(failure, nullptr);
 }
 
-bool isImage(ZKValueRef value)
-{
-    return ZKCanvasValueIs(value, ZKCanvasType::Image) || ZKCanvasThrowWrongType(ZKCanvasType::Image);
-}
-
 } // namespace
 
 void ZKCanvasSetRunningStackSource(ZKCanvasRunningStackSource source)
@@ -97,21 +92,21 @@ ZK_EXPORT void ZKCanvasImageMakeWithPixelsWithSizeAsList(ZKProperListRef size, Z
 ZK_EXPORT void ZKCanvasImageGetWidth(ZKValueRef image, uint32_t* result)
 {
     uint32_t height = 0;
-    if (isImage(image) && !ZKCanvasImageGetGeometry(image, *result, height))
+    if (ZKCanvasExpect(image, ZKCanvasType::Image) && !ZKCanvasImageGetGeometry(image, *result, height))
         ZKCanvasThrow(ZKCanvasError::ImageRepGetGeometry, nullptr);
 }
 
 ZK_EXPORT void ZKCanvasImageGetHeight(ZKValueRef image, uint32_t* result)
 {
     uint32_t width = 0;
-    if (isImage(image) && !ZKCanvasImageGetGeometry(image, width, *result))
+    if (ZKCanvasExpect(image, ZKCanvasType::Image) && !ZKCanvasImageGetGeometry(image, width, *result))
         ZKCanvasThrow(ZKCanvasError::ImageRepGetGeometry, nullptr);
 }
 
 // Each pixel as the bytes alpha, red, green and blue, premultiplied, rows padded as the frame's are.
 ZK_EXPORT void ZKCanvasImageGetPixels(ZKValueRef image, ZKDataRef* result)
 {
-    if (!isImage(image))
+    if (!ZKCanvasExpect(image, ZKCanvasType::Image))
         return;
     ZKImageRep& rep = ZKCanvasImageRepOf(image);
     uint32_t width = 0;

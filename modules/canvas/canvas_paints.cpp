@@ -12,11 +12,6 @@
 
 namespace {
 
-bool is(ZKValueRef value, ZKCanvasType type)
-{
-    return ZKCanvasValueIs(value, type) || ZKCanvasThrowWrongType(type);
-}
-
 ZKRef<ZKValueRef> transformValue(const ZKGAffineTransform& transform)
 {
     ZKRef<ZKValueRef> value;
@@ -28,7 +23,7 @@ ZKRef<ZKValueRef> transformValue(const ZKGAffineTransform& transform)
 
 void makePattern(ZKValueRef image, ZKValueRef transform, ZKValueRef* result)
 {
-    if (!is(image, ZKCanvasType::Image) || !transform)
+    if (!ZKCanvasExpect(image, ZKCanvasType::Image) || !transform)
         return;
     ZKCanvasPatternCreate({ZKValueRetain(image), ZKValueRetain(transform)}, *result);
 }
@@ -44,7 +39,7 @@ void replacePattern(ZKValueRef* pattern, ZKValueRef image, ZKValueRef transform)
 // P · M: the new transform acts first, then the pattern's own.
 void transformPattern(ZKValueRef* pattern, const ZKGAffineTransform& operation)
 {
-    if (!is(*pattern, ZKCanvasType::Pattern))
+    if (!ZKCanvasExpect(*pattern, ZKCanvasType::Pattern))
         return;
     const ZKCanvasPatternRecord& record = ZKCanvasPatternOf(*pattern);
     ZKRef<ZKValueRef> transform =
@@ -77,7 +72,7 @@ bool readRamp(ZKProperListRef ramp)
 template <typename Change>
 void changeGradient(ZKValueRef* gradient, Change change)
 {
-    if (!is(*gradient, ZKCanvasType::Gradient))
+    if (!ZKCanvasExpect(*gradient, ZKCanvasType::Gradient))
         return;
     ZKCanvasGradientRecord record = ZKCanvasGradientOf(*gradient);
     if (!change(record))
@@ -114,7 +109,7 @@ GradientPoints pointsOf(const ZKGAffineTransform& t)
 template <typename Member>
 void setGradientPoint(ZKValueRef point, ZKValueRef* gradient, Member member)
 {
-    if (!is(point, ZKCanvasType::Point))
+    if (!ZKCanvasExpect(point, ZKCanvasType::Point))
         return;
     ZKRef<ZKValueRef> transform;
     changeGradient(gradient, [&](ZKCanvasGradientRecord& record) {
@@ -131,7 +126,7 @@ void setGradientPoint(ZKValueRef point, ZKValueRef* gradient, Member member)
 template <typename Member>
 void getGradientPoint(ZKValueRef gradient, Member member, ZKValueRef* result)
 {
-    if (is(gradient, ZKCanvasType::Gradient))
+    if (ZKCanvasExpect(gradient, ZKCanvasType::Gradient))
         ZKCanvasPointCreate(pointsOf(ZKCanvasTransformOf(ZKCanvasGradientOf(gradient).transform)).*member, *result);
 }
 
@@ -187,25 +182,25 @@ ZK_EXPORT void ZKCanvasPatternMakeWithImageTranslatedWithList(ZKValueRef image, 
 
 ZK_EXPORT void ZKCanvasPatternGetImage(ZKValueRef pattern, ZKValueRef* result)
 {
-    if (is(pattern, ZKCanvasType::Pattern))
+    if (ZKCanvasExpect(pattern, ZKCanvasType::Pattern))
         *result = ZKValueRetain(ZKCanvasPatternOf(pattern).image);
 }
 
 ZK_EXPORT void ZKCanvasPatternGetTransform(ZKValueRef pattern, ZKValueRef* result)
 {
-    if (is(pattern, ZKCanvasType::Pattern))
+    if (ZKCanvasExpect(pattern, ZKCanvasType::Pattern))
         *result = ZKValueRetain(ZKCanvasPatternOf(pattern).transform);
 }
 
 ZK_EXPORT void ZKCanvasPatternSetImage(ZKValueRef image, ZKValueRef* pattern)
 {
-    if (is(*pattern, ZKCanvasType::Pattern))
+    if (ZKCanvasExpect(*pattern, ZKCanvasType::Pattern))
         replacePattern(pattern, image, ZKCanvasPatternOf(*pattern).transform);
 }
 
 ZK_EXPORT void ZKCanvasPatternSetTransform(ZKValueRef transform, ZKValueRef* pattern)
 {
-    if (is(*pattern, ZKCanvasType::Pattern) && is(transform, ZKCanvasType::Transform))
+    if (ZKCanvasExpect(*pattern, ZKCanvasType::Pattern) && ZKCanvasExpect(transform, ZKCanvasType::Transform))
         replacePattern(pattern, ZKCanvasPatternOf(*pattern).image, transform);
 }
 
@@ -243,34 +238,34 @@ ZK_EXPORT void ZKCanvasPatternTranslateWithList(ZKValueRef* pattern, ZKProperLis
 
 ZK_EXPORT void ZKCanvasGradientStopMake(float offset, ZKValueRef color, ZKValueRef* result)
 {
-    if (is(color, ZKCanvasType::Color))
+    if (ZKCanvasExpect(color, ZKCanvasType::Color))
         ZKCanvasGradientStopCreate(offset, color, *result);
 }
 
 ZK_EXPORT void ZKCanvasGradientStopGetOffset(ZKValueRef stop, float* result)
 {
-    if (is(stop, ZKCanvasType::GradientStop))
+    if (ZKCanvasExpect(stop, ZKCanvasType::GradientStop))
         *result = ZKCanvasGradientStopOf(stop).offset;
 }
 
 ZK_EXPORT void ZKCanvasGradientStopSetOffset(float offset, ZKValueRef* stop)
 {
     ZKValueRef made = nullptr;
-    if (is(*stop, ZKCanvasType::GradientStop) &&
+    if (ZKCanvasExpect(*stop, ZKCanvasType::GradientStop) &&
         ZKCanvasGradientStopCreate(offset, ZKCanvasGradientStopOf(*stop).color, made))
         ZKCanvasReplace(stop, made);
 }
 
 ZK_EXPORT void ZKCanvasGradientStopGetColor(ZKValueRef stop, ZKValueRef* result)
 {
-    if (is(stop, ZKCanvasType::GradientStop))
+    if (ZKCanvasExpect(stop, ZKCanvasType::GradientStop))
         *result = ZKValueRetain(ZKCanvasGradientStopOf(stop).color);
 }
 
 ZK_EXPORT void ZKCanvasGradientStopSetColor(ZKValueRef color, ZKValueRef* stop)
 {
     ZKValueRef made = nullptr;
-    if (is(*stop, ZKCanvasType::GradientStop) && is(color, ZKCanvasType::Color) &&
+    if (ZKCanvasExpect(*stop, ZKCanvasType::GradientStop) && ZKCanvasExpect(color, ZKCanvasType::Color) &&
         ZKCanvasGradientStopCreate(ZKCanvasGradientStopOf(*stop).offset, color, made))
         ZKCanvasReplace(stop, made);
 }
@@ -292,7 +287,7 @@ ZK_EXPORT void ZKCanvasGradientEvaluateType(int32_t type, int32_t* result)
 
 ZK_EXPORT void ZKCanvasGradientGetRamp(ZKValueRef gradient, ZKProperListRef* result)
 {
-    if (is(gradient, ZKCanvasType::Gradient))
+    if (ZKCanvasExpect(gradient, ZKCanvasType::Gradient))
         *result = ZKValueRetain(ZKCanvasGradientOf(gradient).ramp);
 }
 
@@ -306,7 +301,7 @@ ZK_EXPORT void ZKCanvasGradientSetRamp(ZKProperListRef ramp, ZKValueRef* gradien
 
 ZK_EXPORT void ZKCanvasGradientGetTypeAsString(ZKValueRef gradient, ZKStringRef* result)
 {
-    if (is(gradient, ZKCanvasType::Gradient))
+    if (ZKCanvasExpect(gradient, ZKCanvasType::Gradient))
         ZKCanvasNameOf(ZKCanvasNames::GradientTypes, ZKCanvasGradientOf(gradient).function, *result);
 }
 
@@ -323,7 +318,7 @@ ZK_EXPORT void ZKCanvasGradientSetTypeAsString(ZKStringRef type, ZKValueRef* gra
 
 ZK_EXPORT void ZKCanvasGradientGetRepeat(ZKValueRef gradient, int32_t* result)
 {
-    if (is(gradient, ZKCanvasType::Gradient))
+    if (ZKCanvasExpect(gradient, ZKCanvasType::Gradient))
         *result = ZKCanvasGradientOf(gradient).repeat;
 }
 
@@ -337,7 +332,7 @@ ZK_EXPORT void ZKCanvasGradientSetRepeat(int32_t repeat, ZKValueRef* gradient)
 
 ZK_EXPORT void ZKCanvasGradientGetWrap(ZKValueRef gradient, bool* result)
 {
-    if (is(gradient, ZKCanvasType::Gradient))
+    if (ZKCanvasExpect(gradient, ZKCanvasType::Gradient))
         *result = (ZKCanvasGradientOf(gradient).flags & kZKCanvasGradientWrap) != 0;
 }
 
@@ -351,7 +346,7 @@ ZK_EXPORT void ZKCanvasGradientSetWrap(bool wrap, ZKValueRef* gradient)
 
 ZK_EXPORT void ZKCanvasGradientGetMirror(ZKValueRef gradient, bool* result)
 {
-    if (is(gradient, ZKCanvasType::Gradient))
+    if (ZKCanvasExpect(gradient, ZKCanvasType::Gradient))
         *result = (ZKCanvasGradientOf(gradient).flags & kZKCanvasGradientMirror) != 0;
 }
 
@@ -396,13 +391,13 @@ ZK_EXPORT void ZKCanvasGradientSetVia(ZKValueRef point, ZKValueRef* gradient)
 
 ZK_EXPORT void ZKCanvasGradientGetTransform(ZKValueRef gradient, ZKValueRef* result)
 {
-    if (is(gradient, ZKCanvasType::Gradient))
+    if (ZKCanvasExpect(gradient, ZKCanvasType::Gradient))
         *result = ZKValueRetain(ZKCanvasGradientOf(gradient).transform);
 }
 
 ZK_EXPORT void ZKCanvasGradientSetTransform(ZKValueRef transform, ZKValueRef* gradient)
 {
-    if (!is(transform, ZKCanvasType::Transform))
+    if (!ZKCanvasExpect(transform, ZKCanvasType::Transform))
         return;
     changeGradient(gradient, [&](ZKCanvasGradientRecord& record) {
         record.transform = transform;
@@ -413,7 +408,7 @@ ZK_EXPORT void ZKCanvasGradientSetTransform(ZKValueRef transform, ZKValueRef* gr
 // The stop goes after every stop whose offset is lower or equal to its own.
 ZK_EXPORT void ZKCanvasGradientAddStop(ZKValueRef stop, ZKValueRef* gradient)
 {
-    if (!is(stop, ZKCanvasType::GradientStop))
+    if (!ZKCanvasExpect(stop, ZKCanvasType::GradientStop))
         return;
     const float offset = ZKCanvasGradientStopOf(stop).offset;
     if (!(offset >= 0 && offset <= 1))

@@ -37,8 +37,8 @@ void makePath(ZKValueRef* result, Add add)
 template <typename Change>
 void changePath(ZKValueRef* path, Change change)
 {
-    if (!ZKCanvasValueIs(*path, ZKCanvasType::Path))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Path));
+    if (!ZKCanvasExpect(*path, ZKCanvasType::Path))
+        return;
     ZKGOwnedPath copy;
     ZKGPathMutableCopy(ZKCanvasPathOf(*path), copy.out());
     if (!copy || !ZKGPathIsValid(copy.get()) || !change(copy.get()) || !ZKGPathIsValid(copy.get()))
@@ -50,7 +50,7 @@ void changePath(ZKValueRef* path, Change change)
 
 bool isPoint(ZKValueRef value)
 {
-    return ZKCanvasValueIs(value, ZKCanvasType::Point) || ZKCanvasThrowWrongType(ZKCanvasType::Point);
+    return ZKCanvasExpect(value, ZKCanvasType::Point);
 }
 
 bool readRadii(ZKProperListRef list, ZKGSize& radii)
@@ -214,15 +214,15 @@ ZK_EXPORT void ZKCanvasPathMakeWithInstructionsAsString(ZKStringRef instructions
 
 ZK_EXPORT void ZKCanvasPathMakeWithRectangle(ZKValueRef rectangle, ZKValueRef* result)
 {
-    if (!ZKCanvasValueIs(rectangle, ZKCanvasType::Rectangle))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Rectangle));
+    if (!ZKCanvasExpect(rectangle, ZKCanvasType::Rectangle))
+        return;
     makePath(result, [&](ZKGPathRef path) { ZKGPathAddRectangle(path, ZKCanvasRectangleOf(rectangle)); });
 }
 
 ZK_EXPORT void ZKCanvasPathMakeWithRoundedRectangleWithRadii(ZKValueRef rectangle, float x, float y, ZKValueRef* result)
 {
-    if (!ZKCanvasValueIs(rectangle, ZKCanvasType::Rectangle))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Rectangle));
+    if (!ZKCanvasExpect(rectangle, ZKCanvasType::Rectangle))
+        return;
     makePath(result, [&](ZKGPathRef path) {
         ZKGPathAddRoundedRectangle(path, ZKCanvasRectangleOf(rectangle), {x, y});
     });
@@ -324,22 +324,22 @@ ZK_EXPORT void ZKCanvasPathMakeWithSegmentWithRadiiAsList(ZKValueRef center, ZKP
 
 ZK_EXPORT void ZKCanvasPathGetBoundingBox(ZKValueRef path, ZKValueRef* result)
 {
-    if (!ZKCanvasValueIs(path, ZKCanvasType::Path))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Path));
+    if (!ZKCanvasExpect(path, ZKCanvasType::Path))
+        return;
     ZKCanvasRectangleCreate(ZKCanvasPathOf(path)->store.bounds().rectangle(), *result);
 }
 
 ZK_EXPORT void ZKCanvasPathGetInstructionsAsString(ZKValueRef path, ZKStringRef* result)
 {
-    if (!ZKCanvasValueIs(path, ZKCanvasType::Path))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Path));
+    if (!ZKCanvasExpect(path, ZKCanvasType::Path))
+        return;
     ZKCanvasPathWriteInstructions(ZKCanvasPathOf(path), *result);
 }
 
 ZK_EXPORT void ZKCanvasPathTransform(ZKValueRef* path, ZKValueRef transform)
 {
-    if (!ZKCanvasValueIs(transform, ZKCanvasType::Transform))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Transform));
+    if (!ZKCanvasExpect(transform, ZKCanvasType::Transform))
+        return;
     transformPath(path, ZKCanvasTransformOf(transform));
 }
 
@@ -377,8 +377,8 @@ ZK_EXPORT void ZKCanvasPathTranslateWithList(ZKValueRef* path, ZKProperListRef o
 
 ZK_EXPORT void ZKCanvasPathAddPath(ZKValueRef added, ZKValueRef* path)
 {
-    if (!ZKCanvasValueIs(added, ZKCanvasType::Path))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Path));
+    if (!ZKCanvasExpect(added, ZKCanvasType::Path))
+        return;
     changePath(path, [&](ZKGPathRef copy) {
         ZKGPathAddPath(copy, ZKCanvasPathOf(added));
         return true;
@@ -423,8 +423,8 @@ ZK_EXPORT void ZKCanvasPathEllipticArcToWithFlagsWithRadiiAsList(ZKValueRef end,
 {
     if (!isPoint(end))
         return;
-    if (!ZKCanvasValueIs(*path, ZKCanvasType::Path))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Path));
+    if (!ZKCanvasExpect(*path, ZKCanvasType::Path))
+        return;
     ZKGSize size;
     if (!readRadii(radii, size))
         return;
@@ -453,8 +453,8 @@ ZK_EXPORT void ZKCanvasPathEllipticArcToWithRadiiAsList(ZKValueRef end, ZKProper
 
 ZK_EXPORT void ZKCanvasPathGetSubpaths(int32_t first, int32_t last, ZKValueRef path, ZKValueRef* result)
 {
-    if (!ZKCanvasValueIs(path, ZKCanvasType::Path))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Path));
+    if (!ZKCanvasExpect(path, ZKCanvasType::Path))
+        return;
     makePath(result, [&](ZKGPathRef copy) { copySubpaths(ZKCanvasPathOf(path), first, last, copy); });
 }
 

@@ -97,8 +97,8 @@ bool copyCanvas(ZKValueRef value, bool release, ZKValueRef& result)
 // The canvas argument, or null with the type error thrown.
 CanvasObject* canvasArgument(ZKValueRef canvas)
 {
-    if (!ZKCanvasValueIs(canvas, ZKCanvasType::Canvas))
-        return ZKCanvasThrowWrongType(ZKCanvasType::Canvas), nullptr;
+    if (!ZKCanvasExpect(canvas, ZKCanvasType::Canvas))
+        return nullptr;
     return objectOf(canvas);
 }
 
@@ -430,8 +430,8 @@ ZK_EXPORT void ZKCanvasGetPaint(ZKValueRef canvas, ZKValueRef* result)
 
 ZK_EXPORT void ZKCanvasSetPaint(ZKValueRef paint, ZKValueRef canvas)
 {
-    if (!ZKCanvasValueIs(paint, ZKCanvasType::Paint))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Paint));
+    if (!ZKCanvasExpect(paint, ZKCanvasType::Paint))
+        return;
     if (CanvasObject* object = canvasArgument(canvas)) {
         object->top().paint.assign(paint);
         setPaintChanged(*object);
@@ -536,8 +536,8 @@ ZK_EXPORT void ZKCanvasGetFont(ZKValueRef canvas, ZKValueRef* result)
 // The font is read whenever text is drawn, so no change is marked.
 ZK_EXPORT void ZKCanvasSetFont(ZKValueRef font, ZKValueRef canvas)
 {
-    if (!ZKCanvasValueIs(font, ZKCanvasType::Font))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Font));
+    if (!ZKCanvasExpect(font, ZKCanvasType::Font))
+        return;
     if (CanvasObject* object = canvasArgument(canvas))
         object->top().font.assign(font);
 }
@@ -625,8 +625,8 @@ ZK_EXPORT void ZKCanvasTransformWithMatrix(ZKValueRef canvas, const ZKGAffineTra
 
 ZK_EXPORT void ZKCanvasTransform(ZKValueRef canvas, ZKValueRef transform)
 {
-    if (!ZKCanvasValueIs(transform, ZKCanvasType::Transform))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Transform));
+    if (!ZKCanvasExpect(transform, ZKCanvasType::Transform))
+        return;
     ZKCanvasTransformWithMatrix(canvas, ZKCanvasTransformOf(transform));
 }
 
@@ -736,8 +736,8 @@ ZKGLayerEffects layerEffectsOf(const ZKCanvasEffectRecord& effect)
 
 ZK_EXPORT void ZKCanvasBeginLayerWithEffect(ZKValueRef effect, ZKValueRef canvas)
 {
-    if (!ZKCanvasValueIs(effect, ZKCanvasType::Effect))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Effect));
+    if (!ZKCanvasExpect(effect, ZKCanvasType::Effect))
+        return;
     CanvasObject* object = drawing(canvas);
     if (!object)
         return;
@@ -749,10 +749,10 @@ ZK_EXPORT void ZKCanvasBeginLayerWithEffect(ZKValueRef effect, ZKValueRef canvas
 // Images: the source rectangle is in image points, and the frame is chosen for the density of the device.
 ZK_EXPORT void ZKCanvasDrawRectOfImage(ZKValueRef source, ZKValueRef image, ZKValueRef destination, ZKValueRef canvas)
 {
-    if (!ZKCanvasValueIs(source, ZKCanvasType::Rectangle) || !ZKCanvasValueIs(destination, ZKCanvasType::Rectangle))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Rectangle));
-    if (!ZKCanvasValueIs(image, ZKCanvasType::Image))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Image));
+    if (!ZKCanvasExpect(source, ZKCanvasType::Rectangle) || !ZKCanvasValueIs(destination, ZKCanvasType::Rectangle))
+        return;
+    if (!ZKCanvasExpect(image, ZKCanvasType::Image))
+        return;
     CanvasObject* object = drawing(canvas);
     if (!object)
         return;
@@ -769,8 +769,8 @@ ZK_EXPORT void ZKCanvasDrawRectOfImage(ZKValueRef source, ZKValueRef image, ZKVa
 
 ZK_EXPORT void ZKCanvasDrawImage(ZKValueRef image, ZKValueRef destination, ZKValueRef canvas)
 {
-    if (!ZKCanvasValueIs(image, ZKCanvasType::Image))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Image));
+    if (!ZKCanvasExpect(image, ZKCanvasType::Image))
+        return;
     uint32_t width = 0;
     uint32_t height = 0;
     if (!ZKCanvasImageGetGeometry(image, width, height))
@@ -799,33 +799,33 @@ ZK_EXPORT void ZKCanvasFontMeasureTextImageBoundsOnCanvas(ZKStringRef text, ZKVa
 
 ZK_EXPORT void ZKCanvasMoveTo(ZKValueRef point, ZKValueRef canvas)
 {
-    if (!ZKCanvasValueIs(point, ZKCanvasType::Point))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Point));
+    if (!ZKCanvasExpect(point, ZKCanvasType::Point))
+        return;
     if (ZKGContextRef context = contextOf(canvasArgument(canvas)))
         ZKGContextMoveTo(context, ZKCanvasPointOf(point));
 }
 
 ZK_EXPORT void ZKCanvasLineTo(ZKValueRef point, ZKValueRef canvas)
 {
-    if (!ZKCanvasValueIs(point, ZKCanvasType::Point))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Point));
+    if (!ZKCanvasExpect(point, ZKCanvasType::Point))
+        return;
     if (ZKGContextRef context = contextOf(canvasArgument(canvas)))
         ZKGContextLineTo(context, ZKCanvasPointOf(point));
 }
 
 ZK_EXPORT void ZKCanvasCurveThroughPoint(ZKValueRef control, ZKValueRef end, ZKValueRef canvas)
 {
-    if (!ZKCanvasValueIs(control, ZKCanvasType::Point) || !ZKCanvasValueIs(end, ZKCanvasType::Point))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Point));
+    if (!ZKCanvasExpect(control, ZKCanvasType::Point) || !ZKCanvasValueIs(end, ZKCanvasType::Point))
+        return;
     if (ZKGContextRef context = contextOf(canvasArgument(canvas)))
         ZKGContextQuadraticTo(context, ZKCanvasPointOf(control), ZKCanvasPointOf(end));
 }
 
 ZK_EXPORT void ZKCanvasCurveThroughPoints(ZKValueRef first, ZKValueRef second, ZKValueRef end, ZKValueRef canvas)
 {
-    if (!ZKCanvasValueIs(first, ZKCanvasType::Point) || !ZKCanvasValueIs(second, ZKCanvasType::Point) ||
+    if (!ZKCanvasExpect(first, ZKCanvasType::Point) || !ZKCanvasValueIs(second, ZKCanvasType::Point) ||
         !ZKCanvasValueIs(end, ZKCanvasType::Point))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Point));
+        return;
     if (ZKGContextRef context = contextOf(canvasArgument(canvas)))
         ZKGContextCubicTo(context, ZKCanvasPointOf(first), ZKCanvasPointOf(second), ZKCanvasPointOf(end));
 }
@@ -838,8 +838,8 @@ ZK_EXPORT void ZKCanvasClosePath(ZKValueRef canvas)
 
 ZK_EXPORT void ZKCanvasAddPath(ZKValueRef path, ZKValueRef canvas)
 {
-    if (!ZKCanvasValueIs(path, ZKCanvasType::Path))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Path));
+    if (!ZKCanvasExpect(path, ZKCanvasType::Path))
+        return;
     if (ZKGContextRef context = contextOf(canvasArgument(canvas)))
         ZKGContextAddPath(context, ZKCanvasPathOf(path));
 }
@@ -880,8 +880,8 @@ ZK_EXPORT void ZKCanvasStrokePath(ZKValueRef path, ZKValueRef canvas)
 
 ZK_EXPORT void ZKCanvasClipToRect(ZKValueRef rectangle, ZKValueRef canvas)
 {
-    if (!ZKCanvasValueIs(rectangle, ZKCanvasType::Rectangle))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Rectangle));
+    if (!ZKCanvasExpect(rectangle, ZKCanvasType::Rectangle))
+        return;
     if (ZKGContextRef context = contextOf(canvasArgument(canvas)))
         ZKGContextClipToRect(context, ZKCanvasRectangleOf(rectangle));
 }
@@ -890,8 +890,8 @@ ZK_EXPORT void ZKCanvasClipToRect(ZKValueRef rectangle, ZKValueRef canvas)
 
 ZK_EXPORT void ZKCanvasFillText(ZKStringRef text, ZKValueRef point, ZKValueRef canvas)
 {
-    if (!ZKCanvasValueIs(point, ZKCanvasType::Point))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Point));
+    if (!ZKCanvasExpect(point, ZKCanvasType::Point))
+        return;
     CanvasObject* object = drawing(canvas);
     if (!object)
         return;
@@ -907,8 +907,8 @@ ZK_EXPORT void ZKCanvasAlignmentEvaluate(int32_t horizontal, int32_t vertical, i
 
 ZK_EXPORT void ZKCanvasFillTextAligned(ZKStringRef text, int32_t alignment, ZKValueRef rectangle, ZKValueRef canvas)
 {
-    if (!ZKCanvasValueIs(rectangle, ZKCanvasType::Rectangle))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Rectangle));
+    if (!ZKCanvasExpect(rectangle, ZKCanvasType::Rectangle))
+        return;
     CanvasObject* object = canvasArgument(canvas);
     if (!contextOf(object))
         return;

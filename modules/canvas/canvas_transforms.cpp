@@ -26,7 +26,7 @@ struct Decomposed {
 
 bool isTransform(ZKValueRef value)
 {
-    return ZKCanvasValueIs(value, ZKCanvasType::Transform) || ZKCanvasThrowWrongType(ZKCanvasType::Transform);
+    return ZKCanvasExpect(value, ZKCanvasType::Transform);
 }
 
 // The rotation of the image of (1, 0), then the scale and skew left once it is turned back.

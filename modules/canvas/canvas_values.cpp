@@ -487,6 +487,11 @@ bool ZKCanvasThrowWrongType(ZKCanvasType wanted)
     return ZKErrorThrowGeneric(reason);
 }
 
+bool ZKCanvasExpect(ZKValueRef value, ZKCanvasType type)
+{
+    return ZKCanvasValueIs(value, type) || ZKCanvasThrowWrongType(type);
+}
+
 std::optional<uint32_t> ZKCanvasLookupName(ZKCanvasNames names, ZKStringRef name)
 {
     std::span<const char* const> rows = table(names);

@@ -112,8 +112,10 @@ ZKTypeInfoRef ZKCanvasErrorTypeInfoOf(ZKCanvasError error);
 bool ZKCanvasValueIs(ZKValueRef value, ZKCanvasType type);
 // Throws the error with "%{name}" fields given as alternating names and values, ended by null.
 bool ZKCanvasThrow(ZKCanvasError error, ...) __attribute__((sentinel));
-// Throws the type error of a value that is not of the type wanted.
+// Throws the type error of a value that is not of the type wanted, and answers false.
 bool ZKCanvasThrowWrongType(ZKCanvasType wanted);
+// Whether the value is of the type; where it is not, throws the type error first.
+bool ZKCanvasExpect(ZKValueRef value, ZKCanvasType type);
 
 // The index of a name in the table, compared without regard to case.
 std::optional<uint32_t> ZKCanvasLookupName(ZKCanvasNames table, ZKStringRef name);
@@ -203,7 +205,7 @@ template <void (*Apply)(ZKValueRef*, const ZKGAffineTransform&)>
 struct ZKCanvasTransformVerbs {
     static void transform(ZKValueRef* target, ZKValueRef transform)
     {
-        if (ZKCanvasValueIs(transform, ZKCanvasType::Transform) || ZKCanvasThrowWrongType(ZKCanvasType::Transform))
+        if (ZKCanvasExpect(transform, ZKCanvasType::Transform))
             Apply(target, ZKCanvasTransformOf(transform));
     }
 

@@ -331,8 +331,8 @@ ZK_EXPORT void ZKWidgetGetMouseButtonState()
 
 ZK_EXPORT void ZKWidgetEvalIsPointWithinRect(ZKValueRef point, ZKValueRef rectangle, bool* result)
 {
-    if (!ZKCanvasValueIs(point, ZKCanvasType::Point) || !ZKCanvasValueIs(rectangle, ZKCanvasType::Rectangle))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Rectangle));
+    if (!ZKCanvasExpect(point, ZKCanvasType::Point) || !ZKCanvasValueIs(rectangle, ZKCanvasType::Rectangle))
+        return;
     ZKGPoint at = ZKCanvasPointOf(point);
     const ZKGRectangle& rect = ZKCanvasRectangleOf(rectangle);
     *result = rect.x <= at.x && at.x < rect.x + rect.width && rect.y <= at.y && at.y < rect.y + rect.height;
@@ -402,8 +402,8 @@ ZK_EXPORT void ZKWidgetGetRectangleOfWidget(ZKValueRef widget, ZKValueRef* resul
 
 ZK_EXPORT void ZKWidgetSetRectangleOfWidget(ZKValueRef rectangle, ZKValueRef widget)
 {
-    if (!ZKCanvasValueIs(rectangle, ZKCanvasType::Rectangle))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Rectangle));
+    if (!ZKCanvasExpect(rectangle, ZKCanvasType::Rectangle))
+        return;
     reframe(widget, ZKCanvasRectangleOf(rectangle));
 }
 
@@ -446,8 +446,8 @@ ZK_EXPORT void ZKWidgetGetLocationOfWidget(ZKValueRef widget, ZKValueRef* result
 
 ZK_EXPORT void ZKWidgetSetLocationOfWidget(ZKValueRef point, ZKValueRef widget)
 {
-    if (!ZKCanvasValueIs(point, ZKCanvasType::Point))
-        return void(ZKCanvasThrowWrongType(ZKCanvasType::Point));
+    if (!ZKCanvasExpect(point, ZKCanvasType::Point))
+        return;
     ZKGRectangle frame = ZKWidgetBase::getFrame(widget);
     ZKGPoint centre = ZKCanvasPointOf(point);
     frame.x = float(centre.x - frame.width * kHalf);
@@ -635,8 +635,8 @@ ZK_EXPORT ZKValueRef ZKWidgetExecPopupAtLocationWithProperties(ZKStringRef kind,
     ZKValueRef widget = current();
     if (!widget)
         return nullptr;
-    if (!ZKCanvasValueIs(location, ZKCanvasType::Point))
-        return ZKCanvasThrowWrongType(ZKCanvasType::Point), nullptr;
+    if (!ZKCanvasExpect(location, ZKCanvasType::Point))
+        return nullptr;
     ZKRef<ZKNameRef> name;
     ZKRef<ZKValueRef> result;
     if (!ZKNameCreate(kind, name.out()) ||
