@@ -224,10 +224,20 @@ public:
 
     static void getText(ZKImage& image, ZKDataRef& data)
     {
-        std::span<const uint8_t> bytes;
-        if (image.m_rep && !image.hasFlag(ZKImageFlag::HasFileName))
-            bytes = image.m_rep->getData();
+        std::span<const uint8_t> bytes = encodedContent(image);
         ZKDataCreateWithBytes(bytes.data(), uint32_t(bytes.size()), data);
+    }
+
+    // Nothing for a file reference; run-length content kept as colour planes gives its first plane.
+    static std::span<const uint8_t> encodedContent(ZKImage& image)
+    {
+        if (!image.m_rep || image.hasFlag(ZKImageFlag::HasFileName))
+            return {};
+        std::span<const uint8_t> bytes = image.m_rep->getData();
+        ZKCompressedImageRep* compressed = ZKImageRepAsCompressed(image.m_rep.get());
+        if (bytes.empty() && compressed && !compressed->record().planes.empty())
+            return compressed->record().planes.front();
+        return bytes;
     }
 
     static void setText(ZKImage& image, ZKDataRef data)
