@@ -278,3 +278,44 @@ void ZKGPathEllipticArcToWithFlags(ZKGPathRef path, ZKGArcFlags flags, ZKGSize r
     if (const std::optional<ChordFrame> frame = beginArcTo(path, radii, rotation, end))
         frame->append(path->store, flags.largeArc == flags.sweep, flags.sweep);
 }
+
+void ZKGPathEllipticArcToWithRadii(ZKGPathRef path, ZKGSize radii, float rotation, ZKGPoint end)
+{
+    const std::optional<ChordFrame> frame = beginArcTo(path, radii, rotation, end);
+    if (!frame)
+        return;
+    const ZKGPoint previous = pointFromEnd(path->store, 1);
+    if (previous == pointFromEnd(path->store, 0))
+        return frame->append(path->store, false, true);
+
+    // Of the two ellipses, the one whose tangent lies nearer the direction of travel, either way along it.
+    auto opposite = [](float angle) { return static_cast<float>(kPi - angle); };
+    const float turn = frame->turnFrom(previous, false);
+    const float mirroredTurn = frame->turnFrom(previous, true);
+    const bool mirrored = std::min(mirroredTurn, opposite(mirroredTurn)) < std::min(turn, opposite(turn));
+    const float chosen = mirrored ? mirroredTurn : turn;
+    frame->append(path->store, mirrored, chosen > opposite(chosen));
+}
+
+void ZKGPathArcTo(ZKGPathRef path, ZKGPoint tangent, ZKGPoint end, float radius)
+{
+    if (!ZKGPathIsValid(path) || !path->isMutable)
+        return;
+    const ZKGPoint from = pointFromEnd(path->store, 0);
+    const ZKGPoint in = difference(from, tangent);
+    const ZKGPoint out = difference(end, tangent);
+    const float angle = signedAngleBetween(in, out);
+    const float reach = std::abs(radius / std::tan(0.5f * angle));
+
+    auto touching = [tangent, reach](ZKGPoint direction, ZKGPoint beyond) {
+        const float distance = length(direction);
+        if (distance <= reach)
+            return beyond;
+        const float scale = 1 / distance;
+        return ZKGPoint{tangent.x + direction.x * scale * reach, tangent.y + direction.y * scale * reach};
+    };
+    ZKGPathLineTo(path, touching(in, from));
+    ZKGPathEllipticArcToWithFlags(path, {.largeArc = false, .sweep = angle < 0}, {radius, radius}, 0,
+                                  touching(out, end));
+    ZKGPathLineTo(path, end);
+}

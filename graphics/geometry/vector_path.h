@@ -60,5 +60,9 @@ struct ZKGArcFlags {
 
 // The elliptical arc of SVG, from the current point.
 void ZKGPathEllipticArcToWithFlags(ZKGPathRef, ZKGArcFlags flags, ZKGSize radii, float rotation, ZKGPoint end);
+// The same arc with the flags chosen so that it goes on in the direction in which the path arrived.
+void ZKGPathEllipticArcToWithRadii(ZKGPathRef, ZKGSize radii, float rotation, ZKGPoint end);
+// A line towards `tangent`, a circular arc of the radius that turns the corner there, and a line to `end`.
+void ZKGPathArcTo(ZKGPathRef, ZKGPoint tangent, ZKGPoint end, float radius);
 
 enum class ZKGPathCommand : uint32_t { End, MoveTo, LineTo, CubicTo, QuadraticTo, CloseSubpath };

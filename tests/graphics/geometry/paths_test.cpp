@@ -1,7 +1,9 @@
 // What a path answers about itself, and handing a path over as an immutable copy.
-#include "graphics/geometry/vector_path.h"
+#include "graphics/geometry/path_store.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -37,6 +39,60 @@ TEST(PathQueries, PointsAndBoundsCountControlPoints)
     ASSERT_TRUE(ZKGPathGetCurrentPoint(path, point));
     EXPECT_EQ(point, (ZKGPoint{6, 7}));
     ZKGPathRelease(path);
+}
+
+// The points of a path that end its segments, with the control points of curves left out.
+std::vector<ZKGPoint> endPoints(ZKGPathRef path)
+{
+    std::vector<ZKGPoint> ends;
+    path->store.forEach([&](ZKGPathCommand command, const ZKGPoint* points) {
+        if (const uint32_t count = ZKGPathCommandGetPointCount(command))
+            ends.push_back(points[count - 1]);
+    });
+    return ends;
+}
+
+void expectNear(ZKGPoint point, ZKGPoint expected)
+{
+    constexpr float kNear = 1e-4f;
+    EXPECT_NEAR(point.x, expected.x, kNear);
+    EXPECT_NEAR(point.y, expected.y, kNear);
+}
+
+TEST(PathArcs, ATangentArcTurnsTheCornerAndGoesOnToTheEnd)
+{
+    ZKGPathRef path = newPath();
+    ZKGPathMoveTo(path, {0, 0});
+    ZKGPathArcTo(path, {10, 0}, {10, 10}, 2);
+    const std::vector<ZKGPoint> ends = endPoints(path);
+    ASSERT_EQ(ends.size(), 4u);
+    expectNear(ends[1], {8, 0});
+    expectNear(ends[2], {10, 2});
+    expectNear(ends[3], {10, 10});
+    ZKGPathRelease(path);
+
+    ZKGPathRef frozen = nullptr;
+    ZKGPathCopy(newPath(), frozen);
+    ZKGPathArcTo(frozen, {10, 0}, {10, 10}, 2);
+    EXPECT_TRUE(ZKGPathIsValid(frozen));
+    EXPECT_TRUE(ZKGPathIsEmpty(frozen));
+    ZKGPathRelease(frozen);
+}
+
+TEST(PathArcs, AContinuingArcKeepsTheDirectionOfTravel)
+{
+    // A half circle from (0, 0) to (10, 0) bulges towards the side that the path was heading for as it arrived.
+    for (const float heading : {-1.0f, 1.0f}) {
+        ZKGPathRef path = newPath();
+        ZKGPathMoveTo(path, {-5, -heading});
+        ZKGPathLineTo(path, {0, 0});
+        ZKGPathEllipticArcToWithRadii(path, {5, 5}, 0, {10, 0});
+        const std::vector<ZKGPoint> ends = endPoints(path);
+        ASSERT_EQ(ends.size(), 4u);
+        expectNear(ends[2], {5, 5 * heading});
+        expectNear(ends[3], {10, 0});
+        ZKGPathRelease(path);
+    }
 }
 
 TEST(PathCopies, HandingOverASoleMutablePathFreezesItInPlace)
