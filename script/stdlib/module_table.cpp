@@ -204,7 +204,7 @@ uint32_t ZKStdModule::definitionOf(std::string_view name) const
     return UINT32_MAX;
 }
 
-void ZKStdModule::syntaxes(std::initializer_list<std::pair<std::string_view, std::string_view>> pairs)
+void ZKStdModule::syntaxes(std::span<const std::pair<std::string_view, std::string_view>> pairs)
 {
     for (const auto& [syntaxName, handler] : pairs) {
         const uint32_t definition = definitionOf(handler);

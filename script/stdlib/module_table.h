@@ -155,7 +155,11 @@ public:
     // The exported definition of that name made by add.
     uint32_t definitionOf(std::string_view name) const;
     // A syntax definition for each pair of a syntax name and a handler name.
-    void syntaxes(std::initializer_list<std::pair<std::string_view, std::string_view>> pairs);
+    void syntaxes(std::span<const std::pair<std::string_view, std::string_view>> pairs);
+    void syntaxes(std::initializer_list<std::pair<std::string_view, std::string_view>> pairs)
+    {
+        syntaxes(std::span(pairs.begin(), pairs.size()));
+    }
 
 private:
     uint32_t signatureOf(const char* parameters, ZKStdType returnType, ZKStdResult result, const ZKStdType* types,
