@@ -22,8 +22,10 @@ namespace {
 // The usage text, after the line with the version. "%s" is the program's path.
 constexpr const char* kUsageText = R"(Usage: %s [option ...] stackfile [argument ...]
 
-Opens the stack in stackfile and sends it startUp. The stack file is $0 to its scripts,
-the arguments after it $1, $2 and so on, and $# counts them all, the stack file included.
+Opens the stack in stackfile. With -ui it first sends the stack startUp; in a window,
+startUp goes to the engine's own start-up stack and the stack file gets openStack.
+The stack file is $0 to its scripts, the arguments after it $1, $2 and so on, and $#
+counts them all, the stack file included.
 
 Options:
   -u, -ui              run without a display: stacks open without windows
