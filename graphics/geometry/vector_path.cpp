@@ -1,6 +1,8 @@
 // The life of a path, its queries and its straight and Bézier elements. Arcs are in path_arcs.cpp.
 #include "graphics/geometry/path_store.h"
 
+#include <algorithm>
+
 namespace {
 
 enum class Mutability : bool { Immutable, Mutable };
@@ -22,6 +24,29 @@ void addPoints(ZKGPathRef path, std::span<const ZKGPoint> points, Contour contou
         store->lineTo(point);
     if (contour == Contour::Closed)
         store->close();
+}
+
+// Calls visit(command, points), until it answers false, for the elements that iteration reports: a move only when a
+// segment follows it, and a segment only when it leaves the point where the last one ended.
+template <typename Visitor>
+bool forEachReported(const ZKGPathStore& store, Visitor visit)
+{
+    bool going = true;
+    const ZKGPoint* pendingMove = nullptr;
+    store.forEach([&](ZKGPathCommand command, const ZKGPoint* points) {
+        if (!going)
+            return;
+        if (command == ZKGPathCommand::MoveTo) {
+            pendingMove = points;
+        } else if (command == ZKGPathCommand::CloseSubpath) {
+            going = pendingMove || visit(command, nullptr);
+        } else if (std::any_of(points, points + ZKGPathCommandGetPointCount(command),
+                               [&](ZKGPoint point) { return point != points[-1]; })) {
+            going = (!pendingMove || visit(ZKGPathCommand::MoveTo, pendingMove)) && visit(command, points);
+            pendingMove = nullptr;
+        }
+    });
+    return going;
 }
 
 } // namespace
@@ -135,6 +160,32 @@ bool ZKGPathGetBoundingBox(ZKGPathRef path, ZKGRectangle& result)
     const auto left = static_cast<float>(bounds.left);
     const auto top = static_cast<float>(bounds.top);
     result = {left, top, static_cast<float>(bounds.right) - left, static_cast<float>(bounds.bottom) - top};
+    return true;
+}
+
+bool ZKGPathIterate(ZKGPathRef path, ZKGPathIterateCallback callback, void* context)
+{
+    auto report = [&](ZKGPathCommand command, const ZKGPoint* points) {
+        return callback(context, command, points, ZKGPathCommandGetPointCount(command));
+    };
+    return ZKGPathIsValid(path) && forEachReported(path->store, report) && report(ZKGPathCommand::End, nullptr);
+}
+
+bool ZKGPathGetSubpaths(ZKGPathRef path, int32_t first, int32_t last, ZKGPathRef& result)
+{
+    if (!ZKGPathIsValid(path))
+        return false;
+    ZKGPathStore subpaths;
+    int32_t index = -1;
+    forEachReported(path->store, [&](ZKGPathCommand command, const ZKGPoint* points) {
+        index += command == ZKGPathCommand::MoveTo ? 1 : 0;
+        if (index > last)
+            return false;
+        if (index >= first)
+            subpaths.append(command, points);
+        return true;
+    });
+    result = new __ZKGPath{.store = std::move(subpaths)};
     return true;
 }
 

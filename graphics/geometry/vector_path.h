@@ -66,3 +66,12 @@ void ZKGPathEllipticArcToWithRadii(ZKGPathRef, ZKGSize radii, float rotation, ZK
 void ZKGPathArcTo(ZKGPathRef, ZKGPoint tangent, ZKGPoint end, float radius);
 
 enum class ZKGPathCommand : uint32_t { End, MoveTo, LineTo, CubicTo, QuadraticTo, CloseSubpath };
+
+// Answers true to go on.
+using ZKGPathIterateCallback = bool (*)(void* context, ZKGPathCommand, const ZKGPoint* points, uint32_t pointCount);
+
+// Reports each element, leaving out segments of no length and moves that lead nowhere, and then
+// ZKGPathCommand::End, whose answer is the result. False when the callback stops it.
+bool ZKGPathIterate(ZKGPathRef, ZKGPathIterateCallback, void* context);
+// A new mutable path with the subpaths `first` to `last`, both included and counted from 0, as iteration reports them.
+bool ZKGPathGetSubpaths(ZKGPathRef, int32_t first, int32_t last, ZKGPathRef& result);

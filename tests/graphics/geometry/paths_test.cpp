@@ -95,6 +95,46 @@ TEST(PathArcs, AContinuingArcKeepsTheDirectionOfTravel)
     }
 }
 
+std::vector<ZKGPathCommand> reported(ZKGPathRef path)
+{
+    std::vector<ZKGPathCommand> commands;
+    auto record = [](void* context, ZKGPathCommand command, const ZKGPoint*, uint32_t) {
+        static_cast<std::vector<ZKGPathCommand>*>(context)->push_back(command);
+        return true;
+    };
+    EXPECT_TRUE(ZKGPathIterate(path, record, &commands));
+    return commands;
+}
+
+TEST(PathIteration, ReportsWhatHasLengthAndMovesThatLeadSomewhere)
+{
+    using enum ZKGPathCommand;
+    ZKGPathRef path = newPath();
+    ZKGPathMoveTo(path, {9, 9});
+    ZKGPathMoveTo(path, {0, 0});
+    ZKGPathLineTo(path, {1, 0});
+    ZKGPathLineTo(path, {1, 0});
+    ZKGPathCubicTo(path, {2, 0}, {2, 1}, {2, 2});
+    ZKGPathQuadraticTo(path, {3, 3}, {4, 2});
+    ZKGPathCloseSubpath(path);
+    ZKGPathAddRectangle(path, {10, 10, 5, 5});
+    ZKGPathMoveTo(path, {7, 7});
+    EXPECT_EQ(reported(path), (std::vector{MoveTo, LineTo, CubicTo, QuadraticTo, CloseSubpath, MoveTo, LineTo, LineTo,
+                                           LineTo, CloseSubpath, End}));
+
+    ZKGPathRef second = nullptr;
+    ASSERT_TRUE(ZKGPathGetSubpaths(path, 1, 1, second));
+    EXPECT_EQ(reported(second), (std::vector{MoveTo, LineTo, LineTo, LineTo, CloseSubpath, End}));
+    EXPECT_TRUE(ZKGPathIsMutable(second));
+    ZKGPathRelease(second);
+
+    ZKGPathRef none = nullptr;
+    ASSERT_TRUE(ZKGPathGetSubpaths(path, 5, 6, none));
+    EXPECT_TRUE(ZKGPathIsEmpty(none));
+    ZKGPathRelease(none);
+    ZKGPathRelease(path);
+}
+
 TEST(PathCopies, HandingOverASoleMutablePathFreezesItInPlace)
 {
     ZKGPathRef path = newPath();
