@@ -215,7 +215,7 @@ public:
     // Only links the substack; it sends no message.
     void addSubstack(ZKStack* substack);
     void removeSubstack(ZKStack* substack);
-    // One name to a line. A line that names no stack fails the context once the others have been placed.
+    // One name to a line. Changes nothing, and fails the context, if a line names no stack.
     bool setSubstacks(ZKExecutionContext& context, ZKStringRef names);
 
     // Cards

@@ -12,16 +12,20 @@
 
 namespace {
 
-// Takes the set-aside substack of that name out of the list; a script may have deleted any of them meanwhile.
-ZKStack* takeNamed(std::vector<ZKObjectHandle>& stacks, ZKStringRef name)
+// What one line of the list names: a substack that stays, or a stack to copy.
+struct Entry {
+    ZKStack* kept = nullptr;
+    ZKStack* source = nullptr;
+};
+
+ZKStack* takeNamed(std::vector<ZKStack*>& stacks, ZKStringRef name)
 {
-    auto found = std::find_if(stacks.begin(), stacks.end(), [&](const ZKObjectHandle& handle) {
-        auto* stack = handle.getAs<ZKStack>();
-        return stack && ZKStringIsEqualTo(ZKNameGetString(stack->name()), name, kZKStringOptionCompareCaseless);
+    auto found = std::find_if(stacks.begin(), stacks.end(), [&](ZKStack* stack) {
+        return ZKStringIsEqualTo(ZKNameGetString(stack->name()), name, kZKStringOptionCompareCaseless);
     });
     if (found == stacks.end())
         return nullptr;
-    auto* stack = found->getAs<ZKStack>();
+    ZKStack* stack = *found;
     stacks.erase(found);
     return stack;
 }
@@ -34,65 +38,61 @@ void destroySubstack(ZKStack* stack)
         delete stack;
 }
 
-// The set-aside substacks that no line named back into the list.
-void destroyUnnamed(const std::vector<ZKObjectHandle>& setAside, const ZKObjectList<ZKStack>& substacks)
-{
-    for (const ZKObjectHandle& handle : setAside) {
-        auto* stack = handle.getAs<ZKStack>();
-        if (stack && !substacks.contains(stack))
-            destroySubstack(stack);
-    }
-}
-
 } // namespace
 
-// Each line in turn keeps a substack of that name or copies the stack it names, and the stack that joins is told at
-// once. A line that names no stack takes nothing away from the others: they are all placed before the error.
+// Every line is looked at before anything changes, so that a name that is refused deletes nothing.
 bool ZKStack::setSubstacks(ZKExecutionContext& context, ZKStringRef names)
 {
-    ZKObjectHandle self(this);
-    const bool hadSubstacks = !m_substacks.empty();
-    std::vector<ZKObjectHandle> setAside = ZKHandlesOf(m_substacks);
-    (void)m_substacks.release();
+    std::vector<ZKStack*> current = m_substacks.items();
+    std::vector<Entry> entries;
     ZKRef<ZKStringRef> badLine;
     for (const ZKRef<ZKStringRef>& line : ZKStringPieces(names, '\n')) {
-        if (!self)
-            break;
         if (ZKStringIsEmpty(line))
             continue;
-        ZKStack* substack = takeNamed(setAside, line);
+        if (ZKStack* kept = takeNamed(current, line)) {
+            entries.push_back({.kept = kept});
+            continue;
+        }
+        ZKStack* source = gZKDispatch ? gZKDispatch->findStackByName(ZKNameFromString(line)) : nullptr;
+        if (source)
+            entries.push_back({.source = source});
+        else
+            badLine = line;
+    }
+    if (badLine) {
+        context.raiseError(ZKExecError::StackBadSubstackName, badLine);
+        return false;
+    }
+
+    bool hadSubstacks = !m_substacks.empty();
+    std::vector<ZKStack*> replaced = m_substacks.release();
+    std::vector<std::pair<ZKObjectHandle, ZKRef<ZKNameRef>>> moved;
+    for (const Entry& entry : entries) {
+        ZKStack* substack = entry.kept;
         ZKRef<ZKNameRef> formerMain = ZKRetain(name());
         if (!substack) {
-            ZKStack* source = gZKDispatch ? gZKDispatch->findStackByName(ZKNameFromString(line)) : nullptr;
-            if (!source) {
-                badLine = line;
-                continue;
-            }
-            if (!self)
-                break; // Looking the stack up may have read a file whose scripts deleted this one.
-            formerMain = ZKRetain(source->mainStack()->name());
-            substack = ZKStackCreateCopy(*source);
+            formerMain = ZKRetain(entry.source->mainStack()->name());
+            substack = ZKStackCreateCopy(*entry.source);
         }
         substack->setOwner(this);
         substack->m_isSubstack = true;
         m_substacks.append(substack);
-        substack->sendMessageWithArguments(kZKNameMainStackChanged, {formerMain.get(), name()});
+        moved.emplace_back(substack, formerMain);
     }
-    if (!self) {
-        destroyUnnamed(setAside, {});
-        return false;
+    for (ZKStack* stack : replaced) {
+        if (!m_substacks.contains(stack))
+            destroySubstack(stack);
     }
-    destroyUnnamed(setAside, m_substacks);
 
     if (hadSubstacks && m_substacks.empty())
         runCloseStepOnce(true);
     else if (!hadSubstacks && !m_substacks.empty())
         runOpenStepOnce();
+    for (auto& [handle, formerMain] : moved) {
+        if (handle)
+            handle->sendMessageWithArguments(kZKNameMainStackChanged, {formerMain.get(), name()});
+    }
     for (ZKStack* stack : std::vector(gZKOpenStacks.stacks()))
         stack->dirtyAll();
-    if (badLine) {
-        context.raiseError(ZKExecError::StackBadSubstackName, badLine);
-        return false;
-    }
     return true;
 }
