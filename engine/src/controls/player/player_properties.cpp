@@ -203,11 +203,7 @@ public:
     }
 
     static uint16_t getLoudness(ZKPlayer& player) { return player.m_playLoudness; }
-    // The value is taken as unsigned, so that a negative one is as loud as can be.
-    static void setLoudness(ZKPlayer& player, int32_t loudness)
-    {
-        player.setPlayLoudness(loudness < 0 ? UINT16_MAX : uint16_t(std::min<int32_t>(loudness, UINT16_MAX)));
-    }
+    static void setLoudness(ZKPlayer& player, uint16_t loudness) { player.setPlayLoudness(loudness); }
 
     // A loaded movie's size, with room for the controller when it shows.
     static int32_t getFormattedWidth(ZKPlayer& player) { return player.m_naturalWidth; }
