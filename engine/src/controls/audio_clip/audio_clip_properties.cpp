@@ -24,8 +24,8 @@ public:
     {
         clip.setPlayDestination(destination);
     }
-    static int32_t getLoudness(ZKAudioClip& clip) { return clip.playLoudness(); }
-    static void setLoudness(ZKAudioClip& clip, int32_t loudness) { clip.setPlayLoudness(loudness); }
+    static int16_t getLoudness(ZKAudioClip& clip) { return int16_t(clip.playLoudness()); }
+    static void setLoudness(ZKAudioClip& clip, int16_t loudness) { clip.setPlayLoudness(loudness); }
 };
 
 namespace {
