@@ -15,6 +15,8 @@ constexpr char kRectKey[] = "vexel-view-rect";
 constexpr char kContainerKey[] = "vexel-container";
 // A child's place in the drawing order of its holder: the higher, the later it is drawn.
 constexpr char kRankKey[] = "vexel-view-rank";
+// On a view with a window of its own: where that window takes the mouse, in its own coordinates.
+constexpr char kInputKey[] = "vexel-view-input";
 
 } // namespace
 
@@ -181,6 +183,92 @@ void releaseViewsOf(GtkWidget* container)
         ZKGtkRemoveView(static_cast<GtkWidget*>(each->data));
 }
 
+bool isHolder(GtkWidget* widget)
+{
+    return widget && G_TYPE_CHECK_INSTANCE_TYPE(widget, zk_gtk_view_holder_get_type());
+}
+
+bool hasOwnWindow(GtkWidget* view)
+{
+    return gtk_widget_get_has_window(view) && !ZKGtkIsContainerView(view);
+}
+
+// The holder of views that the parent lies in, itself when it lies in none.
+GtkWidget* topHolderOf(GtkWidget* parent)
+{
+    GtkWidget* top = parent;
+    for (GtkWidget* up = gtk_widget_get_parent(top); isHolder(up); up = gtk_widget_get_parent(up))
+        top = up;
+    return top;
+}
+
+void applyInput(GtkWidget* view)
+{
+    if (gtk_widget_get_realized(view))
+        gdk_window_input_shape_combine_region(
+            gtk_widget_get_window(view), static_cast<cairo_region_t*>(g_object_get_data(G_OBJECT(view), kInputKey)), 0,
+            0);
+}
+
+void setInput(GtkWidget* view, cairo_region_t* input)
+{
+    g_object_set_data_full(G_OBJECT(view), kInputKey, input, reinterpret_cast<GDestroyNotify>(cairo_region_destroy));
+    applyInput(view);
+}
+
+struct WindowedView {
+    GtkWidget* view;
+    ZKCairoRegion takesMouse;
+};
+
+ZKCairoRegion regionOf(const ZKPlatformRectangle& rect)
+{
+    const cairo_rectangle_int_t area = {rect.x, rect.y, int(rect.width), int(rect.height)};
+    return ZKCairoRegion(cairo_region_create_rectangle(&area));
+}
+
+// Walks the shown views in the order that they are drawn in, each seen through its containers, which clip it. The
+// mouse goes through a view without a window of its own to the content beneath; a windowed view drawn below it
+// would take it instead, so such a view takes none where another lies over it.
+void findWhereViewsTakeMouse(GtkWidget* parent, const cairo_region_t* bounds, std::vector<WindowedView>& below)
+{
+    for (const ZKGtkPtr<GtkWidget>& each : orderedChildren(GTK_CONTAINER(parent), FALSE)) {
+        GtkWidget* view = each.get();
+        if (!gtk_widget_get_visible(view))
+            continue;
+        ZKCairoRegion area = regionOf(ZKGtkViewRect(view));
+        if (bounds)
+            cairo_region_intersect(area.get(), bounds);
+        if (ZKGtkIsContainerView(view)) {
+            findWhereViewsTakeMouse(view, area.get(), below);
+        } else if (hasOwnWindow(view)) {
+            below.push_back({view, std::move(area)});
+        } else {
+            for (WindowedView& windowed : below)
+                cairo_region_subtract(windowed.takesMouse.get(), area.get());
+        }
+    }
+}
+
+void updateInput(GtkWidget* parent)
+{
+    std::vector<WindowedView> views;
+    findWhereViewsTakeMouse(topHolderOf(parent), nullptr, views);
+    for (WindowedView& windowed : views) {
+        const ZKPlatformRectangle origin = ZKGtkViewRect(windowed.view);
+        cairo_region_translate(windowed.takesMouse.get(), -origin.x, -origin.y);
+        setInput(windowed.view, windowed.takesMouse.release());
+    }
+}
+
+// A view's window is made again each time it is put into another parent.
+void keepInputOf(GtkWidget* view)
+{
+    if (hasOwnWindow(view))
+        g_signal_connect_after(view, "realize", G_CALLBACK(+[](GtkWidget* widget, gpointer) { applyInput(widget); }),
+                               nullptr);
+}
+
 } // namespace
 
 GtkWidget* ZKGtkCreateViewHolder()
@@ -228,9 +316,11 @@ void ZKGtkPlaceView(GtkWidget* parent, GtkWidget* view, const ZKPlatformRectangl
         g_object_unref(view);
     } else {
         g_object_ref_sink(view);
+        keepInputOf(view);
         put(parent, view, rect);
     }
     restack(parent, view, above && gtk_widget_get_parent(above) == parent ? above : nullptr);
+    updateInput(parent);
 }
 
 void ZKGtkRemoveView(GtkWidget* view)
@@ -238,21 +328,32 @@ void ZKGtkRemoveView(GtkWidget* view)
     GtkWidget* parent = gtk_widget_get_parent(view);
     if (!parent)
         return;
+    GtkWidget* top = topHolderOf(parent);
     gtk_container_remove(GTK_CONTAINER(parent), view);
     g_object_unref(view);
+    updateInput(top);
 }
 
 void ZKGtkMoveView(GtkWidget* view, const ZKPlatformRectangle& rect)
 {
     storeRect(view, rect);
-    if (!gtk_widget_get_parent(view))
+    GtkWidget* parent = gtk_widget_get_parent(view);
+    if (!parent)
         return;
     moveInside(view, rect);
-    if (!ZKGtkIsContainerView(view))
-        return;
-    const ZKGtkPtr<GList, g_list_free> children(gtk_container_get_children(GTK_CONTAINER(view)));
-    for (GList* each = children.get(); each; each = each->next) {
-        auto* child = static_cast<GtkWidget*>(each->data);
-        moveInside(child, ZKGtkViewRect(child));
+    if (ZKGtkIsContainerView(view)) {
+        const ZKGtkPtr<GList, g_list_free> children(gtk_container_get_children(GTK_CONTAINER(view)));
+        for (GList* each = children.get(); each; each = each->next) {
+            auto* child = static_cast<GtkWidget*>(each->data);
+            moveInside(child, ZKGtkViewRect(child));
+        }
     }
+    updateInput(parent);
+}
+
+void ZKGtkShowView(GtkWidget* view, bool shown)
+{
+    gtk_widget_set_visible(view, shown);
+    if (GtkWidget* parent = gtk_widget_get_parent(view))
+        updateInput(parent);
 }

@@ -15,6 +15,9 @@ GtkWidget* ZKGtkCreateViewHolder();
 GtkWidget* ZKGtkCreateContainerView();
 bool ZKGtkIsContainerView(GtkWidget* widget);
 
+// A view without a window of its own, such as a label, takes no mouse: a click on it goes to the content beneath, as
+// one on the card would, and a view with a window of its own that it lies over does not take it there either.
+//
 // Puts the view into the parent, a container or the window's own holder of views, below `above`, one of its siblings,
 // or on top of them when that is null. The parents hold one reference to the view from its first placing until its
 // removal.
@@ -22,6 +25,7 @@ void ZKGtkPlaceView(GtkWidget* parent, GtkWidget* view, const ZKPlatformRectangl
 // Takes the view out of the parent that it was placed in; nothing when it has none.
 void ZKGtkRemoveView(GtkWidget* view);
 void ZKGtkMoveView(GtkWidget* view, const ZKPlatformRectangle&);
+void ZKGtkShowView(GtkWidget* view, bool shown);
 
 // The rectangle that the view was last placed or moved at, in content coordinates.
 ZKPlatformRectangle ZKGtkViewRect(GtkWidget* view);

@@ -569,7 +569,7 @@ void ZKGtkWindow::moveChildView(void* view, const ZKPlatformRectangle& rect)
 
 void ZKGtkWindow::showChildView(void* view, bool shown)
 {
-    (shown ? gtk_widget_show : gtk_widget_hide)(static_cast<GtkWidget*>(view));
+    ZKGtkShowView(static_cast<GtkWidget*>(view), shown);
 }
 
 bool ZKGtkWindow::presentModalView(void* view)

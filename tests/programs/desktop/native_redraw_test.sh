@@ -2,7 +2,8 @@
 # Views of the toolkit over a card that is drawn again beneath them: a browser's page and a label that lies over it,
 # both in a group that scrolls, keep their pixels through a change of the card's colour, a change to the help tool
 # and back, each relayering, a scroll of their group, a resize of the window, a move of their group into another
-# group and a move out of the group; and they show in the order of their layers.
+# group and a move out of the group; and they show in the order of their layers. A click on the label, which has no
+# window of its own, reaches the label's widget through the card, not the page beneath.
 #
 #     native_redraw_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -63,6 +64,16 @@ wait_until shows_page_over_label || fail "the page did not come over the label: 
 step 'set the layer of widget "Label" to the layer of widget "Web" + 1'
 wait_until shows_both || fail "the label did not come back over the page: $(what_shows)"
 
+# click_label CLICKS: clicks the middle of the label's line, and sees that the label has this many clicks.
+click_label() {
+    xdotool mousemove --window "$window" 100 $((label_top + 8)) click 1
+    # Far enough apart in time not to make a double click.
+    sleep 0.4
+    step 'write "clicks:" && the clicks of widget "Label" & return to stderr'
+    wait_for_line "clicks: $1"
+}
+click_label 1
+
 # Scrolled by 30, the views go up with their group, which cuts the page off at its top.
 step 'set the vScroll of group "Box" to 30'
 label_top=34
@@ -90,6 +101,13 @@ wait_until scrolled || fail "the views went when their group moved into another:
 # Out of its group, below it, the page goes on showing, under the label that stays in the group.
 step 'set the layer of widget "Web" to 1'
 wait_until shows_both || fail "the page went when it left its group: $(what_shows)"
+
+# The label, in its group's container, lies over the page outside it; the page still takes a click beside the label.
+click_label 2
+shows_both || fail "a click on the label went to the page: $(what_shows)"
+xdotool mousemove --window "$window" 100 10 click 1
+is_clicked() { look && [[ $(colour_at 25,8) == "srgb(0,0,160)" ]]; }
+wait_until is_clicked || fail "a click on the page beside the label did not reach it: $(colour_at 25,8)"
 
 grep -q "^error\|CRITICAL" "$log" && fail "the stack failed: $(cat "$log")"
 finish
