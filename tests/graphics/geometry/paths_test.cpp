@@ -71,8 +71,10 @@ TEST(PathArcs, ATangentArcTurnsTheCornerAndGoesOnToTheEnd)
     expectNear(ends[3], {10, 10});
     ZKGPathRelease(path);
 
+    ZKGPathRef mutableSource = newPath();
     ZKGPathRef frozen = nullptr;
-    ZKGPathCopy(newPath(), frozen);
+    ZKGPathCopy(mutableSource, frozen);
+    ZKGPathRelease(mutableSource);
     ZKGPathArcTo(frozen, {10, 0}, {10, 10}, 2);
     EXPECT_TRUE(ZKGPathIsValid(frozen));
     EXPECT_TRUE(ZKGPathIsEmpty(frozen));
