@@ -36,6 +36,12 @@ wait_until has_moved || fail "nothing moved"
 # Closing the window cancels the timer, so nothing is left to keep the program running.
 activate_window
 xdotool key alt+F4
-wait_until program_has_ended || fail "the program went on after its window closed"
+# A sanitized program checks all of its memory for leaks as it exits, which on a busy machine takes longer than the
+# other waits allow; a program that goes on still fails after two minutes.
+for ((tries = 0; tries < 1200; ++tries)); do
+    program_has_ended && break
+    sleep 0.1
+done
+program_has_ended || fail "the program went on after its window closed"
 [[ -s $log ]] && fail "the stack reported: $(cat "$log")"
 finish
