@@ -131,10 +131,13 @@ public:
         ChannelPosition position{ChannelPosition::Kind::FromStart, -1};
         if (isFileOrDriver(m_channel) && m_position && !evalPosition(context, position))
             return;
+        ZKRef<ZKNameRef> message;
+        if (m_channel == Channel::Socket && !socketMessage(context, message))
+            return;
         context.clearTheResult();
         if (m_form == ZKRepeatWord::Until)
-            return readUntil(context, name, position, timeout);
-        readFor(context, name, position, timeout);
+            return readUntil(context, name, message, position, timeout);
+        readFor(context, name, message, position, timeout);
     }
 
     void compile(ZKSyntaxTraceLog& log) override
@@ -204,7 +207,8 @@ private:
         return false;
     }
 
-    void readUntil(ZKExecutionContext& context, ZKNameRef name, ChannelPosition position, double timeout)
+    void readUntil(ZKExecutionContext& context, ZKNameRef name, ZKNameRef message, ChannelPosition position,
+                   double timeout)
     {
         ZKRef<ZKStringRef> terminator;
         if (!context.evalOptionalOperand(m_count, ZKExecError::ReadBadUntil, terminator))
@@ -223,11 +227,8 @@ private:
                                                           timeout);
         case Channel::Process:
             return ZKFilesExecReadFromProcessUntil(context, name, until, m_timeUnit, timeout);
-        case Channel::Socket: {
-            ZKRef<ZKNameRef> message;
-            return void(socketMessage(context, message) &&
-                        (ZKNetworkExecReadFromSocketUntil(context, name, until, message), true));
-        }
+        case Channel::Socket:
+            return ZKNetworkExecReadFromSocketUntil(context, name, until, message);
         case Channel::Stdin:
             return ZKFilesExecReadFromStdinUntil(context, until, m_timeUnit, timeout);
         default:
@@ -235,7 +236,8 @@ private:
         }
     }
 
-    void readFor(ZKExecutionContext& context, ZKNameRef name, ChannelPosition position, double timeout)
+    void readFor(ZKExecutionContext& context, ZKNameRef name, ZKNameRef message, ChannelPosition position,
+                 double timeout)
     {
         // "for no" leaves nothing to count.
         if (!m_count)
@@ -256,11 +258,8 @@ private:
                                                         m_timeUnit, timeout);
         case Channel::Process:
             return ZKFilesExecReadFromProcessFor(context, name, count, m_unit, m_timeUnit, timeout);
-        case Channel::Socket: {
-            ZKRef<ZKNameRef> message;
-            return void(socketMessage(context, message) &&
-                        (ZKNetworkExecReadFromSocketFor(context, name, count, m_unit, message), true));
-        }
+        case Channel::Socket:
+            return ZKNetworkExecReadFromSocketFor(context, name, count, m_unit, message);
         case Channel::Stdin:
             return ZKFilesExecReadFromStdinFor(context, count, m_unit, m_timeUnit, timeout);
         default:
@@ -268,10 +267,10 @@ private:
         }
     }
 
-    // A socket's "with message m", when there is one.
+    // A socket's "with message m", when there is one. Its failure is reported as the write command's.
     bool socketMessage(ZKExecutionContext& context, ZKRef<ZKNameRef>& message)
     {
-        return !m_position || context.evalExprAsName(m_position, ZKExecError::ReadBadCondition, message);
+        return !m_position || context.evalExprAsName(m_position, ZKExecError::WriteBadExpression, message);
     }
 
     std::array<const char*, 2> methodNames(bool isUntil) const
