@@ -149,7 +149,7 @@ public:
         if (isFileOrDriver(m_channel))
             log.pushBool(m_channel == Channel::Driver);
         ZKTraceEntry(m_name).write(log);
-        if (m_position)
+        if (m_position && m_channel != Channel::Socket)
             ZKTraceEntry(m_position).write(log);
         ZKTraceEntry(m_count).write(log);
         if (isUntil) {
@@ -158,6 +158,9 @@ public:
         } else {
             log.pushInteger(static_cast<int32_t>(m_unit));
         }
+        // A socket's message comes last, as the operation takes it.
+        if (m_channel == Channel::Socket)
+            ZKTraceEntry(m_position).write(log);
         for (const char* name : methodNames(isUntil))
             if (name)
                 log.exec(name);

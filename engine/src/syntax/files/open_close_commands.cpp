@@ -81,15 +81,15 @@ public:
         if (m_go)
             return m_go->compile(log);
         if (m_channel == Channel::Printing && m_destination)
-            return trace(log, "Printing.OpenPrintingToDestination", {m_name, m_options});
+            return trace(log, "Printing.OpenPrintingToDestination", {m_destination.get(), m_name, m_options});
+        if (m_channel == Channel::Printing && m_withDialog)
+            return trace(log, "Printing.OpenPrintingWithDialog", {m_asSheet});
         if (m_channel == Channel::Printing)
             return trace(log, "Printing.OpenPrinting");
+        if (m_channel == Channel::Socket && m_isSecure)
+            return trace(log, "Network.OpenSecureSocket", {m_name, m_message, m_verify});
         if (m_channel == Channel::Socket)
-            return trace(log,
-                         m_isDatagram ? "Network.OpenDatagramSocket"
-                         : m_isSecure ? "Network.OpenSecureSocket"
-                                      : "Network.OpenSocket",
-                         {m_name, m_message});
+            return trace(log, m_isDatagram ? "Network.OpenDatagramSocket" : "Network.OpenSocket", {m_name, m_message});
         if (!isFileLike(m_channel))
             return trace(log, nullptr, {m_name});
         trace(log, methodName(), {m_name, static_cast<int32_t>(m_mode), m_encoding});
