@@ -231,8 +231,9 @@ public:
         ZKRef<ZKStringRef> result;
         (m_kind == PatternKind::Regex ? ZKStringsExecFilterRegex : ZKStringsExecFilterWildcard)(
             context, source, pattern, m_without, m_lines, result.inOut());
+        // A pattern that does not compile leaves the filter's own error after the operation's.
         if (context.hasFailed())
-            return;
+            return context.raiseError(ZKExecError::FilterCantSetDestination);
         ZKChunk* destination = m_into ? m_into.get() : m_container.get();
         if (!destination) {
             context.setIt(result.getOr(kZKEmptyString));
