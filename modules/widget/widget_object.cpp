@@ -149,7 +149,7 @@ bool ZKWidgetBase::create(ZKWidget* host, ZKNameRef kind, ZKRef<ZKValueRef>& res
 {
     ZKScriptModule* module = nullptr;
     if (!kind || !ZKScriptLookupModule(kind, module))
-        return ZKErrorThrowGenericWithMessage(ZKSTR("unknown module '%{module}'"), ZKNAME("module"),
+        return ZKErrorThrowGenericWithMessage(ZKSTR("unknown module '%{module}'"), "module",
                                               kind ? reinterpret_cast<ZKValueRef>(kind) : kZKNull, nullptr),
                false;
     if (!ZKScriptEnsureModuleIsUsable(module))
