@@ -323,10 +323,13 @@ ZKIOStatus ZKParagraph::load(ZKIOHandle& stream, uint32_t version, bool hasAttrs
         return ZKIOStatus::Error;
     // Blocks of Unicode text follow one another: one that starts elsewhere, or runs past the text, was damaged.
     uint64_t covered = 0;
+    // Older files may give a paragraph only blocks that cover nothing; its bytes are then its text.
+    bool blocksHoldText = false;
     for (std::optional<ZKRecordTag> tag; readBlockTag(stream, tag) == ZKIOStatus::Normal && tag;) {
         BlockRecord record;
         bool wide = unicode;
         ZK_IO_TRY(readBlock(record, wide, *tag == ZKRecordTag::ExtendedBlock, stream, version));
+        blocksHoldText |= record.start + record.length > 0;
         if (unicode) {
             if (record.start != uint16_t(covered * 2) || (covered += record.length / 2) > ZKStringGetLength(text))
                 return ZKIOStatus::Error;
@@ -336,7 +339,7 @@ ZKIOStatus ZKParagraph::load(ZKIOHandle& stream, uint32_t version, bool hasAttrs
         }
         records.push_back(std::move(record));
     }
-    if (!unicode && records.empty())
+    if (!unicode && !blocksHoldText)
         ZKStringAppendNativeChars(built, reinterpret_cast<const ZKNativeChar*>(legacy.data()),
                                   static_cast<uint32_t>(legacy.size()));
     ZKRef<ZKStringRef> content = mutableCopyOf(built);

@@ -185,4 +185,34 @@ TEST(ParagraphRecord, BlocksMustTileTheText)
     }
 }
 
+// Before Unicode files, each block brings its own bytes of the text; blocks that bring none leave all of them.
+TEST(ParagraphRecord, LegacyBlocksTakeTheirBytesOfTheText)
+{
+    struct Case {
+        std::vector<std::pair<uint16_t, uint16_t>> blocks;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{}, "abc"},       {{{0, 0}}, "abc"}, {{{0, 0}, {0, 0}}, "abc"},
+        {{{0, 3}}, "abc"}, {{{1, 2}}, "bc"},  {{{0, 1}, {2, 9}}, "ac"},
+    };
+    for (const Case& test : cases) {
+        ZKIOHandlePtr writer = ZKServicesCreateMemoryHandle();
+        ZKIOWriteUInt8(static_cast<uint8_t>(ZKRecordTag::Paragraph), *writer);
+        ZKIOWriteUInt16(4, *writer);
+        ZKIOWriteBytes("abc", 4, *writer);
+        for (const auto& [start, length] : test.blocks) {
+            ZKIOWriteUInt8(static_cast<uint8_t>(ZKRecordTag::Block), *writer);
+            ZKIOWriteUInt32(0, *writer);
+            ZKIOWriteUInt16(start, *writer);
+            ZKIOWriteUInt16(length, *writer);
+        }
+        ZKIOWriteUInt8(static_cast<uint8_t>(ZKRecordTag::End), *writer);
+        std::string bytes;
+        ASSERT_EQ(ZKServicesTakeHandleBuffer(writer, bytes), ZKIOStatus::Normal);
+        const ZKParagraphList list = load(bytes, kZKFileVersionUTF8Labels);
+        EXPECT_EQ(utf8(list.text()), test.text) << testing::PrintToString(test.blocks);
+    }
+}
+
 } // namespace
