@@ -297,18 +297,28 @@ private:
         flush();
     }
 
+    // Found text that runs over several lines is one box: its left edge is on the line where it starts, its right
+    // edge on the line where it ends.
     void drawFoundBox(const LinePlace& place)
     {
         const ZKLine& line = *place.line;
         const ZKTextRange found = m_marks.found;
-        if (found.end < line.range.start || found.start > line.range.end)
+        const int32_t from = std::max(found.start, line.range.start);
+        const int32_t to = std::min(found.end, line.range.end);
+        if (from > to || (from == to && found.start != found.end))
             return;
-        const float left =
-            float(place.x) + line.getIndexX(m_paragraph, std::max(found.start, line.range.start), ZKIndexLean::Forward);
-        const float right =
-            float(place.x) + line.getIndexX(m_paragraph, std::min(found.end, line.range.end), ZKIndexLean::Back);
+        const float left = float(place.x) + line.getIndexX(m_paragraph, from, ZKIndexLean::Forward);
+        const float right = float(place.x) + line.getIndexX(m_paragraph, to, ZKIndexLean::Back);
+        const ZKRectangle box = rectFromEdges(left, place.top, right, place.top + place.height);
+        if (box.width <= 0 || box.height <= 0)
+            return;
         m_host.setTextPaint(m_context, ZKTextPaint::Text);
-        m_context.drawRect(rectFromEdges(left, place.top, right, place.top + place.height));
+        m_context.fillRect(ZKRectangleMake(box.x, box.y, box.width, 1));
+        m_context.fillRect(ZKRectangleMake(box.x, box.bottom() - 1, box.width, 1));
+        if (found.start >= line.range.start)
+            m_context.fillRect(ZKRectangleMake(box.x, box.y, 1, box.height));
+        if (found.end <= line.range.end)
+            m_context.fillRect(ZKRectangleMake(box.right() - 1, box.y, 1, box.height));
     }
 
     std::span<const ZKLine> lines() const { return m_paragraph.layout().lines(); }
