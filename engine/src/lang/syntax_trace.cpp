@@ -177,6 +177,11 @@ void ZKSyntaxTraceLog::pushDouble(double value)
     writeLine("%d: push double(%lf)", push(), value);
 }
 
+void ZKSyntaxTraceLog::pushPoint(ZKPoint point)
+{
+    writeLine("%d: push point (%d, %d)", push(), point.x, point.y);
+}
+
 void ZKSyntaxTraceLog::pushEnum(const char* typeName, int32_t value)
 {
     writeLine("%d: push enum %s(%d)", push(), typeName, value);

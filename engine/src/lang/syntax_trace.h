@@ -32,6 +32,7 @@ public:
     void pushInteger(int32_t value);
     void pushUnsigned(uint32_t value);
     void pushDouble(double value);
+    void pushPoint(ZKPoint point);
     void pushEnum(const char* typeName, int32_t value);
     void pushNil();
     void pushBool(bool value);

@@ -47,6 +47,9 @@ TEST_F(SyntaxTrace, CommandsNameTheirOperation)
     EXPECT_EQ(operationsOf("get 1 < 2"), "0: eval Logic.IsLessThan(1,3)\n-: exec Engine.Get(0)\n");
     EXPECT_EQ(operationsOf("get there is no file \"f\""), "0: eval Files.ThereIsNotAFile(1)\n-: exec Engine.Get(0)\n");
     EXPECT_EQ(operationsOf("read from socket \"s\" for 2"), "-: exec Network.ReadFromSocketFor(0,2,4,5)\n");
+    EXPECT_EQ(operationsOf("print 3 cards from 1 to 2"), "-: exec Printing.PrintRectOfSomeCards(0,1,3)\n");
+    EXPECT_EQ(operationsOf("print this card"), "-: exec Printing.PrintAllCards(0)\n-: exec Printing.PrintCard(0)\n");
+    EXPECT_EQ(operationsOf("print bookmark 1"), "-: exec Printing.PrintNativeBookmark(0,2,3,4)\n");
     EXPECT_EQ(operationsOf("open printing with dialog as sheet"), "-: exec Printing.OpenPrintingWithDialog(0)\n");
     EXPECT_EQ(operationsOf("open printing to pdf \"f\""), "-: exec Printing.OpenPrintingToDestination(0,1,3)\n");
     EXPECT_EQ(operationsOf("open secure socket \"s\" without verification"),

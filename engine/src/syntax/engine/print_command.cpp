@@ -7,6 +7,7 @@
 #include "lang/factories.h"
 #include "lang/script_point.h"
 #include "lang/statement.h"
+#include "lang/syntax_trace.h"
 #include "object/object.h"
 #include "stack/card.h"
 #include "stack/stack.h"
@@ -75,7 +76,92 @@ public:
         }
     }
 
+    void compile(ZKSyntaxTraceLog& log) override
+    {
+        log.beginStatement();
+        compileOperation(log);
+        log.endStatement();
+    }
+
 private:
+    void compileOperation(ZKSyntaxTraceLog& log) const
+    {
+        switch (m_form) {
+        case PrintForm::AllCards:
+        case PrintForm::MarkedCards:
+            compileTarget(log);
+            log.pushBool(m_form == PrintForm::MarkedCards);
+            compileArea(log);
+            return log.exec(m_first ? "Printing.PrintRectOfAllCards" : "Printing.PrintAllCards");
+        case PrintForm::Break:
+            return log.exec("Printing.PrintBreak");
+        case PrintForm::Card:
+            return compileCard(log);
+        case PrintForm::SomeCards:
+            compileTarget(log);
+            compileArea(log);
+            return log.exec(m_first ? "Printing.PrintRectOfSomeCards" : "Printing.PrintSomeCards");
+        case PrintForm::Anchor:
+            ZKTraceEntry(m_first).write(log);
+            ZKTraceEntry(m_third).write(log);
+            return log.exec("Printing.PrintAnchor");
+        case PrintForm::Link:
+        case PrintForm::LinkToAnchor:
+        case PrintForm::LinkToUrl:
+            log.pushEnum("Printing.PrinterLinkType", static_cast<int32_t>(linkKind()));
+            ZKTraceEntry(m_second).write(log);
+            ZKTraceEntry(m_third).write(log);
+            return log.exec("Printing.PrintLink");
+        case PrintForm::Bookmark:
+        case PrintForm::UnicodeBookmark:
+            return compileBookmark(log);
+        }
+    }
+
+    void compileTarget(ZKSyntaxTraceLog& log) const
+    {
+        if (m_target)
+            return m_target->compileForObject(log);
+        log.pushNil();
+    }
+
+    void compileArea(ZKSyntaxTraceLog& log) const
+    {
+        if (!m_first)
+            return;
+        ZKTraceEntry(m_first).write(log);
+        ZKTraceEntry(m_second).write(log);
+    }
+
+    // A card's target may turn out to be a stack, which prints all its cards: both operations are named.
+    void compileCard(ZKSyntaxTraceLog& log) const
+    {
+        compileTarget(log);
+        compileArea(log);
+        if (m_third) {
+            ZKTraceEntry(m_third).write(log);
+            return log.exec(m_first ? "Printing.PrintRectOfCardIntoRect" : "Printing.PrintCardIntoRect");
+        }
+        log.exec(m_first ? "Printing.PrintRectOfAllCards" : "Printing.PrintAllCards");
+        log.exec(m_first ? "Printing.PrintRectOfCard" : "Printing.PrintCard");
+    }
+
+    void compileBookmark(ZKSyntaxTraceLog& log) const
+    {
+        ZKTraceEntry(m_first).write(log);
+        if (m_third)
+            ZKTraceEntry(m_third).write(log);
+        else
+            log.pushPoint({0, 0});
+        ZKTraceEntry(m_second, 0u).write(log);
+        if (m_fourth)
+            ZKTraceEntry(m_fourth).write(log);
+        else
+            log.pushEnum("Printing.PrinterBookmarkInitialState", m_closed);
+        log.exec(m_form == PrintForm::UnicodeBookmark ? "Printing.PrintUnicodeBookmark"
+                                                      : "Printing.PrintNativeBookmark");
+    }
+
     bool parseAnchor(ZKScriptPoint& point)
     {
         m_form = PrintForm::Anchor;
