@@ -71,7 +71,13 @@ public:
         const bool given = m_delimiters == Delimiters::Given;
         ZKTraceEntry(given ? m_primary.get() : nullptr).write(log);
         ZKTraceEntry(given ? m_secondary.get() : nullptr).write(log);
-        log.execWithArguments(methodName(), {0, 0, 1, 2});
+        // The container is read and written; the by-row and by-column forms take no delimiter, the set forms one.
+        if (m_asSet)
+            log.execWithArguments(methodName(), {0, 0, 1});
+        else if (given || (!IsCombine && m_delimiters == Delimiters::Row))
+            log.execWithArguments(methodName(), {0, 0, 1, 2});
+        else
+            log.execWithArguments(methodName(), {0, 0});
         log.endStatement();
     }
 
