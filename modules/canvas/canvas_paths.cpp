@@ -129,38 +129,6 @@ char letterOf(ZKGPathCommand command)
     return 0;
 }
 
-// The last point of the path, where the next segment begins; (0, 0) for an empty path.
-ZKGPoint currentPoint(ZKGPathRef path)
-{
-    std::span<const ZKGPoint> points = path->store.points();
-    return points.empty() ? ZKGPoint{} : points.back();
-}
-
-// An arc of the radius tangent to the line from the current point to the tangent point and to the line from there
-// to the end, after a line to where it begins; where the lines do not make a corner, a line to the tangent point.
-void addTangentArc(ZKGPathRef path, ZKGPoint tangent, ZKGPoint end, float radius)
-{
-    const ZKGPoint start = currentPoint(path);
-    const double x1 = start.x - tangent.x;
-    const double y1 = start.y - tangent.y;
-    const double x2 = end.x - tangent.x;
-    const double y2 = end.y - tangent.y;
-    const double length1 = std::hypot(x1, y1);
-    const double length2 = std::hypot(x2, y2);
-    const double cross = x1 * y2 - y1 * x2;
-    if (radius <= 0 || length1 == 0 || length2 == 0 || cross == 0) {
-        ZKGPathLineTo(path, tangent);
-        return;
-    }
-    const double angle = std::acos(std::clamp((x1 * x2 + y1 * y2) / (length1 * length2), -1.0, 1.0));
-    const double reach = radius / std::tan(angle / 2);
-    const ZKGPoint from = {float(tangent.x + x1 / length1 * reach), float(tangent.y + y1 / length1 * reach)};
-    const ZKGPoint to = {float(tangent.x + x2 / length2 * reach), float(tangent.y + y2 / length2 * reach)};
-    ZKGPathLineTo(path, from);
-    // The arc turns the way the corner does.
-    ZKGPathEllipticArcToWithFlags(path, {.largeArc = false, .sweep = cross < 0}, {radius, radius}, 0, to);
-}
-
 // Copies the subpaths from the first to the last index, both included and counted from 0; each begins at a move.
 void copySubpaths(ZKGPathRef source, int32_t first, int32_t last, ZKGPathRef target)
 {
@@ -439,7 +407,7 @@ ZK_EXPORT void ZKCanvasPathArcTo(ZKValueRef tangent, ZKValueRef end, float radiu
 {
     if (isPoint(tangent) && isPoint(end))
         changePath(path, [&](ZKGPathRef copy) {
-            addTangentArc(copy, ZKCanvasPointOf(tangent), ZKCanvasPointOf(end), radius);
+            ZKGPathArcTo(copy, ZKCanvasPointOf(tangent), ZKCanvasPointOf(end), radius);
             return true;
         });
 }

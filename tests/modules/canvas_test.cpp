@@ -131,14 +131,15 @@ TEST(Canvas, SubpathsAndTangentArcs)
     EXPECT_EQ(written.shownLast(), "M20.000000 20.000000L30.000000 20.000000");
 
     // A corner of (10, 0) between the current point (0, 0) and (10, 10), rounded with a radius of 5: a line to (5, 0),
-    // then an arc that ends at (10, 5).
+    // an arc that ends at (10, 5), and a line on to the end point.
     ZKRef<ZKValueRef> start = make("ZKCanvasPathMakeWithInstructionsAsString", {text("M0 0")});
     Called rounded = call("ZKCanvasPathArcTo",
                           {make("ZKCanvasPointMake", {real(10), real(0)}).release(),
                            make("ZKCanvasPointMake", {real(10), real(10)}).release(), real(5), retained(start)});
     ASSERT_EQ(rounded.error, "");
-    Called box = call("ZKCanvasPathGetBoundingBox", {retained(rounded.last()), nullptr});
-    EXPECT_EQ(box.shownLast(), "<rectangle (0, 0) - (10, 5)>");
+    Called corner = call("ZKCanvasPathGetInstructionsAsString", {retained(rounded.last()), nullptr});
+    EXPECT_EQ(corner.shownLast(), "M0.000000 0.000000L5.000000 0.000000C7.761424 0.000000 10.000000 2.238576 10.000000 "
+                                  "5.000000L10.000000 10.000000");
 }
 
 TEST(Canvas, GradientRampsAreChecked)
