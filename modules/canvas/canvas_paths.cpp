@@ -129,21 +129,6 @@ char letterOf(ZKGPathCommand command)
     return 0;
 }
 
-// Copies the subpaths from the first to the last index, both included and counted from 0; each begins at a move.
-void copySubpaths(ZKGPathRef source, int32_t first, int32_t last, ZKGPathRef target)
-{
-    ZKGPathStore* store = ZKGPathBeginAppend(target);
-    if (!store)
-        return;
-    int32_t index = -1;
-    source->store.forEach([&](ZKGPathCommand command, const ZKGPoint* points) {
-        if (command == ZKGPathCommand::MoveTo || index < 0)
-            ++index;
-        if (index >= first && index <= last)
-            store->append(command, points);
-    });
-}
-
 } // namespace
 
 bool ZKCanvasPathWriteInstructions(ZKGPathRef path, ZKStringRef& result)
@@ -294,7 +279,9 @@ ZK_EXPORT void ZKCanvasPathGetBoundingBox(ZKValueRef path, ZKValueRef* result)
 {
     if (!ZKCanvasExpect(path, ZKCanvasType::Path))
         return;
-    ZKCanvasRectangleCreate(ZKCanvasPathOf(path)->store.bounds().rectangle(), *result);
+    ZKGRectangle bounds;
+    if (ZKGPathGetBoundingBox(ZKCanvasPathOf(path), bounds))
+        ZKCanvasRectangleCreate(bounds, *result);
 }
 
 ZK_EXPORT void ZKCanvasPathGetInstructionsAsString(ZKValueRef path, ZKStringRef* result)
@@ -423,7 +410,9 @@ ZK_EXPORT void ZKCanvasPathGetSubpaths(int32_t first, int32_t last, ZKValueRef p
 {
     if (!ZKCanvasExpect(path, ZKCanvasType::Path))
         return;
-    makePath(result, [&](ZKGPathRef copy) { copySubpaths(ZKCanvasPathOf(path), first, last, copy); });
+    ZKGOwnedPath subpaths;
+    if (ZKGPathGetSubpaths(ZKCanvasPathOf(path), first, last, subpaths.out()))
+        ZKCanvasPathCreate(subpaths.get(), *result);
 }
 
 ZK_EXPORT void ZKCanvasPathGetSubpath(int32_t index, ZKValueRef path, ZKValueRef* result)

@@ -130,6 +130,15 @@ TEST(Canvas, SubpathsAndTangentArcs)
     Called written = call("ZKCanvasPathGetInstructionsAsString", {retained(second.last()), nullptr});
     EXPECT_EQ(written.shownLast(), "M20.000000 20.000000L30.000000 20.000000");
 
+    // A move that another follows starts no subpath, and a line of no length is left out.
+    ZKRef<ZKValueRef> lone = make("ZKCanvasPathMakeWithInstructionsAsString", {text("M0 0 L0 0 L5 5 M1 1 M2 2 L3 3")});
+    Called after = call("ZKCanvasPathGetSubpath", {integer(1), retained(lone), nullptr});
+    EXPECT_EQ(call("ZKCanvasPathGetInstructionsAsString", {retained(after.last()), nullptr}).shownLast(),
+              "M2.000000 2.000000L3.000000 3.000000");
+    Called first = call("ZKCanvasPathGetSubpath", {integer(0), retained(lone), nullptr});
+    EXPECT_EQ(call("ZKCanvasPathGetInstructionsAsString", {retained(first.last()), nullptr}).shownLast(),
+              "M0.000000 0.000000L5.000000 5.000000");
+
     // A corner of (10, 0) between the current point (0, 0) and (10, 10), rounded with a radius of 5: a line to (5, 0),
     // an arc that ends at (10, 5), and a line on to the end point.
     ZKRef<ZKValueRef> start = make("ZKCanvasPathMakeWithInstructionsAsString", {text("M0 0")});
