@@ -5,7 +5,7 @@
 #include "foundation/data.h"
 #include "foundation/ref.h"
 #include "foundation/system/system.h"
-#include "support/big_endian_view.h"
+#include "support/byte_order_view.h"
 #include "support/c_strings.h"
 
 #include <algorithm>

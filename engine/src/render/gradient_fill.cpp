@@ -9,7 +9,7 @@
 #include "lang/exec_value.h"
 #include "lang/execution_context.h"
 #include "object/object_stream.h"
-#include "support/big_endian_view.h"
+#include "support/byte_order_view.h"
 #include "support/exec_errors.h"
 #include "support/text_bridge.h"
 #include "system/io_handle.h"

@@ -1,6 +1,8 @@
 // What the EPS control takes from an Encapsulated PostScript text.
 #include "controls/eps/eps_postscript.h"
 
+#include "support/byte_order_view.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -13,7 +15,6 @@ namespace {
 constexpr unsigned char kWrapperMark = 0xC5;
 constexpr size_t kWrapperSectionOffset = 4;
 constexpr size_t kWrapperSectionLength = 8;
-constexpr size_t kWrapperHeaderSize = 12;
 
 constexpr std::string_view kBeginPreview = "\n%%BeginPreview:";
 constexpr std::string_view kEndPreview = "\n%%EndPreview";
@@ -23,23 +24,14 @@ constexpr std::string_view kAtEnd = "(atend)";
 constexpr size_t kAtEndSearchSkip = 24;
 constexpr std::string_view kPage = "\n%%Page:";
 
-uint32_t littleEndian32(std::string_view bytes, size_t offset)
-{
-    uint32_t value = 0;
-    for (size_t index = 0; index < 4; ++index)
-        value |= uint32_t(static_cast<unsigned char>(bytes[offset + index])) << (8 * index);
-    return value;
-}
-
 bool unwrap(std::string_view& bytes)
 {
     if (bytes.empty() || static_cast<unsigned char>(bytes[0]) != kWrapperMark)
         return true;
-    if (bytes.size() < kWrapperHeaderSize)
-        return false;
-    uint64_t offset = littleEndian32(bytes, kWrapperSectionOffset);
-    uint64_t length = littleEndian32(bytes, kWrapperSectionLength);
-    if (offset > bytes.size() || length > bytes.size() - offset)
+    ZKLittleEndianView header(bytes);
+    uint64_t offset = header.u32(kWrapperSectionOffset);
+    uint64_t length = header.u32(kWrapperSectionLength);
+    if (header.failed() || offset > bytes.size() || length > bytes.size() - offset)
         return false;
     bytes = bytes.substr(offset, length);
     return true;

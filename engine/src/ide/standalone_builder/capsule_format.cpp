@@ -1,6 +1,6 @@
 // Writing the capsule: section headers, the keystream that scrambles the stream, and the byte orders of both.
 #include "ide/standalone_builder/capsule_format.h"
-#include "support/big_endian_view.h"
+#include "support/byte_order_view.h"
 
 namespace {
 
@@ -39,11 +39,6 @@ void putBigEndian(uint32_t word, uint8_t* bytes)
     bytes[3] = static_cast<uint8_t>(word);
 }
 
-uint32_t littleEndian(const uint8_t* bytes)
-{
-    return (uint32_t(bytes[3]) << 24) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[1]) << 8) | bytes[0];
-}
-
 } // namespace
 
 size_t ZKCapsuleEncodeHeader(ZKCapsuleHeader header, std::array<uint8_t, kZKCapsuleHeaderMax>& bytes)
@@ -80,16 +75,18 @@ std::optional<ZKCapsuleHeader> ZKCapsuleDecodeHeader(std::span<const uint8_t> by
 
 uint32_t ZKCapsuleScramblerWord(const std::array<uint8_t, kZKCapsuleDigestLength>& digest)
 {
+    ZKLittleEndianView view{std::span<const uint8_t>(digest)};
     uint32_t word = 0;
     for (size_t at = 0; at < digest.size(); at += 4)
-        word ^= littleEndian(digest.data() + at);
+        word ^= view.u32(at);
     return word;
 }
 
 void ZKCapsuleScramble(uint32_t scramblerWord, uint32_t firstWord, std::span<uint8_t> words)
 {
+    ZKLittleEndianView view{std::span<const uint8_t>(words)};
     for (size_t at = 0; at + 4 <= words.size(); at += 4) {
-        const uint32_t word = littleEndian(words.data() + at) ^ keystream(scramblerWord, firstWord + uint32_t(at / 4));
+        const uint32_t word = view.u32(at) ^ keystream(scramblerWord, firstWord + uint32_t(at / 4));
         words[at] = static_cast<uint8_t>(word);
         words[at + 1] = static_cast<uint8_t>(word >> 8);
         words[at + 2] = static_cast<uint8_t>(word >> 16);

@@ -2,7 +2,7 @@
 #include "ide/standalone_builder/capsule_reader.h"
 
 #include "crypto/digests.h"
-#include "support/big_endian_view.h"
+#include "support/byte_order_view.h"
 
 #include <cstring>
 #include <zlib.h>

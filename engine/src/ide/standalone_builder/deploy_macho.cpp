@@ -8,7 +8,7 @@
 #include "ide/standalone_builder/deploy_files.h"
 #include "ide/standalone_builder/deploy_parameters.h"
 #include "ide/standalone_builder/macho_format.h"
-#include "support/big_endian_view.h"
+#include "support/byte_order_view.h"
 
 #include <algorithm>
 #include <cstring>

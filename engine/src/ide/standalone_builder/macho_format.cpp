@@ -4,7 +4,7 @@
 #include "ide/standalone_builder/deploy_errors.h"
 #include "ide/standalone_builder/deploy_files.h"
 #include "ide/standalone_builder/deploy_parameters.h"
-#include "support/big_endian_view.h"
+#include "support/byte_order_view.h"
 
 #include <cstring>
 #include <string_view>

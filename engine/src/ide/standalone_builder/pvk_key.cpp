@@ -2,6 +2,7 @@
 #include "ide/standalone_builder/pvk_key.h"
 
 #include "ide/standalone_builder/deploy_errors.h"
+#include "support/byte_order_view.h"
 
 #include <algorithm>
 #include <array>
@@ -34,9 +35,10 @@ struct Header {
     uint32_t magic, reserved, keyType, isEncrypted, saltLength, keyLength;
 };
 
-uint32_t littleEndian32(const uint8_t* bytes)
+// The file's header: six little-endian words.
+Header readHeader(ZKLittleEndianView& view)
 {
-    return uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[3]) << 24);
+    return {view.u32(0), view.u32(4), view.u32(8), view.u32(12), view.u32(16), view.u32(20)};
 }
 
 bool decipher(std::span<const uint8_t> salt, std::string_view passphrase, KeyStrength strength,
@@ -75,8 +77,9 @@ bool pushNumber(OSSL_PARAM_BLD* builder, const char* name, const uint8_t*& at, s
 
 EVP_PKEY* makeKey(const std::vector<uint8_t>& key)
 {
-    const uint32_t bits = littleEndian32(key.data() + 4);
-    const uint32_t exponent = littleEndian32(key.data() + 8);
+    ZKLittleEndianView view(key);
+    const uint32_t bits = view.u32(4);
+    const uint32_t exponent = view.u32(8);
     const size_t whole = bits / 8, half = bits / 16;
     if (bits == 0 || key.size() < kKeyHeaderSize + half * 9)
         return ZKDeploySetError(ZKDeployError::CannotDecodePrivateKey), nullptr;
@@ -108,11 +111,9 @@ EVP_PKEY* makeKey(const std::vector<uint8_t>& key)
 EVP_PKEY* ZKPvkReadKey(std::string_view file, std::string_view passphrase)
 {
     const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
-    if (file.size() < kHeaderSize)
-        return ZKDeploySetError(ZKDeployError::CannotDecodePrivateKey), nullptr;
-    const Header header = {littleEndian32(bytes),      littleEndian32(bytes + 4),  littleEndian32(bytes + 8),
-                           littleEndian32(bytes + 12), littleEndian32(bytes + 16), littleEndian32(bytes + 20)};
-    if (header.magic != kMagic || header.keyLength < kBlobHeaderSize ||
+    ZKLittleEndianView view(file);
+    const Header header = readHeader(view);
+    if (view.failed() || header.magic != kMagic || header.keyLength < kBlobHeaderSize ||
         uint64_t(kHeaderSize) + header.saltLength + header.keyLength > file.size())
         return ZKDeploySetError(ZKDeployError::CannotDecodePrivateKey), nullptr;
     const std::span<const uint8_t> salt(bytes + kHeaderSize, header.saltLength);

@@ -3,6 +3,7 @@
 
 #include "ide/standalone_builder/deploy_errors.h"
 #include "ide/standalone_builder/deploy_files.h"
+#include "support/byte_order_view.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,15 +27,6 @@ constexpr uint16_t kGroupIconType = 1;
 uint32_t roundUp(uint32_t value, uint32_t multiple)
 {
     return (value + multiple - 1) / multiple * multiple;
-}
-
-template <typename Number>
-Number littleEndian(const uint8_t* bytes)
-{
-    Number value = 0;
-    for (size_t i = sizeof(Number); i-- > 0;)
-        value = static_cast<Number>((value << 8) | bytes[i]);
-    return value;
 }
 
 template <typename Number>
@@ -65,7 +57,8 @@ public:
         uint8_t header[kDirectoryHeaderSize];
         if (!readInSection(header, sizeof header, offset))
             return false;
-        const uint32_t named = littleEndian<uint16_t>(header + 12), ids = littleEndian<uint16_t>(header + 14);
+        ZKLittleEndianView view{std::span<const uint8_t>(header)};
+        const uint32_t named = view.u16(12), ids = view.u16(14);
         if (uint64_t(offset) + kDirectoryHeaderSize + uint64_t(named + ids) * kEntrySize > m_section.size)
             return ZKDeploySetError(ZKDeployError::ReadFailed);
         node.isDirectory = true;
@@ -92,7 +85,8 @@ private:
         uint8_t bytes[kEntrySize];
         if (!readInSection(bytes, sizeof bytes, at))
             return false;
-        const uint32_t name = littleEndian<uint32_t>(bytes), data = littleEndian<uint32_t>(bytes + 4);
+        ZKLittleEndianView view{std::span<const uint8_t>(bytes)};
+        const uint32_t name = view.u32(0), data = view.u32(4);
         if (isNamed && !readName(name & ~kHighBit, entry))
             return false;
         if (!isNamed)
@@ -107,13 +101,14 @@ private:
         uint8_t length[2];
         if (!readInSection(length, sizeof length, offset))
             return false;
-        const uint16_t count = littleEndian<uint16_t>(length);
+        const uint16_t count = ZKLittleEndianView(std::span<const uint8_t>(length)).u16(0);
         std::string units(size_t(count) * 2, '\0');
         if (!readInSection(units.data(), uint32_t(units.size()), uint64_t(offset) + 2))
             return false;
+        ZKLittleEndianView view(units);
         std::u16string name(count, u'\0');
         for (size_t i = 0; i < count; ++i)
-            name[i] = littleEndian<uint16_t>(reinterpret_cast<const uint8_t*>(units.data()) + 2 * i);
+            name[i] = view.u16(2 * i);
         entry.name = std::move(name);
         return true;
     }
@@ -123,9 +118,10 @@ private:
         uint8_t bytes[kDataEntrySize];
         if (!readInSection(bytes, sizeof bytes, offset))
             return false;
-        const uint32_t address = littleEndian<uint32_t>(bytes);
-        entry.size = littleEndian<uint32_t>(bytes + 4);
-        entry.codePage = littleEndian<uint32_t>(bytes + 8);
+        ZKLittleEndianView view{std::span<const uint8_t>(bytes)};
+        const uint32_t address = view.u32(0);
+        entry.size = view.u32(4);
+        entry.codePage = view.u32(8);
         entry.isInEngine = true;
         if (address < m_section.virtualAddress)
             return ZKDeploySetError(ZKDeployError::ReadFailed);
@@ -286,7 +282,7 @@ bool ZKWindowsResourceAddIcon(ZKWindowsResource& root, ZKIOHandle& iconFile, uin
     uint8_t header[kIconHeaderSize];
     if (!ZKDeployRead(iconFile, header, sizeof header))
         return false;
-    const uint16_t count = littleEndian<uint16_t>(header + 4);
+    const uint16_t count = ZKLittleEndianView(std::span<const uint8_t>(header)).u16(4);
     std::vector<std::string> iconEntries(count, std::string(kIconEntrySize, '\0'));
     for (std::string& entry : iconEntries) {
         if (!ZKDeployRead(iconFile, entry.data(), entry.size()))
@@ -301,8 +297,8 @@ bool ZKWindowsResourceAddIcon(ZKWindowsResource& root, ZKIOHandle& iconFile, uin
     const uint64_t fileSize = ZKDeployFileSize(iconFile);
     std::vector<std::string> images;
     for (const std::string& entry : iconEntries) {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(entry.data());
-        const uint32_t length = littleEndian<uint32_t>(bytes + 8), offset = littleEndian<uint32_t>(bytes + 12);
+        ZKLittleEndianView view(entry);
+        const uint32_t length = view.u32(8), offset = view.u32(12);
         if (uint64_t(offset) + length > fileSize)
             return ZKDeploySetError(ZKDeployError::ReadFailed);
         std::string image(length, '\0');

@@ -1,7 +1,7 @@
 // Card and background pictures of a HyperCard stack: reading a BMAP block and decompressing its two 1-bit images.
 #include "stack_file/hypercard/hypercard_bitmap.h"
 
-#include "support/big_endian_view.h"
+#include "support/byte_order_view.h"
 
 #include <algorithm>
 #include <cstdio>

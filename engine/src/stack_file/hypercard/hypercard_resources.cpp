@@ -1,6 +1,6 @@
 // The reader of a HyperCard stack file: the icons, cursors and sounds of the resource fork.
 #include "stack_file/hypercard/hypercard_stack.h"
-#include "support/big_endian_view.h"
+#include "support/byte_order_view.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The reader of a HyperCard stack file: the blocks of the data fork.
 #include "stack_file/hypercard/hypercard_stack.h"
 
-#include "support/big_endian_view.h"
+#include "support/byte_order_view.h"
 
 #include <cstdio>
 

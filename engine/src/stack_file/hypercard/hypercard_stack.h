@@ -5,6 +5,7 @@
 #include "stack_file/hypercard/hypercard_bitmap.h"
 #include "stack_file/hypercard/hypercard_containers.h"
 #include "stack_file/hypercard/hypercard_records.h"
+#include "support/byte_order_view.h"
 
 #include <string>
 #include <vector>
@@ -50,8 +51,7 @@ private:
     bool readFontTable(std::string_view block);
     bool readStyleTable(std::string_view block);
     bool readElement(std::string_view block, bool isCard);
-    bool readParts(class ZKBigEndianView& view, size_t& offset, uint32_t count, ZKHyperCardElement& element,
-                   bool isCard);
+    bool readParts(ZKBigEndianView& view, size_t& offset, uint32_t count, ZKHyperCardElement& element, bool isCard);
     bool readPart(std::string_view bytes, ZKHyperCardPart& part);
     bool readContents(ZKBigEndianView& view, size_t& offset, uint32_t count, ZKHyperCardElement& element, bool isCard);
     bool readBitmap(std::string_view block);

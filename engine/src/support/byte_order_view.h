@@ -1,5 +1,6 @@
-// Reads the big-endian numbers and zero-terminated texts of a block of outside bytes. A read that would pass the end
-// answers 0 or empty and marks the view failed, so that a reader can take a whole record and ask once.
+// Reads the numbers and zero-terminated texts of a block of outside bytes, in the byte order that the format fixes. A
+// read that would pass the end answers 0 or empty and marks the view failed, so that a reader can take a whole record
+// and ask once.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +8,13 @@
 #include <string>
 #include <string_view>
 
-class ZKBigEndianView {
+enum class ZKByteOrder : bool { BigEndian, LittleEndian };
+
+template <ZKByteOrder Order>
+class ZKByteOrderView {
 public:
-    explicit ZKBigEndianView(std::string_view bytes) : m_bytes(bytes) {}
-    explicit ZKBigEndianView(std::span<const uint8_t> bytes)
+    explicit ZKByteOrderView(std::string_view bytes) : m_bytes(bytes) {}
+    explicit ZKByteOrderView(std::span<const uint8_t> bytes)
         : m_bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size())
     {}
 
@@ -31,6 +35,16 @@ public:
     std::string_view text(size_t offset, size_t& next);
 
 private:
+    // The unsigned number of `Width` bytes, at most four, at `offset`.
+    template <size_t Width>
+    uint32_t number(size_t offset);
+
     std::string_view m_bytes;
     bool m_failed = false;
 };
+
+using ZKBigEndianView = ZKByteOrderView<ZKByteOrder::BigEndian>;
+using ZKLittleEndianView = ZKByteOrderView<ZKByteOrder::LittleEndian>;
+
+extern template class ZKByteOrderView<ZKByteOrder::BigEndian>;
+extern template class ZKByteOrderView<ZKByteOrder::LittleEndian>;
