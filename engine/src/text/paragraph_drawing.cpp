@@ -416,8 +416,18 @@ void ZKParagraph::drawBordersAndGrids(ZKGraphicsContext& context, const ZKParagr
         context.fillRect(ZKRectangleMake(drawing.fieldRect.x, cellBottom, drawing.fieldRect.width, 1));
     } else {
         const int32_t topHeight = std::max(cell.y - border.y, hGrid ? 1 : 0);
-        if (topHeight > 0)
-            context.fillRect(ZKRectangleMake(border.x, border.y, border.width, topHeight));
+        if (topHeight > 0) {
+            // A line shared with the paragraph above closes its bottom too, so it spans both.
+            int32_t left = border.x;
+            int32_t right = border.x + border.width;
+            if (hGrid && sharesTopLineWithPrevious()) {
+                const int32_t x = rects.content.x - getLeftSpacing();
+                const ZKRectangle32 above = previous()->computeRects(x, border.y).border;
+                left = std::min(left, above.x);
+                right = std::max(right, above.x + above.width);
+            }
+            context.fillRect(ZKRectangleMake(left, border.y, right - left, topHeight));
+        }
         if (borderBottom > cellBottom)
             context.fillRect(ZKRectangleMake(border.x, cellBottom, border.width, borderBottom - cellBottom));
         else if (hGrid && !sharesBottomLineWithNext())
