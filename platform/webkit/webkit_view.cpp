@@ -7,6 +7,7 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <sys/random.h>
 
@@ -36,6 +37,13 @@ struct GFreer {
     void operator()(gpointer block) const { g_free(block); }
 };
 using GText = std::unique_ptr<char, GFreer>;
+
+struct CairoSurfaceReleaser {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+struct CairoReleaser {
+    void operator()(cairo_t* context) const { cairo_destroy(context); }
+};
 
 std::string textOf(JSCValue* value)
 {
@@ -144,6 +152,28 @@ std::string bridgeScript(const std::vector<std::string>& names, const std::strin
            "})();\n";
 }
 
+// WebKit draws a band of its view at the rows mirrored about the view's middle, which are the right ones only when the
+// band is the view's whole height. A view whose top lies above its parent's, as in a scrolled group, would lose as
+// many rows at its bottom, and a redraw of a band of it would draw nothing there. Such a band is painted from a
+// picture of the whole view instead.
+gboolean drawWholeHeight(GtkWidget* view, cairo_t* context, gpointer)
+{
+    GdkRectangle band;
+    const int width = gtk_widget_get_allocated_width(view);
+    const int height = gtk_widget_get_allocated_height(view);
+    if (!gdk_cairo_get_clip_rectangle(context, &band) || (band.y <= 0 && band.y + band.height >= height))
+        return FALSE;
+    const std::unique_ptr<cairo_surface_t, CairoSurfaceReleaser> whole(gdk_window_create_similar_image_surface(
+        gtk_widget_get_window(view), CAIRO_FORMAT_ARGB32, width, height, gtk_widget_get_scale_factor(view)));
+    {
+        const std::unique_ptr<cairo_t, CairoReleaser> wholeContext(cairo_create(whole.get()));
+        GTK_WIDGET_GET_CLASS(view)->draw(view, wholeContext.get());
+    }
+    cairo_set_source_surface(context, whole.get(), 0, 0);
+    cairo_paint(context);
+    return TRUE;
+}
+
 void refuseDrag(GtkWidget*, GdkDragContext* context, gpointer)
 {
     gtk_drag_cancel(context);
@@ -227,6 +257,7 @@ WebKitView::WebKitView(ZKWebViewListener& listener)
     // Nothing is dragged into the page or out of it.
     gtk_drag_dest_unset(m_view);
     g_signal_connect(m_view, "drag-begin", G_CALLBACK(refuseDrag), nullptr);
+    g_signal_connect(m_view, "draw", G_CALLBACK(drawWholeHeight), nullptr);
     gtk_widget_show(m_view);
 }
 

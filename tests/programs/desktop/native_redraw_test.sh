@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Views of the toolkit over a card that is drawn again beneath them: a browser's page and a label that lies over it,
-# both in a group that scrolls, keep their pixels through a change of the card's colour, a change to the help tool
+# both in a group that scrolls, keep their pixels through a change of the card's colour, a redraw of a part of the
+# card under the page's bottom rows, a change to the help tool
 # and back, each relayering, a scroll of their group, a resize of the window, a move of their group into another
-# group and a move out of the group; and they show in the order of their layers. A click on the label, which has no
+# group and a move out of the group; and they show in the order of their layers. A page whose top lies above its
+# parent's still shows its bottom rows. A click on the label, which has no
 # window of its own, reaches the label's widget through the card, not the page beneath.
 #
 #     native_redraw_test.sh program
@@ -54,6 +56,13 @@ is_yellow() { look && [[ $(colour_at 350,250) == "srgb(255,255,0)" ]]; }
 wait_until is_yellow || fail "the card did not turn yellow: $(colour_at 350,250)"
 shows_both || fail "a new colour of the card painted over the views: $(what_shows)"
 
+# The button beneath the page's bottom rows reaches out below the page; only that part of it may show.
+step 'set the backgroundColor of button "Under" to "red"'
+is_red_below() { look && [[ $(colour_at 40,125) == "srgb(255,0,0)" ]]; }
+wait_until is_red_below || fail "the button below the page did not turn red: $(colour_at 40,125)"
+[[ $(colour_at 40,105) == "$page" ]] || fail "a redraw of the card beneath the page's bottom rows painted over them:" \
+    "$(colour_at 40,105)"
+
 step 'choose help tool'
 wait_until shows_both || fail "the views went in the help tool: $(what_shows)"
 step 'choose browse tool'
@@ -74,14 +83,18 @@ click_label() {
 }
 click_label 1
 
-# Scrolled by 30, the views go up with their group, which cuts the page off at its top.
+# Scrolled by 30, the views go up with their group, which cuts the page off at its top; its bottom rows, down to 83,
+# still show.
 step 'set the vScroll of group "Box" to 30'
 label_top=34
-scrolled() {
-    shows_both && [[ $(colour_at 25,95) != "$page" && $(colour_at 25,8) != "$page" ]]
+shows_bottom_rows() {
+    [[ $(colour_at 25,82) == "$page" ]]
 }
-wait_until scrolled || fail "the views did not scroll with their group: $(what_shows), $(colour_at 25,95) below it" \
-    "and $(colour_at 25,8) above the group"
+scrolled() {
+    shows_both && shows_bottom_rows && [[ $(colour_at 25,95) != "$page" && $(colour_at 25,8) != "$page" ]]
+}
+wait_until scrolled || fail "the views did not scroll with their group: $(what_shows), $(colour_at 25,82) at the" \
+    "page's bottom, $(colour_at 25,95) below it and $(colour_at 25,8) above the group"
 
 xdotool windowsize "$window" 360 260
 is_smaller() { look && [[ $(identify -format '%w' "$work/shot.png") == 360 ]]; }
@@ -98,9 +111,14 @@ step 'write "owner:" && the short name of the owner of group "Box" & return to s
 wait_for_line "owner: Outer"
 wait_until scrolled || fail "the views went when their group moved into another: $(what_shows)"
 
-# Out of its group, below it, the page goes on showing, under the label that stays in the group.
+# Out of its group, below it, the page goes on showing, under the label that stays in the group, from above the
+# card's top down to its bottom rows.
 step 'set the layer of widget "Web" to 1'
-wait_until shows_both || fail "the page went when it left its group: $(what_shows)"
+moved_out() {
+    shows_both && shows_bottom_rows && [[ $(colour_at 25,0) == "$page" ]]
+}
+wait_until moved_out || fail "the page went when it left its group: $(what_shows), $(colour_at 25,0) at the" \
+    "card's top and $(colour_at 25,82) at the page's bottom"
 
 # The label, in its group's container, lies over the page outside it; the page still takes a click beside the label.
 click_label 2
