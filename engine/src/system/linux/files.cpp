@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
+#include <random>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +48,17 @@ bool isFolder(const std::string& path)
 {
     std::optional<struct stat> status = statusOf(path);
     return status && S_ISDIR(status->st_mode);
+}
+
+// A temporary file's name ends in eight letters and digits. The C library chooses only the last six, so the first two
+// are chosen here; the script's own random numbers are left alone.
+std::string temporaryNameTemplate()
+{
+    constexpr std::string_view kNameCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device source;
+    std::uniform_int_distribution<size_t> pick(0, kNameCharacters.size() - 1);
+    const char chosen[] = {kNameCharacters[pick(source)], kNameCharacters[pick(source)], '\0'};
+    return ZKFormatCStringAlloc("%s/tmp.%d.%sXXXXXX", ZKPosixTemporaryFolder().c_str(), getpid(), chosen);
 }
 
 bool failWith(std::string_view reason)
@@ -117,14 +129,14 @@ uint16_t ZKSystemServices::setUmask(uint16_t mask)
 
 bool ZKSystemServices::getTemporaryFileName(ZKStringRef& path)
 {
-    std::string name = ZKFormatCStringAlloc("%s/tmp.%d.XXXXXXXX", ZKPosixTemporaryFolder().c_str(), getpid());
+    std::string name = temporaryNameTemplate();
     ZKDescriptor file(mkostemp(name.data(), O_CLOEXEC));
     return file && unlink(name.c_str()) == 0 && ZKStringCreateWithUTF8(name, path);
 }
 
 ZKIOHandlePtr ZKSystemServices::createTemporaryFile(ZKStringRef& path)
 {
-    std::string name = ZKFormatCStringAlloc("%s/tmp.%d.XXXXXXXX", ZKPosixTemporaryFolder().c_str(), getpid());
+    std::string name = temporaryNameTemplate();
     ZKDescriptor file(mkostemp(name.data(), O_CLOEXEC));
     if (!file)
         return nullptr;
