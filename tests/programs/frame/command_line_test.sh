@@ -102,6 +102,21 @@ expect_probe "arguments: 2 $probe -h"$'\n'"$plain" -ui -g +1+1 -v 3 -s +s -x -ps
 expect_probe "arguments: 2 $probe --version"$'\n'"$plain" -ui -geometry 1 -visualid 3 -sharedoff +sharedon -xftoff \
     "$probe" --version
 
+# Started in the root, as a desktop may start it, the program works in its own folder; elsewhere it stays put.
+cat >"$folder/folder.kiv" <<'SCRIPT'
+script "Folder"
+on startUp
+   write the defaultFolder & return to stdout
+   quit 0
+end startUp
+SCRIPT
+for start in / "$folder"; do
+    expected=$start
+    [[ $start == / ]] && expected=$(dirname "$program")
+    output=$(cd "$start" && env -u DISPLAY timeout 30 "$program" -ui "$folder/folder.kiv" 2>&1 </dev/null)
+    [[ $output == "$expected" ]] || fail "started in $start: expected the folder $expected, got \"$output\""
+done
+
 # The options that the usage lists are all tried above.
 for option in -u -ui -d -display -f -files -m -mmap -n -nopixmaps -h --help --version; do
     grep -qE -- "(^|[ ,])$option( |,|$)" <<<"$usage" || fail "the usage does not list $option"

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <ifaddrs.h>
 #include <langinfo.h>
@@ -100,6 +101,18 @@ ZKFileEncoding localeTextEncoding()
     return speaksUTF8 ? ZKFileEncoding::UTF8 : ZKFileEncoding::Native;
 }
 
+// A program that the desktop starts may be given the root as its folder, where it could write nothing; it works in
+// the folder that holds it instead.
+void leaveRootFolder(ZKStringRef programPath)
+{
+    std::error_code error;
+    const std::string current = std::filesystem::current_path(error);
+    const std::string program = ZKPosixPath(programPath);
+    constexpr size_t kShortestFolder = 2;
+    if (!error && current.size() < kShortestFolder && program.find('/') != program.npos)
+        (void)chdir(program.substr(0, std::max<size_t>(program.rfind('/'), 1)).c_str());
+}
+
 ZKIOHandlePtr borrowStream(FILE* stream)
 {
     return std::make_unique<ZKStdioHandle>(stream, ZKStdioHandle::Ownership::Borrowed);
@@ -152,6 +165,7 @@ bool ZKSystemServices::initialize()
 
     if (!getExecutablePath(gZKSystem.programPath.out()))
         gZKSystem.programPath.assign(kZKEmptyString);
+    leaveRootFolder(gZKSystem.programPath);
     gZKSystem.shellCommand.assign(ZKSTR("/bin/sh"));
     ZKSignalsInstall();
     return true;
