@@ -108,13 +108,14 @@ bool failed(const ZKExecutionContext& context)
     return context.hasFailed();
 }
 
-// A built-in property's code, for a name that is one property word and nothing more.
+// A built-in property's code, for a name that is one property word and nothing more, read as a script reads it:
+// blanks around the word do not count.
 std::optional<ZKPropertyCode> propertyCodeOf(ZKStringRef name)
 {
-    ZKBlockPtr<char> chars;
-    if (!ZKStringConvertToCString(name, chars.out()))
-        return std::nullopt;
-    return ZKLookupPropertyName(chars.get());
+    const ZKScopedErrorLock quiet;
+    ZKScriptPoint point(name);
+    std::optional<ZKPropertyCode> code = point.take<ZKPropertyCode>();
+    return code && point.atLineEnd() ? code : std::nullopt;
 }
 
 // The arguments as parameters of a message, each turned into a script value.
