@@ -223,6 +223,23 @@ ZK_EXPORT void ZKCanvasClipToRect(ZKValueRef rectangle, ZKValueRef canvas)
 
 // Text
 
+namespace {
+
+// An aligned text's place in its rectangle: on each axis -1, 0 or 1 (left, centre, right; top, middle, bottom), kept
+// plus one in a field of two bits, the horizontal one lowest. A field of 3 is none of the three and aligns as -1.
+enum class AlignmentSide : int32_t { Start = -1, Middle = 0, End = 1 };
+constexpr int32_t kAlignmentBias = 1;
+constexpr int32_t kAlignmentFieldBits = 2;
+constexpr int32_t kAlignmentFieldMask = (1 << kAlignmentFieldBits) - 1;
+
+// The side held in the lowest field of the bits.
+AlignmentSide alignmentSide(int32_t bits)
+{
+    return AlignmentSide((bits & kAlignmentFieldMask) - kAlignmentBias);
+}
+
+} // namespace
+
 ZK_EXPORT void ZKCanvasFillText(ZKStringRef text, ZKValueRef point, ZKValueRef canvas)
 {
     if (!ZKCanvasExpect(point, ZKCanvasType::Point))
@@ -237,7 +254,7 @@ ZK_EXPORT void ZKCanvasFillText(ZKStringRef text, ZKValueRef point, ZKValueRef c
 
 ZK_EXPORT void ZKCanvasAlignmentEvaluate(int32_t horizontal, int32_t vertical, int32_t* result)
 {
-    *result = (horizontal + 1) | ((vertical + 1) << 2);
+    *result = (horizontal + kAlignmentBias) | ((vertical + kAlignmentBias) << kAlignmentFieldBits);
 }
 
 ZK_EXPORT void ZKCanvasFillTextAligned(ZKStringRef text, int32_t alignment, ZKValueRef rectangle, ZKValueRef canvas)
@@ -249,15 +266,17 @@ ZK_EXPORT void ZKCanvasFillTextAligned(ZKStringRef text, int32_t alignment, ZKVa
         return;
     const ZKFont* font = ZKCanvasFontOf(object->top().font);
     const ZKGRectangle& rect = ZKCanvasRectangleOf(rectangle);
-    const int32_t horizontal = (alignment & 3) - 1;
-    const int32_t vertical = ((alignment >> 2) & 3) - 1;
+    const AlignmentSide horizontal = alignmentSide(alignment);
+    const AlignmentSide vertical = alignmentSide(alignment >> kAlignmentFieldBits);
     const float width = float(ZKFontMeasureText(font, text, ZKGContextGetDeviceTransform(object->context.get())));
     const float ascent = ZKFontGetAscent(font);
     const float descent = ZKFontGetDescent(font);
-    float x = horizontal == 1 ? rect.width - width : horizontal == 0 ? (rect.width - width) * 0.5f : 0;
-    float y = vertical == 0   ? (rect.height - (ascent + descent)) * 0.5f + ascent
-              : vertical == 1 ? rect.height - descent
-                              : ascent;
+    float x = horizontal == AlignmentSide::End      ? rect.width - width
+              : horizontal == AlignmentSide::Middle ? (rect.width - width) * 0.5f
+                                                    : 0;
+    float y = vertical == AlignmentSide::Middle ? (rect.height - (ascent + descent)) * 0.5f + ascent
+              : vertical == AlignmentSide::End  ? rect.height - descent
+                                                : ascent;
     ZKCanvasApplyChanges(*object);
     ZKFontDrawText(object->context.get(), text, ZKRangeMake(0, ZKStringGetLength(text)), font, {},
                    rect.x + float(int32_t(x)), rect.y + float(int32_t(y)));

@@ -268,6 +268,46 @@ TEST(Canvas, TextIsDrawnAndMeasured)
     EXPECT_EQ(call("ZKCanvasSolidPaintGetColor", {retained(read.last()), nullptr}).shownLast(), "<color: 1, 0, 0>");
 }
 
+// Aligned text lies in the corner or the middle that its two parts name, judged by the middle of its marks.
+TEST(Canvas, AlignedTextLandsWhereItsAlignmentSays)
+{
+    constexpr int32_t kSize = 60;
+    struct Case {
+        int32_t horizontal, vertical;
+        double lowX, highX, lowY, highY;
+    };
+    constexpr Case kCases[] = {
+        {-1, -1, 0, 20, 0, 20},
+        {0, 0, 20, 40, 20, 40},
+        {1, 1, 40, 60, 40, 60},
+        {1, -1, 40, 60, 0, 20},
+    };
+    for (const Case& each : kCases) {
+        ZKRef<ZKValueRef> canvas = clearCanvas(kSize, kSize);
+        call("ZKCanvasSetFont",
+             {make("ZKCanvasFontMakeWithSize", {text("Sans"), flag(false), flag(false), integer(12)}).release(),
+              retained(canvas)});
+        Called alignment =
+            call("ZKCanvasAlignmentEvaluate", {integer(each.horizontal), integer(each.vertical), nullptr});
+        EXPECT_EQ(call("ZKCanvasFillTextAligned",
+                       {text("W"), retained(alignment.last()), box(0, 0, kSize, kSize), retained(canvas)})
+                      .error,
+                  "");
+        std::vector<uint8_t> argb = bytesOf(call("ZKCanvasGetPixelDataOfCanvas", {retained(canvas), nullptr}).last());
+        double sumX = 0, sumY = 0, covered = 0;
+        for (int32_t y = 0; y < kSize; ++y) {
+            for (int32_t x = 0; x < kSize; ++x) {
+                const double alpha = argb[size_t(y * kSize + x) * 4];
+                sumX += alpha * x, sumY += alpha * y, covered += alpha;
+            }
+        }
+        ASSERT_GT(covered, 0) << each.horizontal << ", " << each.vertical;
+        const double middleX = sumX / covered, middleY = sumY / covered;
+        EXPECT_TRUE(middleX > each.lowX && middleX < each.highX && middleY > each.lowY && middleY < each.highY)
+            << each.horizontal << ", " << each.vertical << ": " << middleX << ", " << middleY;
+    }
+}
+
 // Paths made and changed by the module, judged by their bounding boxes.
 TEST(Canvas, PathMakersAndStepsBoundWhatTheyDraw)
 {
