@@ -108,16 +108,6 @@ bool failed(const ZKExecutionContext& context)
     return context.hasFailed();
 }
 
-// A built-in property's code, for a name that is one property word and nothing more, read as a script reads it:
-// blanks around the word do not count.
-std::optional<ZKPropertyCode> propertyCodeOf(ZKStringRef name)
-{
-    const ZKScopedErrorLock quiet;
-    ZKScriptPoint point(name);
-    std::optional<ZKPropertyCode> code = point.take<ZKPropertyCode>();
-    return code && point.atLineEnd() ? code : std::nullopt;
-}
-
 // The arguments as parameters of a message, each turned into a script value.
 bool parametersOf(ZKExecutionContext& context, ZKProperListRef arguments, ZKParameterList& parameters)
 {
@@ -199,7 +189,7 @@ bool ZKEngineGetPropertyOfObject(ZKStringRef property, ZKObject& object, uint32_
 {
     ZKExecutionContext context(gZKStacks.defaultStack);
     ZKExecValue answer;
-    std::optional<ZKPropertyCode> code = propertyCodeOf(property);
+    std::optional<ZKPropertyCode> code = ZKPropertyCodeOfName(property);
     ZKObjectHandle held(&object);
     if (code)
         object.getProperty(context, part, *code, nullptr, ZKPropertyForm::Plain, answer);
@@ -219,7 +209,7 @@ bool ZKEngineSetPropertyOfObject(ZKStringRef property, ZKObject& object, uint32_
     if (!ZKEngineConvertValueFromExtension(context, converted))
         return false;
     ZKExecValue stored(converted.get());
-    std::optional<ZKPropertyCode> code = propertyCodeOf(property);
+    std::optional<ZKPropertyCode> code = ZKPropertyCodeOfName(property);
     if (code)
         object.setProperty(context, part, *code, nullptr, ZKPropertyForm::Plain, stored);
     else

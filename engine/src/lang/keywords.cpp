@@ -142,16 +142,6 @@ bool ZKLookupPropertySynonym(const ZKKeyword& keyword, ZKPropertyCode& property)
     return true;
 }
 
-std::optional<ZKPropertyCode> ZKLookupPropertyName(std::string_view name)
-{
-    const ZKKeyword* keyword = name.empty() || name.find_first_of(" \t\"") != std::string_view::npos
-                                   ? nullptr
-                                   : ZKKeywordTableFind(kZKTableFactor, name);
-    if (!keyword || !ZKKeywordFamilyOf(ZKPropertyCode{}).contains(*keyword))
-        return std::nullopt;
-    return keyword->codeAs<ZKPropertyCode>();
-}
-
 std::span<const ZKBuiltinConstant> ZKBuiltinConstants()
 {
     return kConstants;

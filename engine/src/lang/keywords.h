@@ -120,9 +120,6 @@ const ZKKeyword* ZKKeywordTableFind(ZKKeywordTable table, std::string_view word)
 
 // After "the", the chunk word "url" is a property.
 bool ZKLookupPropertySynonym(const ZKKeyword& keyword, ZKPropertyCode& property);
-// The built-in property that a name is when it is one property word and nothing more; a name of several words, a
-// quoted one or an empty one is none, and names a custom property instead.
-std::optional<ZKPropertyCode> ZKLookupPropertyName(std::string_view name);
 
 struct ZKBuiltinConstant {
     std::string_view name;

@@ -362,3 +362,11 @@ bool ZKScriptPoint::fail(ZKParseError code)
         gZKParseErrors.addWithValue(code, line(), tokenPosition().column, tokenName());
     return false;
 }
+
+std::optional<ZKPropertyCode> ZKPropertyCodeOfName(ZKStringRef name)
+{
+    const ZKScopedErrorLock quiet;
+    ZKScriptPoint point(name);
+    std::optional<ZKPropertyCode> code = point.take<ZKPropertyCode>();
+    return code && point.atLineEnd() ? code : std::nullopt;
+}

@@ -200,3 +200,7 @@ private:
     ZKTokenClass m_tokenClass = ZKTokenClass::Other;
     bool m_allowsEscapes = false;
 };
+
+// The built-in property that a name is, read as a script reads it: one property word and nothing more, blanks around
+// it aside. Any other name, a quoted one, one of several words or an empty one, is none and names a custom property.
+std::optional<ZKPropertyCode> ZKPropertyCodeOfName(ZKStringRef name);

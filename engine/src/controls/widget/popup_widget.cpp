@@ -12,8 +12,8 @@
 #include "foundation/string.h"
 #include "foundation/type_info.h"
 #include "lang/execution_context.h"
-#include "lang/keywords.h"
 #include "lang/property_code.h"
+#include "lang/script_point.h"
 #include "object/dispatch.h"
 #include "object/object_handle.h"
 #include "render/graphics_context.h"
@@ -79,9 +79,7 @@ bool throwSizeFormat()
 void setNamedProperty(ZKWidget& widget, ZKExecutionContext& context, ZKNameRef name, ZKValueRef value)
 {
     ZKExecValue stored(value);
-    ZKBlockPtr<char> chars;
-    std::optional<ZKPropertyCode> code =
-        ZKStringConvertToCString(ZKNameGetString(name), chars.out()) ? ZKLookupPropertyName(chars.get()) : std::nullopt;
+    std::optional<ZKPropertyCode> code = ZKPropertyCodeOfName(ZKNameGetString(name));
     if (code)
         widget.setProperty(context, 0, *code, nullptr, ZKPropertyForm::Plain, stored);
     else
