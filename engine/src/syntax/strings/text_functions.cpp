@@ -457,13 +457,8 @@ class ZKFontNamesFunction final : public ZKFunction {
 public:
     bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
-        if (prefix == ZKThePrefix::Present || !point.skip(ZKTokenClass::LeftParenthesis))
-            return true;
-        if (point.skip(ZKTokenClass::RightParenthesis))
-            return true;
-        if (!parseListItem(point, m_kind, ZKParseError::FontNamesBadType))
-            return point.fail(ZKParseError::FontNamesBadType);
-        return point.expect(ZKTokenClass::RightParenthesis, ZKParseError::FunctionMissingRightParen);
+        return prefix == ZKThePrefix::Present || parseOptionalArgument(point, m_kind, ZKThePrefix::Absent) ||
+               point.fail(ZKParseError::FontNamesBadType);
     }
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
@@ -476,7 +471,7 @@ public:
             result.set(std::move(names));
     }
 
-    void compile(ZKSyntaxTraceLog& log) override { trace(log, "Text.FontNames"); }
+    void compile(ZKSyntaxTraceLog& log) override { trace(log, "Text.FontNames", {m_kind}); }
 
 private:
     ZKExpressionPtr m_kind;
