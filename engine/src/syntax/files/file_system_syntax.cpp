@@ -230,6 +230,27 @@ using Unary = ZKUnaryEvalFunction<Operation, Method, ParseError, EvalError>;
 template <auto Operation, ZKMethodName Method>
 using Nullary = ZKNullaryEvalFunction<Operation, Method>;
 
+// driverNames(type) and drives(type): the type of drive or driver is read, and never evaluated.
+template <auto Operation, ZKMethodName Method, ZKParseError ParseError>
+class TypedListingFunction final : public ZKNullaryFunction {
+public:
+    TypedListingFunction() : ZKNullaryFunction(Method.text) {}
+
+    bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
+    {
+        return prefix == ZKThePrefix::Present || parseOptionalArgument(point, m_type, ZKThePrefix::Absent) ||
+               point.fail(ParseError);
+    }
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        ZKInvokeForResult(context, result, Operation);
+    }
+
+private:
+    ZKExpressionPtr m_type;
+};
+
 } // namespace
 
 void ZKRegisterFileSystemSyntax(ZKSyntaxRegistry& registry)
@@ -254,8 +275,10 @@ void ZKRegisterFileSystemSyntax(ZKSyntaxRegistry& registry)
                             ZKParseError::AliasReferenceBadExpression, ZKExecError::AliasReferenceBadFile>>(
         AliasReference);
     registry.function<Nullary<ZKFilesEvalDiskSpace, "Files.DiskSpace">>(DiskSpace);
-    registry.function<Nullary<ZKFilesEvalDrives, "Files.Drives">>(Drives);
-    registry.function<Nullary<ZKFilesEvalDriverNames, "Files.DriverNames">>(DriverNames);
+    registry.function<TypedListingFunction<ZKFilesEvalDrives, "Files.Drives", ZKParseError::DrivesBadInType>>(Drives);
+    registry.function<
+        TypedListingFunction<ZKFilesEvalDriverNames, "Files.DriverNames", ZKParseError::DriverNamesBadInType>>(
+        DriverNames);
     registry.function<Nullary<ZKFilesEvalTempName, "Files.TempName">>(TempName);
     registry.function<RegistryFunction<false>>(QueryRegistry);
     registry.function<RegistryFunction<true>>(SetRegistry);
