@@ -90,25 +90,19 @@ class ZKHostNameToAddressFunction final : public ZKFunction {
 public:
     bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
-        if (prefix == ZKThePrefix::Present)
-            return parseOneArgument(point, m_host, ZKThePrefix::Present) ||
-                   point.fail(ZKParseError::HostNameToAddressBadName);
-        return point.expect(ZKTokenClass::LeftParenthesis, ZKParseError::FunctionMissingLeftParen) &&
-               parseListItem(point, m_host, ZKParseError::HostNameToAddressBadName) &&
-               (!point.skip(ZKTokenClass::Comma) ||
-                parseListItem(point, m_message, ZKParseError::HostNameToAddressBadName)) &&
-               point.expect(ZKTokenClass::RightParenthesis, ZKParseError::FunctionMissingRightParen);
+        return parseOneOrTwoArguments(point, m_host, m_message, prefix) ||
+               point.fail(ZKParseError::HostNameToAddressBadName);
     }
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
     {
         ZKRef<ZKStringRef> host, addresses;
         ZKRef<ZKNameRef> message;
-        constexpr ZKExecError kBad = ZKExecError::HostNameToAddressBadName;
-        if (!context.evalExprAsString(m_host, kBad, host) ||
-            (m_message && !context.evalExprAsName(m_message, kBad, message)))
+        if (!context.evalExprAsString(m_host, ZKExecError::HostNameToAddressBadName, host) ||
+            (m_message && !context.evalExprAsName(m_message, ZKExecError::OpenBadMessage, message)))
             return;
-        if (message)
+        // An empty message is no message: the addresses are looked up at once.
+        if (message && !ZKNameIsEmpty(message))
             ZKNetworkEvalHostNameToAddressWithMessage(context, host, message, addresses.out());
         else
             ZKNetworkEvalHostNameToAddress(context, host, addresses.out());
@@ -116,7 +110,10 @@ public:
             result.set(std::move(addresses));
     }
 
-    void compile(ZKSyntaxTraceLog& log) override { trace(log, "Network.HostNameToAddress", {m_host, m_message}); }
+    void compile(ZKSyntaxTraceLog& log) override
+    {
+        trace(log, "Network.HostNameToAddress", {m_host, {m_message, ZKTraceEntry(kZKEmptyName)}});
+    }
 
 private:
     ZKExpressionPtr m_host;
