@@ -72,52 +72,56 @@ class RegistryFunction final : public ZKFunction {
 public:
     bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
-        const ZKParseError error =
-            Sets ? ZKParseError::SetRegistryBadParameter : ZKParseError::QueryRegistryBadParameter;
-        if (prefix == ZKThePrefix::Present || !point.skip(ZKTokenClass::LeftParenthesis) ||
-            !parseListItem(point, m_key, error))
-            return failAtNode(error);
-        if (Sets && (!point.expect(ZKTokenClass::Comma, error) || !parseListItem(point, m_value, error)))
-            return false;
-        if (point.skip(ZKTokenClass::Comma) &&
-            !(Sets ? parseListItem(point, m_type, error) : parseDestination(point, m_typeVariable, error)))
-            return false;
-        return point.expect(ZKTokenClass::RightParenthesis, ZKParseError::FunctionMissingRightParen);
+        if constexpr (Sets)
+            return parseTwoOrThreeArguments(point, m_key, m_value, m_type) ||
+                   point.fail(ZKParseError::SetRegistryBadParameter);
+        return parseOneOrTwoArguments(point, m_key, m_type, prefix) ||
+               point.fail(ZKParseError::QueryRegistryBadParameter);
     }
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
     {
-        const ZKExecError error = Sets ? ZKExecError::SetRegistryBadSource : ZKExecError::QueryRegistryBadSource;
-        ZKRef<ZKStringRef> key, value, type;
-        if (!context.evalExprAsString(m_key, error, key) ||
-            (m_value && !context.evalExprAsString(m_value, error, value)) ||
-            (m_type && !context.evalExprAsString(m_type, error, type)))
+        if constexpr (Sets)
+            return setRegistry(context, result);
+        ZKRef<ZKStringRef> key;
+        if (!context.evalExprAsString(m_key, ZKExecError::QueryRegistryBadSource, key))
             return;
-        if constexpr (Sets) {
-            bool answer = false;
-            ZKFilesEvalSetRegistry(context, key, value, answer);
-            if (!context.hasFailed())
-                result.set(answer);
-        } else {
-            ZKInvokeForResult(context, result, ZKFilesEvalQueryRegistry, key.get());
-            if (m_typeVariable && !context.hasFailed() &&
-                !m_typeVariable->setValue(context, ZKPreposition::Into, kZKEmptyString))
-                context.raiseError(ZKExecError::QueryRegistryBadDestination);
-        }
+        // The type's variable is found before the registry is read.
+        ZKContainer typeVariable;
+        if (m_type && !m_type->evalContainer(context, typeVariable))
+            return context.raiseError(ZKExecError::QueryRegistryBadDestination);
+        ZKInvokeForResult(context, result, ZKFilesEvalQueryRegistry, key.get());
+        if (m_type && !context.hasFailed())
+            typeVariable.set(context, kZKEmptyString);
     }
 
     void compile(ZKSyntaxTraceLog& log) override
     {
         if (Sets)
             return trace(log, m_type ? "Files.SetRegistryWithType" : "Files.SetRegistry", {m_key, m_value, m_type});
-        trace(log, m_typeVariable ? "Files.QueryRegistryWithType" : "Files.QueryRegistry", {m_key});
+        if (m_type)
+            return trace(log, "Files.QueryRegistryWithType", {m_key, ZKTraceEntry::out(m_type)});
+        trace(log, "Files.QueryRegistry", {m_key});
     }
 
 private:
+    void setRegistry(ZKExecutionContext& context, ZKExecValue& result)
+    {
+        constexpr ZKExecError kBad = ZKExecError::SetRegistryBadSource;
+        ZKRef<ZKStringRef> key, value, type;
+        if (!context.evalExprAsString(m_key, kBad, key) || !context.evalExprAsString(m_value, kBad, value) ||
+            (m_type && !context.evalExprAsString(m_type, kBad, type)))
+            return;
+        bool answer = false;
+        ZKFilesEvalSetRegistry(context, key, value, answer);
+        if (!context.hasFailed())
+            result.set(answer);
+    }
+
     ZKExpressionPtr m_key;
     ZKExpressionPtr m_value;
+    // The type of setRegistry, or the variable into which queryRegistry puts the type.
     ZKExpressionPtr m_type;
-    std::unique_ptr<ZKChunk> m_typeVariable;
 };
 
 enum class ResourceCall : uint8_t { Copy, Delete, Get, List, Set };
