@@ -1,6 +1,8 @@
 // The separable blur and the fading mask of the blur external.
 #include "externals/blur/blur_filter.h"
 
+#include "externals/support/vx_owned.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -26,10 +28,7 @@ public:
     void clear() const { std::fill_n(m_items.get(), m_count, T{}); }
 
 private:
-    struct Free {
-        void operator()(T* items) const { free(items); }
-    };
-    std::unique_ptr<T[], Free> m_items;
+    VXMalloced<T[]> m_items;
     size_t m_count;
 };
 

@@ -217,7 +217,7 @@ VXError VXArrayListKeysOnPath(VXArrayRef array, VXValueOptions options, const ch
     if (count > capacity)
         return kVXErrorKeyBufferTooSmall;
 
-    std::vector<char*> gathered;
+    std::vector<VXMalloced<char>> gathered;
     const bool utf8 = VXEngineVersion() >= kVXEngineVersionUTF8;
     uintptr_t iterator = 0;
     VXError error = kVXErrorNone;
@@ -230,19 +230,16 @@ VXError VXArrayListKeysOnPath(VXArrayRef array, VXValueOptions options, const ch
         if (error != kVXErrorNone || !key)
             break;
         VXLookedUp releaseElement(element);
-        char* owned = utf8 ? key : strdup(key);
+        VXMalloced<char> owned(utf8 ? key : strdup(key));
         if (!owned)
             error = kVXErrorOutOfMemory;
         else
-            gathered.push_back(owned);
+            gathered.push_back(std::move(owned));
     }
-    if (error != kVXErrorNone) {
-        for (char* key : gathered)
-            free(key);
+    if (error != kVXErrorNone)
         return error;
-    }
     for (uint32_t i = 0; i < capacity; ++i)
-        keys[i] = i < gathered.size() ? gathered[i] : nullptr;
+        keys[i] = i < gathered.size() ? gathered[i].release() : nullptr;
     return kVXErrorNone;
 }
 

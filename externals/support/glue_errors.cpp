@@ -9,7 +9,7 @@
 
 namespace {
 
-char* gPendingError = nullptr;
+VXMalloced<char> gPendingError;
 
 bool formatV(const char* format, va_list arguments)
 {
@@ -17,13 +17,12 @@ bool formatV(const char* format, va_list arguments)
     va_copy(measuring, arguments);
     const int length = vsnprintf(nullptr, 0, format, measuring);
     va_end(measuring);
-    free(gPendingError);
-    gPendingError = nullptr;
+    gPendingError.reset();
     if (length < 0)
         return false;
-    gPendingError = static_cast<char*>(malloc(static_cast<size_t>(length) + 1));
+    gPendingError.reset(static_cast<char*>(malloc(static_cast<size_t>(length) + 1)));
     if (gPendingError)
-        vsnprintf(gPendingError, static_cast<size_t>(length) + 1, format, arguments);
+        vsnprintf(gPendingError.get(), static_cast<size_t>(length) + 1, format, arguments);
     return false;
 }
 
@@ -57,8 +56,7 @@ bool VXExceptionRaise(const char* text, ...)
 
 bool VXGlueErrorClear()
 {
-    free(gPendingError);
-    gPendingError = nullptr;
+    gPendingError.reset();
     return true;
 }
 
@@ -117,7 +115,7 @@ bool VXGlueReportBadParameterCount(ZKVariableRef result)
 
 bool VXGlueReport(ZKVariableRef result)
 {
-    storeText(result, gPendingError ? gPendingError : "unknown error");
+    storeText(result, gPendingError ? gPendingError.get() : "unknown error");
     return VXGlueErrorClear() && false;
 }
 

@@ -36,8 +36,8 @@ VXError forEachElement(ZKVariableRef variable, Visit visit)
         if (!key)
             return kVXErrorNone;
         VXLookedUp releaseElement(element);
+        const VXMalloced<char> ownedKey(key);
         const VXError error = visit(key, element);
-        free(key);
         if (error != kVXErrorNone)
             return error;
     }

@@ -1,6 +1,7 @@
 // What the support library's files share and externals do not see.
 #pragma once
 
+#include "externals/support/vx_owned.h"
 #include "externals/support/vx_support.h"
 
 // The interface versions from which the engine offers more.

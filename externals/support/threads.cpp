@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 
@@ -29,37 +30,38 @@ struct PostRecord {
     VXError result = kVXErrorOutOfMemory;
 };
 
-// A message waiting for its delivery, owned by the engine's queue.
+// A message waiting for its delivery, owned by the engine's queue once it is queued.
 struct QueuedMessage {
-    VXObjectRef object;
-    char* message;
-    ZKVariableRef* arguments;
-    uint32_t count;
-};
+    QueuedMessage() = default;
+    QueuedMessage(const QueuedMessage&) = delete;
+    QueuedMessage& operator=(const QueuedMessage&) = delete;
+    ~QueuedMessage()
+    {
+        if (object)
+            VXEngine()->object_release(object);
+        VXArgumentsDestroy(arguments, count);
+    }
 
-void freeQueued(QueuedMessage* queued)
-{
-    if (queued->object)
-        VXEngine()->object_release(queued->object);
-    free(queued->message);
-    VXArgumentsDestroy(queued->arguments, queued->count);
-    free(queued);
-}
+    VXObjectRef object = nullptr;
+    VXMalloced<char> message;
+    ZKVariableRef* arguments = nullptr;
+    uint32_t count = 0;
+};
 
 void deliver(void* context, uint32_t flags)
 {
-    auto* queued = static_cast<QueuedMessage*>(context);
+    const std::unique_ptr<QueuedMessage> queued(static_cast<QueuedMessage*>(context));
     if ((flags & kZKExternalCallbackCancelled) == 0) {
         uint32_t status = 0;
-        VXEngine()->object_dispatch(queued->object, 0, queued->message, queued->arguments, queued->count, &status);
+        VXEngine()->object_dispatch(queued->object, 0, queued->message.get(), queued->arguments, queued->count,
+                                    &status);
     }
-    freeQueued(queued);
 }
 
 VXError queueDelivery(PostRecord& record)
 {
     const ZKExternalInterface& engine = *VXEngine();
-    auto* queued = static_cast<QueuedMessage*>(calloc(1, sizeof(QueuedMessage)));
+    std::unique_ptr<QueuedMessage> queued(new (std::nothrow) QueuedMessage);
     if (!queued)
         return kVXErrorOutOfMemory;
     VXError error = VXArgumentsCreateV(record.format, record.arguments, &queued->arguments, &queued->count);
@@ -68,14 +70,15 @@ VXError queueDelivery(PostRecord& record)
         queued->object = error == kVXErrorNone ? record.object : nullptr;
     }
     if (error == kVXErrorNone) {
-        queued->message = strdup(record.message ? record.message : "");
+        queued->message.reset(strdup(record.message ? record.message : ""));
         error = queued->message ? kVXErrorNone : kVXErrorOutOfMemory;
     }
     if (error == kVXErrorNone)
-        error = engine.run_on_main_thread(reinterpret_cast<void*>(deliver), queued,
+        error = engine.run_on_main_thread(reinterpret_cast<void*>(deliver), queued.get(),
                                           kZKExternalRunDontWait | kZKExternalRunTakesCancel | kZKExternalRunNoEffect);
-    if (error != kVXErrorNone)
-        freeQueued(queued);
+    // Once queued, the message is the engine's to deliver or cancel, and deliver lets go of it either way.
+    if (error == kVXErrorNone)
+        queued.release();
     return error;
 }
 

@@ -20,6 +20,7 @@
 // To fail, an implementation calls VXExceptionRaise and returns anything.
 #pragma once
 
+#include "externals/support/vx_owned.h"
 #include "externals/support/vx_support.h"
 
 #include <array>
@@ -236,8 +237,7 @@ struct Type<VXEnum<Words>> {
         char* text = nullptr;
         if (const VXError error = VXValueFetch(variable, kVXValueKindCString, &text))
             return VXGlueReportFetchError(error, name);
-        const VXEnumWord* word = find(text);
-        free(text);
+        const VXEnumWord* word = find(VXMalloced<char>(text).get());
         if (!word)
             return VXGlueReportBadEnumWord(name);
         value.value = word->value;

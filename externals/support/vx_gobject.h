@@ -1,12 +1,13 @@
-// A GLib object that lets go of its reference when it goes, for externals that hold objects of GLib's libraries.
+// Owners of GLib's objects and memory, for externals that hold what GLib's libraries hand out.
 #pragma once
+
+#include "externals/support/vx_owned.h"
 
 #include <glib-object.h>
 
-#include <memory>
-
-struct VXGObjectRelease {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
 template <typename T>
-using VXGObject = std::unique_ptr<T, VXGObjectRelease>;
+using VXGObject = VXOwned<T, g_object_unref>;
+// Text or memory that GLib allocated and leaves the caller to free with g_free.
+template <typename T = gchar>
+using VXGMemory = VXOwned<T, g_free>;
+using VXGText = VXGMemory<gchar>;

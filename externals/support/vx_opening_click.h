@@ -2,14 +2,11 @@
 // its own; the toolkit is given one of the pointer's, so that it knows which device to grab for the menu.
 #pragma once
 
+#include "externals/support/vx_owned.h"
+
 #include <gtk/gtk.h>
 
-#include <memory>
-
-struct VXGdkEventRelease {
-    void operator()(GdkEvent* event) const { gdk_event_free(event); }
-};
-using VXGdkEvent = std::unique_ptr<GdkEvent, VXGdkEventRelease>;
+using VXGdkEvent = VXOwned<GdkEvent, gdk_event_free>;
 
 inline VXGdkEvent VXOpeningClick(GdkWindow* window)
 {

@@ -32,7 +32,6 @@ inline std::string VXPixbufToPNG(GdkPixbuf* picture)
     gsize length = 0;
     if (!picture || !gdk_pixbuf_save_to_buffer(picture, &buffer, &length, "png", nullptr, nullptr))
         return {};
-    std::string bytes(buffer, length);
-    g_free(buffer);
-    return bytes;
+    const VXGText saved(buffer);
+    return std::string(saved.get(), length);
 }

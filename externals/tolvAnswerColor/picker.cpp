@@ -64,19 +64,13 @@ ColorPickerController::ColorPickerController(const PickerColor& color, const std
     : m_selectedColor(color), m_title(title)
 {}
 
-ColorPickerController::~ColorPickerController()
-{
-    if (m_root)
-        g_object_unref(m_root);
-    if (m_style)
-        g_object_unref(m_style);
-}
+ColorPickerController::~ColorPickerController() = default;
 
 GtkWidget* ColorPickerController::view()
 {
     if (!m_root)
         loadView();
-    return m_root;
+    return m_root.get();
 }
 
 ColorPickerController::Rect ColorPickerController::containerFrame() const
@@ -100,21 +94,21 @@ constexpr char kStyle[] = "toolbar { background: black; } button { color: white;
 
 void ColorPickerController::loadView()
 {
-    m_style = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(m_style, kStyle, -1, nullptr);
-    m_root = GTK_WIDGET(g_object_ref_sink(gtk_event_box_new()));
-    gtk_widget_set_name(m_root, "color picker");
+    m_style.reset(gtk_css_provider_new());
+    gtk_css_provider_load_from_data(m_style.get(), kStyle, -1, nullptr);
+    m_root.reset(GTK_WIDGET(g_object_ref_sink(gtk_event_box_new())));
+    gtk_widget_set_name(m_root.get(), "color picker");
     // It holds the focus while no field is being edited, so that none is edited before it is clicked.
-    gtk_widget_set_can_focus(m_root, TRUE);
-    gtk_widget_add_events(m_root, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_BUTTON_MOTION_MASK);
-    g_signal_connect(m_root, "button-press-event", G_CALLBACK(onPress), this);
-    g_signal_connect(m_root, "motion-notify-event", G_CALLBACK(onMotion), this);
-    g_signal_connect(m_root, "button-release-event", G_CALLBACK(onRelease), this);
+    gtk_widget_set_can_focus(m_root.get(), TRUE);
+    gtk_widget_add_events(m_root.get(), GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_BUTTON_MOTION_MASK);
+    g_signal_connect(m_root.get(), "button-press-event", G_CALLBACK(onPress), this);
+    g_signal_connect(m_root.get(), "motion-notify-event", G_CALLBACK(onMotion), this);
+    g_signal_connect(m_root.get(), "button-release-event", G_CALLBACK(onRelease), this);
     m_layout = gtk_fixed_new();
     gtk_widget_set_size_request(m_layout, kWidth, kHeight);
     g_signal_connect(m_layout, "draw", G_CALLBACK(onDraw), this);
     g_signal_connect_after(m_layout, "draw", G_CALLBACK(onDrawMarks), this);
-    gtk_container_add(GTK_CONTAINER(m_root), m_layout);
+    gtk_container_add(GTK_CONTAINER(m_root.get()), m_layout);
     constexpr int kFirstRow = 10;
     constexpr int kSecondRow = 46;
     constexpr int kThirdRow = 82;
@@ -131,7 +125,7 @@ void ColorPickerController::loadView()
     makeField(Field::Hex, 50, kThirdRow, 75);
     gtk_fixed_put(GTK_FIXED(m_layout), makeToolbar(), 0, kHeight - kToolbarHeight);
     setColorValues();
-    gtk_widget_show_all(m_root);
+    gtk_widget_show_all(m_root.get());
 }
 
 void ColorPickerController::addLabel(const char* text, int y)
@@ -162,7 +156,7 @@ GtkWidget* ColorPickerController::makeField(Field field, int x, int y, int width
     g_signal_connect(entry, "focus-in-event", G_CALLBACK(onFocusIn), this);
     g_signal_connect(entry, "focus-out-event", G_CALLBACK(onFocusOut), this);
     g_signal_connect(entry, "activate", G_CALLBACK(onActivate), this);
-    gtk_style_context_add_provider(gtk_widget_get_style_context(entry), GTK_STYLE_PROVIDER(m_style),
+    gtk_style_context_add_provider(gtk_widget_get_style_context(entry), GTK_STYLE_PROVIDER(m_style.get()),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     gtk_fixed_put(GTK_FIXED(m_layout), entry, x, y);
     m_fields[size_t(field)] = entry;
@@ -193,11 +187,11 @@ GtkWidget* ColorPickerController::makeToolbar()
     gtk_toolbar_insert(GTK_TOOLBAR(toolbar), cancel, -1);
     gtk_toolbar_insert(GTK_TOOLBAR(toolbar), space, -1);
     gtk_toolbar_insert(GTK_TOOLBAR(toolbar), save, -1);
-    gtk_style_context_add_provider(gtk_widget_get_style_context(toolbar), GTK_STYLE_PROVIDER(m_style),
+    gtk_style_context_add_provider(gtk_widget_get_style_context(toolbar), GTK_STYLE_PROVIDER(m_style.get()),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     for (GtkToolItem* item : {cancel, save})
         gtk_style_context_add_provider(gtk_widget_get_style_context(gtk_bin_get_child(GTK_BIN(item))),
-                                       GTK_STYLE_PROVIDER(m_style), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+                                       GTK_STYLE_PROVIDER(m_style.get()), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     return toolbar;
 }
 
@@ -240,9 +234,9 @@ void ColorPickerController::moveSelectors()
 
 void ColorPickerController::viewDidAppear()
 {
-    if (GtkWidget* top = m_root ? gtk_widget_get_toplevel(m_root) : nullptr; top && GTK_IS_WINDOW(top)) {
+    if (GtkWidget* top = m_root ? gtk_widget_get_toplevel(m_root.get()) : nullptr; top && GTK_IS_WINDOW(top)) {
         gtk_window_set_title(GTK_WINDOW(top), m_title.c_str());
-        gtk_widget_grab_focus(m_root);
+        gtk_widget_grab_focus(m_root.get());
     }
     moveSelectors();
 }
@@ -322,7 +316,7 @@ void ColorPickerController::touchBegan(double x, double y)
 {
     if (m_entryField) {
         // A click in the field being edited reaches the field itself; any other ends the editing.
-        gtk_widget_grab_focus(m_root);
+        gtk_widget_grab_focus(m_root.get());
         return;
     }
     if (containerFrame().contains(x, y)) {
@@ -467,5 +461,5 @@ gboolean ColorPickerController::onFocusOut(GtkWidget* entry, GdkEvent*, ColorPic
 
 void ColorPickerController::onActivate(GtkEntry*, ColorPickerController* picker)
 {
-    gtk_widget_grab_focus(picker->m_root);
+    gtk_widget_grab_focus(picker->m_root.get());
 }

@@ -3,6 +3,7 @@
 // Cancel and Save, which it reports to its delegate. It never takes itself down.
 #pragma once
 
+#include "externals/support/vx_gobject.h"
 #include "externals/tolvAnswerColor/colour_values.h"
 
 #include <gtk/gtk.h>
@@ -74,8 +75,8 @@ private:
     PickerColor m_selectedColor;
     std::string m_title;
     PickerHSVColor m_hsvColor;
-    GtkCssProvider* m_style = nullptr;
-    GtkWidget* m_root = nullptr;
+    VXGObject<GtkCssProvider> m_style;
+    VXGObject<GtkWidget> m_root;
     GtkWidget* m_layout = nullptr;
     std::array<GtkWidget*, size_t(Field::Count)> m_fields{};
     GtkWidget* m_entryField = nullptr;

@@ -292,13 +292,13 @@ void BlueZCentral::interfacesRemoved(GVariant* parameters)
     const char* path = nullptr;
     const char** interfaces = nullptr;
     g_variant_get(parameters, "(&o^a&s)", &path, &interfaces);
+    const VXGMemory<const char*> ownedInterfaces(interfaces);
     const auto has = [&](const char* wanted) {
         return std::any_of(interfaces, interfaces + g_strv_length(const_cast<gchar**>(interfaces)),
                            [&](const char* name) { return std::string_view(name) == wanted; });
     };
     const bool isService = has(kServiceInterface);
     const bool isAdapter = has(kBlueZAdapterInterface);
-    g_free(interfaces);
     if (isAdapter && path == m_adapter)
         return adapterRemoved();
     BLEPeripheral* found = isService ? peripheralOfPath(path) : nullptr;

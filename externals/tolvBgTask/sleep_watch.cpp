@@ -27,21 +27,6 @@ void onPrepareForSleep(GDBusConnection*, const gchar*, const gchar*, const gchar
 
 } // namespace
 
-SleepInhibitor& SleepInhibitor::operator=(SleepInhibitor&& other) noexcept
-{
-    if (this != &other) {
-        release();
-        m_descriptor = std::exchange(other.m_descriptor, -1);
-    }
-    return *this;
-}
-
-void SleepInhibitor::release()
-{
-    if (m_descriptor >= 0)
-        close(std::exchange(m_descriptor, -1));
-}
-
 SleepInhibitor SleepInhibitorTake(GDBusConnection* connection)
 {
     if (!connection)
@@ -51,17 +36,13 @@ SleepInhibitor SleepInhibitorTake(GDBusConnection* connection)
         connection, kService, kManagerPath, kManagerInterface, "Inhibit",
         g_variant_new("(ssss)", "sleep", kWho, kWhy, "delay"), G_VARIANT_TYPE("(h)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
         kVXDBusCallTimeoutMilliseconds, nullptr, &descriptors, nullptr, nullptr);
-    VXGVariant answer(reply);
-    if (!answer || !descriptors) {
-        if (descriptors)
-            g_object_unref(descriptors);
+    const VXGVariant answer(reply);
+    const VXGObject<GUnixFDList> ownedDescriptors(descriptors);
+    if (!answer || !descriptors)
         return {};
-    }
     gint32 index = -1;
     g_variant_get(answer.get(), "(h)", &index);
-    const int descriptor = g_unix_fd_list_get(descriptors, index, nullptr);
-    g_object_unref(descriptors);
-    return SleepInhibitor(descriptor);
+    return SleepInhibitor(g_unix_fd_list_get(descriptors, index, nullptr));
 }
 
 std::chrono::microseconds SleepInhibitDelayMaximum(GDBusConnection* connection)

@@ -12,17 +12,12 @@ class SleepInhibitor {
 public:
     SleepInhibitor() = default;
     explicit SleepInhibitor(int descriptor) : m_descriptor(descriptor) {}
-    ~SleepInhibitor() { release(); }
-    SleepInhibitor(SleepInhibitor&& other) noexcept : m_descriptor(other.m_descriptor) { other.m_descriptor = -1; }
-    SleepInhibitor& operator=(SleepInhibitor&& other) noexcept;
-    SleepInhibitor(const SleepInhibitor&) = delete;
-    SleepInhibitor& operator=(const SleepInhibitor&) = delete;
 
-    bool held() const { return m_descriptor >= 0; }
-    void release();
+    bool held() const { return bool(m_descriptor); }
+    void release() { m_descriptor.reset(); }
 
 private:
-    int m_descriptor = -1;
+    VXDescriptor m_descriptor;
 };
 
 // Asks the login manager for a delay inhibitor of sleep; none when there is no login manager or it refuses. On the

@@ -178,14 +178,12 @@ std::string fontToString(const ButtonManager& button)
 {
     if (!button.font)
         return {};
-    PangoFontDescription* description = pango_font_description_from_string(button.font->c_str());
-    const double size = double(pango_font_description_get_size(description)) / PANGO_SCALE;
-    pango_font_description_unset_fields(description, PANGO_FONT_MASK_SIZE);
-    char* name = pango_font_description_to_string(description);
+    const ButtonFontDescription description(pango_font_description_from_string(button.font->c_str()));
+    const double size = double(pango_font_description_get_size(description.get())) / PANGO_SCALE;
+    pango_font_description_unset_fields(description.get(), PANGO_FONT_MASK_SIZE);
+    const VXGText name(pango_font_description_to_string(description.get()));
     char text[256];
-    std::snprintf(text, sizeof text, "%s,%f", name, size);
-    g_free(name);
-    pango_font_description_free(description);
+    std::snprintf(text, sizeof text, "%s,%f", name.get(), size);
     return text;
 }
 

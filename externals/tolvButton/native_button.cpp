@@ -46,27 +46,27 @@ ButtonManager::ButtonManager(std::string name, ButtonType type) : m_name(std::mo
 
 void ButtonManager::makeWidgets(ButtonType type)
 {
-    m_button = GTK_WIDGET(g_object_ref_sink(gtk_button_new()));
+    m_button.reset(GTK_WIDGET(g_object_ref_sink(gtk_button_new())));
     m_label = gtk_label_new("");
     m_image = gtk_image_new();
-    m_style = gtk_css_provider_new();
-    gtk_widget_set_name(m_button, m_name.c_str());
+    m_style.reset(gtk_css_provider_new());
+    gtk_widget_set_name(m_button.get(), m_name.c_str());
     if (type == kButtonCustom || type == kButtonSystem)
-        gtk_button_set_relief(GTK_BUTTON(m_button), GTK_RELIEF_NONE);
+        gtk_button_set_relief(GTK_BUTTON(m_button.get()), GTK_RELIEF_NONE);
     if (const char* icon = iconOf(type))
         gtk_image_set_from_icon_name(GTK_IMAGE(m_image), icon, GTK_ICON_SIZE_BUTTON);
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
     gtk_box_set_center_widget(GTK_BOX(box), m_label);
     gtk_box_pack_start(GTK_BOX(box), m_image, FALSE, FALSE, 0);
-    gtk_container_add(GTK_CONTAINER(m_button), box);
-    gtk_style_context_add_provider(gtk_widget_get_style_context(m_button), GTK_STYLE_PROVIDER(m_style),
+    gtk_container_add(GTK_CONTAINER(m_button.get()), box);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(m_button.get()), GTK_STYLE_PROVIDER(m_style.get()),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    gtk_style_context_add_provider(gtk_widget_get_style_context(m_label), GTK_STYLE_PROVIDER(m_style),
+    gtk_style_context_add_provider(gtk_widget_get_style_context(m_label), GTK_STYLE_PROVIDER(m_style.get()),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_signal_connect(m_button, "button-press-event", G_CALLBACK(onPress), this);
-    g_signal_connect(m_button, "button-release-event", G_CALLBACK(onRelease), this);
-    g_signal_connect(m_button, "grab-broken-event", G_CALLBACK(onGrabBroken), this);
-    g_signal_connect(m_button, "draw", G_CALLBACK(onDraw), this);
+    g_signal_connect(m_button.get(), "button-press-event", G_CALLBACK(onPress), this);
+    g_signal_connect(m_button.get(), "button-release-event", G_CALLBACK(onRelease), this);
+    g_signal_connect(m_button.get(), "grab-broken-event", G_CALLBACK(onGrabBroken), this);
+    g_signal_connect(m_button.get(), "draw", G_CALLBACK(onDraw), this);
     gtk_widget_show_all(box);
     refresh();
 }
@@ -74,11 +74,9 @@ void ButtonManager::makeWidgets(ButtonType type)
 ButtonManager::~ButtonManager()
 {
     if (m_button) {
-        g_signal_handlers_disconnect_by_data(m_button, this);
+        g_signal_handlers_disconnect_by_data(m_button.get(), this);
         setVisible(false);
-        gtk_widget_destroy(m_button);
-        g_object_unref(m_button);
-        g_object_unref(m_style);
+        gtk_widget_destroy(m_button.get());
     }
     if (m_me)
         VXObjectRelease(m_me);
@@ -86,15 +84,15 @@ ButtonManager::~ButtonManager()
 
 void ButtonManager::setVisible(bool shown)
 {
-    if (!m_button || shown == visible())
+    if (!m_button.get() || shown == visible())
         return;
     if (!shown) {
-        gtk_container_remove(GTK_CONTAINER(gtk_widget_get_parent(m_button)), m_button);
+        gtk_container_remove(GTK_CONTAINER(gtk_widget_get_parent(m_button.get())), m_button.get());
         return;
     }
     if (GtkWidget* layer = VXViewLayer()) {
-        gtk_fixed_put(GTK_FIXED(layer), m_button, frame.x, frame.y);
-        gtk_widget_show(m_button);
+        gtk_fixed_put(GTK_FIXED(layer), m_button.get(), frame.x, frame.y);
+        gtk_widget_show(m_button.get());
     }
 }
 
@@ -103,9 +101,9 @@ void ButtonManager::setFrame(const GdkRectangle& given)
     frame = given;
     if (!m_button)
         return;
-    gtk_widget_set_size_request(m_button, std::max(frame.width, 0), std::max(frame.height, 0));
-    if (GtkWidget* layer = gtk_widget_get_parent(m_button))
-        gtk_fixed_move(GTK_FIXED(layer), m_button, frame.x, frame.y);
+    gtk_widget_set_size_request(m_button.get(), std::max(frame.width, 0), std::max(frame.height, 0));
+    if (GtkWidget* layer = gtk_widget_get_parent(m_button.get()))
+        gtk_fixed_move(GTK_FIXED(layer), m_button.get(), frame.x, frame.y);
 }
 
 ButtonState ButtonManager::currentState() const
@@ -163,15 +161,14 @@ void ButtonManager::refresh()
                                         : 1.0);
     PangoAttrList* attributes = pango_attr_list_new();
     if (font) {
-        PangoFontDescription* description = pango_font_description_from_string(font->c_str());
-        pango_attr_list_insert(attributes, pango_attr_font_desc_new(description));
-        pango_font_description_free(description);
+        const ButtonFontDescription description(pango_font_description_from_string(font->c_str()));
+        pango_attr_list_insert(attributes, pango_attr_font_desc_new(description.get()));
     }
     gtk_label_set_attributes(GTK_LABEL(m_label), attributes);
     pango_attr_list_unref(attributes);
-    gtk_css_provider_load_from_data(m_style, style().c_str(), -1, nullptr);
-    gtk_widget_set_sensitive(m_button, enabled);
-    gtk_widget_queue_draw(m_button);
+    gtk_css_provider_load_from_data(m_style.get(), style().c_str(), -1, nullptr);
+    gtk_widget_set_sensitive(m_button.get(), enabled);
+    gtk_widget_queue_draw(m_button.get());
 }
 
 // The name goes as a string, in UTF-8, so that it comes back as the script gave it.
@@ -189,7 +186,7 @@ gboolean ButtonManager::onPress(GtkWidget*, GdkEventButton* event, ButtonManager
         return FALSE;
     // A press soon after the last one repeats it, as the second of a double click.
     int doubleClick = 0;
-    g_object_get(gtk_widget_get_settings(manager->m_button), "gtk-double-click-time", &doubleClick, nullptr);
+    g_object_get(gtk_widget_get_settings(manager->m_button.get()), "gtk-double-click-time", &doubleClick, nullptr);
     const bool repeated = manager->m_lastPress && event->time - manager->m_lastPress <= guint32(doubleClick);
     manager->m_lastPress = repeated ? 0 : event->time;
     manager->m_pressed = true;
@@ -251,20 +248,17 @@ std::vector<std::string> fontNames()
     PangoFontFamily** families = nullptr;
     int count = 0;
     pango_font_map_list_families(pango_cairo_font_map_get_default(), &families, &count);
+    const VXGMemory<PangoFontFamily*> ownedFamilies(families);
     for (int family = 0; family < count; ++family) {
         PangoFontFace** faces = nullptr;
         int faceCount = 0;
         pango_font_family_list_faces(families[family], &faces, &faceCount);
+        const VXGMemory<PangoFontFace*> ownedFaces(faces);
         for (int face = 0; face < faceCount; ++face) {
-            PangoFontDescription* description = pango_font_face_describe(faces[face]);
-            char* text = pango_font_description_to_string(description);
-            names.emplace_back(text);
-            g_free(text);
-            pango_font_description_free(description);
+            const ButtonFontDescription description(pango_font_face_describe(faces[face]));
+            names.emplace_back(VXGText(pango_font_description_to_string(description.get())).get());
         }
-        g_free(faces);
     }
-    g_free(families);
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;

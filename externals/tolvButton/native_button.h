@@ -4,6 +4,7 @@
 #pragma once
 
 #include "externals/support/vx_glue.h"
+#include "externals/support/vx_gobject.h"
 #include "externals/support/vx_pixbuf.h"
 
 #include <gtk/gtk.h>
@@ -12,6 +13,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+
+// A font as the toolkit's text library describes it, for the caller to free.
+using ButtonFontDescription = VXOwned<PangoFontDescription, pango_font_description_free>;
 
 enum ButtonType : int32_t {
     kButtonCustom,
@@ -55,7 +59,7 @@ public:
     // Shows what was set for the state the button is in.
     void refresh();
     void setVisible(bool visible);
-    bool visible() const { return m_button && gtk_widget_get_parent(m_button) != nullptr; }
+    bool visible() const { return m_button && gtk_widget_get_parent(m_button.get()) != nullptr; }
     void setFrame(const GdkRectangle& frame);
     // The looks of the state where it has what `has` asks for, else those of the normal state, as the button shows
     // them.
@@ -91,10 +95,10 @@ private:
 
     std::string m_name;
     VXObjectRef m_me = nullptr;
-    GtkWidget* m_button = nullptr;
+    VXGObject<GtkWidget> m_button;
     GtkWidget* m_label = nullptr;
     GtkWidget* m_image = nullptr;
-    GtkCssProvider* m_style = nullptr;
+    VXGObject<GtkCssProvider> m_style;
     bool m_pressed = false;
     guint32 m_lastPress = 0;
 };

@@ -48,7 +48,8 @@ const char* memberText(JsonObject* place, const char* name)
 // One result of the service as a placemark.
 JsonNode* placemarkOf(JsonObject* place)
 {
-    JsonBuilder* builder = json_builder_new();
+    const VXGObject<JsonBuilder> owner(json_builder_new());
+    JsonBuilder* builder = owner.get();
     json_builder_begin_object(builder);
     if (JsonNode* address = json_object_get_member(place, "address"); address && JSON_NODE_HOLDS_OBJECT(address)) {
         json_builder_set_member_name(builder, "address");
@@ -68,9 +69,7 @@ JsonNode* placemarkOf(JsonObject* place)
         json_builder_add_string_value(builder, CoordinateToString({atof(latitude), atof(longitude)}).c_str());
     }
     json_builder_end_object(builder);
-    JsonNode* placemark = json_builder_get_root(builder);
-    g_object_unref(builder);
-    return placemark;
+    return json_builder_get_root(builder);
 }
 
 // A search answers an array of places, a reverse lookup one place, or an object with "error" when there is none.
@@ -99,10 +98,8 @@ std::string placemarksOf(const std::optional<std::string>& answer)
     json_generator_set_pretty(generator.get(), true);
     json_generator_set_root(generator.get(), list);
     json_node_unref(list);
-    gchar* text = json_generator_to_data(generator.get(), nullptr);
-    std::string result = text ? text : "[]";
-    g_free(text);
-    return result;
+    const VXGText text(json_generator_to_data(generator.get(), nullptr));
+    return text ? text.get() : "[]";
 }
 
 } // namespace

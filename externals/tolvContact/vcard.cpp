@@ -1,6 +1,8 @@
 // Reading the address book's vCard files: unfolding lines, and the fields and picture of each card.
 #include "externals/tolvContact/vcard.h"
 
+#include "externals/support/vx_gobject.h"
+
 #include <glib.h>
 
 #include <algorithm>
@@ -19,10 +21,6 @@ constexpr std::string_view kEnd = "END:VCARD";
 // How a vCard 4 picture is written inline.
 constexpr std::string_view kDataScheme = "data:";
 constexpr std::string_view kBase64Marker = ";base64,";
-
-struct GFreeDeleter {
-    void operator()(void* memory) const { g_free(memory); }
-};
 
 // A line that starts with a space or a tab goes on the line before it; the folding is undone first.
 std::vector<std::string> unfoldedLines(const std::string& text)
@@ -54,7 +52,7 @@ bool equalsCaseless(std::string_view text, std::string_view other)
 std::string decodeBase64(std::string text)
 {
     gsize length = 0;
-    std::unique_ptr<guchar, GFreeDeleter> bytes(g_base64_decode(text.c_str(), &length));
+    const VXGMemory<guchar> bytes(g_base64_decode(text.c_str(), &length));
     return std::string(reinterpret_cast<const char*>(bytes.get()), length);
 }
 

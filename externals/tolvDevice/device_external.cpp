@@ -1,6 +1,7 @@
 // The device external: the machine's name as people see it. That is the pretty host name the system keeps in
 // /etc/machine-info, or, where none is set, the host name.
 #include "externals/support/vx_glue.h"
+#include "externals/support/vx_gobject.h"
 
 #include <glib.h>
 #include <sys/utsname.h>
@@ -24,7 +25,7 @@ std::optional<std::string> prettyHostname()
         if (!line.starts_with(kPrettyHostnameKey))
             continue;
         const std::string quoted = line.substr(kPrettyHostnameKey.size());
-        std::unique_ptr<gchar, decltype(&g_free)> value(g_shell_unquote(quoted.c_str(), nullptr), g_free);
+        const VXGText value(g_shell_unquote(quoted.c_str(), nullptr));
         if (value && *value.get())
             return std::string(value.get());
     }

@@ -33,14 +33,9 @@ struct Showing {
     VXWaitRef wait = nullptr;
     bool menuUp = false;
     bool previewUp = false;
-    GtkWidget* preview = nullptr;
+    VXGObject<GtkWidget> preview;
 
-    ~Showing()
-    {
-        if (preview)
-            g_object_unref(preview);
-        VXWaitRelease(wait);
-    }
+    ~Showing() { VXWaitRelease(wait); }
     void endedOne()
     {
         if (!menuUp && !previewUp)
@@ -50,17 +45,16 @@ struct Showing {
 
 GtkWidget* previewContent(const Showing& showing)
 {
-    if (GdkPixbuf* picture =
-            gdk_pixbuf_new_from_file_at_scale(showing.path.c_str(), kPreviewWidth, kPreviewHeight, TRUE, nullptr)) {
-        GtkWidget* image = gtk_image_new_from_pixbuf(picture);
-        g_object_unref(picture);
-        return image;
-    }
+    if (const DocObject<GdkPixbuf> picture(
+            gdk_pixbuf_new_from_file_at_scale(showing.path.c_str(), kPreviewWidth, kPreviewHeight, TRUE, nullptr));
+        picture)
+        return gtk_image_new_from_pixbuf(picture.get());
     gchar* text = nullptr;
     gsize length = 0;
-    if (g_content_type_is_a(showing.type.c_str(), "text/plain") &&
-        g_file_get_contents(showing.path.c_str(), &text, &length, nullptr) && length <= kLongestText &&
-        g_utf8_validate(text, static_cast<gssize>(length), nullptr)) {
+    const bool read = g_content_type_is_a(showing.type.c_str(), "text/plain") &&
+                      g_file_get_contents(showing.path.c_str(), &text, &length, nullptr);
+    const VXGText contents(text);
+    if (read && length <= kLongestText && g_utf8_validate(text, static_cast<gssize>(length), nullptr)) {
         GtkWidget* view = gtk_text_view_new();
         gtk_text_view_set_editable(GTK_TEXT_VIEW(view), FALSE);
         gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(view), GTK_WRAP_WORD_CHAR);
@@ -69,16 +63,13 @@ GtkWidget* previewContent(const Showing& showing)
         gtk_text_view_set_top_margin(GTK_TEXT_VIEW(view), kTextMargin);
         gtk_text_view_set_bottom_margin(GTK_TEXT_VIEW(view), kTextMargin);
         gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)), text, static_cast<gint>(length));
-        g_free(text);
         GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
         gtk_container_add(GTK_CONTAINER(scrolled), view);
         return scrolled;
     }
-    g_free(text);
-    GIcon* icon = g_content_type_get_icon(showing.type.c_str());
-    GtkWidget* image = gtk_image_new_from_gicon(icon, GTK_ICON_SIZE_DIALOG);
+    const DocObject<GIcon> icon(g_content_type_get_icon(showing.type.c_str()));
+    GtkWidget* image = gtk_image_new_from_gicon(icon.get(), GTK_ICON_SIZE_DIALOG);
     gtk_image_set_pixel_size(GTK_IMAGE(image), kPreviewIcon);
-    g_object_unref(icon);
     return image;
 }
 
@@ -87,9 +78,8 @@ bool presentPreview(Showing& showing)
     GtkWidget* view = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
     gtk_widget_set_size_request(view, kPreviewWidth, kPreviewHeight);
     GtkWidget* header = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
-    gchar* name = g_path_get_basename(showing.path.c_str());
-    gtk_box_set_center_widget(GTK_BOX(header), gtk_label_new(name));
-    g_free(name);
+    const VXGText name(g_path_get_basename(showing.path.c_str()));
+    gtk_box_set_center_widget(GTK_BOX(header), gtk_label_new(name.get()));
     GtkWidget* done = gtk_button_new_with_label("Done");
     gtk_widget_set_name(done, "done");
     g_signal_connect(done, "clicked", G_CALLBACK(+[](GtkButton*, Showing* shown) {
@@ -101,8 +91,8 @@ bool presentPreview(Showing& showing)
     gtk_box_pack_start(GTK_BOX(view), header, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(view), previewContent(showing), TRUE, TRUE, 0);
     gtk_widget_show_all(view);
-    showing.preview = GTK_WIDGET(g_object_ref_sink(view));
-    if (VXInterfacePresentModalViewController(showing.preview, true) != kVXErrorNone)
+    showing.preview.reset(GTK_WIDGET(g_object_ref_sink(view)));
+    if (VXInterfacePresentModalViewController(showing.preview.get(), true) != kVXErrorNone)
         return false;
     showing.previewUp = true;
     return true;
@@ -120,8 +110,8 @@ GdkRectangle popoverRect(const std::string& given)
             VXObjectGet(target, kVXValueKindCString, "rect", nullptr, &rect);
             VXObjectRelease(target);
         }
+        const VXMalloced<char> owned(rect);
         text = rect ? rect : "";
-        free(rect);
     }
     double left = 0;
     double top = 0;
@@ -208,7 +198,7 @@ void waitAndClose(Showing& showing)
 {
     VXWaitRun(showing.wait);
     if (showing.preview)
-        VXInterfaceDismissModalViewController(showing.preview, true);
+        VXInterfaceDismissModalViewController(showing.preview.get(), true);
 }
 
 VXString tolvDocShowPreview(VXString pFilePath)

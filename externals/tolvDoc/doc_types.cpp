@@ -26,13 +26,13 @@ std::string themedName(const std::string& contentType, std::vector<int>& sizes)
         return {};
     const gchar* const* names = g_themed_icon_get_names(G_THEMED_ICON(icon.get()));
     for (size_t i = 0; names && names[i]; ++i) {
-        gint* found = gtk_icon_theme_get_icon_sizes(iconTheme(), names[i]);
+        const VXGMemory<gint> owned(gtk_icon_theme_get_icon_sizes(iconTheme(), names[i]));
+        const gint* found = owned.get();
         sizes.clear();
         for (size_t j = 0; found && found[j]; ++j) {
             if (found[j] != kScalable)
                 sizes.push_back(found[j]);
         }
-        g_free(found);
         if (!sizes.empty()) {
             std::sort(sizes.begin(), sizes.end());
             return names[i];
@@ -51,10 +51,8 @@ std::string DocContentType(const std::string& path)
     if (info && g_file_info_get_content_type(info.get()))
         return g_file_info_get_content_type(info.get());
     // A file that is not there is known by its name alone.
-    gchar* guessed = g_content_type_guess(path.c_str(), nullptr, 0, nullptr);
-    std::string type = guessed ? guessed : "";
-    g_free(guessed);
-    return type;
+    const VXGText guessed(g_content_type_guess(path.c_str(), nullptr, 0, nullptr));
+    return guessed ? guessed.get() : "";
 }
 
 std::vector<DocObject<GAppInfo>> DocApplications(const std::string& contentType)
@@ -69,10 +67,9 @@ std::vector<DocObject<GAppInfo>> DocApplications(const std::string& contentType)
 
 bool DocLaunch(GAppInfo* application, const std::string& path)
 {
-    GList files{g_file_new_for_path(path.c_str()), nullptr, nullptr};
-    const gboolean launched = g_app_info_launch(application, &files, nullptr, nullptr);
-    g_object_unref(files.data);
-    return launched;
+    const DocObject<GFile> file(g_file_new_for_path(path.c_str()));
+    GList files{file.get(), nullptr, nullptr};
+    return g_app_info_launch(application, &files, nullptr, nullptr);
 }
 
 std::vector<int> DocIconSizes(const std::string& contentType)

@@ -1,6 +1,7 @@
 // Metadata records: read from the service's JSON, searched by path and asked about by scripts.
 #include "externals/tolvDropbox/dropbox_metadata.h"
 
+#include "externals/support/vx_gobject.h"
 #include "externals/support/web/vx_json.h"
 
 #include <glib.h>
@@ -40,11 +41,10 @@ std::string comparable(const std::string& path)
 {
     if (path == "/")
         return {};
-    std::unique_ptr<gchar, decltype(&g_free)> composed(
-        g_utf8_normalize(path.data(), gssize(path.size()), G_NORMALIZE_NFC), g_free);
+    const VXGText composed(g_utf8_normalize(path.data(), gssize(path.size()), G_NORMALIZE_NFC));
     if (!composed)
         return path;
-    std::unique_ptr<gchar, decltype(&g_free)> lower(g_utf8_strdown(composed.get(), -1), g_free);
+    const VXGText lower(g_utf8_strdown(composed.get(), -1));
     return lower ? lower.get() : path;
 }
 

@@ -1,5 +1,6 @@
 // The mirror folder: what scripts do to it at once, and how the poll thread keeps it in step with the service.
 #include "externals/tolvDropboxSync/sync_file_system.h"
+#include "externals/support/vx_gobject.h"
 #include "externals/support/web/vx_json.h"
 #include "externals/tolvDropboxSync/sync_paths.h"
 
@@ -59,18 +60,18 @@ bool writeWhole(const std::string& local, const std::string& data)
 {
     const size_t slash = local.find_last_of('/');
     std::string temporary = local.substr(0, slash + 1) + kWritingPrefix + "XXXXXX";
-    const int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0)
+    VXDescriptor descriptor(mkstemp(temporary.data()));
+    if (!descriptor)
         return false;
     size_t written = 0;
     while (written < data.size()) {
-        const ssize_t count = ::write(descriptor, data.data() + written, data.size() - written);
+        const ssize_t count = ::write(descriptor.get(), data.data() + written, data.size() - written);
         if (count <= 0)
             break;
         written += size_t(count);
     }
-    const bool whole = written == data.size() && fsync(descriptor) == 0;
-    close(descriptor);
+    const bool whole = written == data.size() && fsync(descriptor.get()) == 0;
+    descriptor.reset();
     if (!whole || rename(temporary.c_str(), local.c_str()) != 0) {
         unlink(temporary.c_str());
         return false;
@@ -245,9 +246,8 @@ std::optional<std::string> SyncFileSystem::read(const std::string& path) const
     gsize length = 0;
     if (!local || !isFile(*local) || !g_file_get_contents(local->c_str(), &contents, &length, nullptr))
         return std::nullopt;
-    std::string data(contents, length);
-    g_free(contents);
-    return data;
+    const VXGText owned(contents);
+    return std::string(contents, length);
 }
 
 std::optional<std::string> SyncFileSystem::status(const std::string& path) const

@@ -1,5 +1,6 @@
 // Service paths below the mirror's root.
 #include "externals/tolvDropboxSync/sync_paths.h"
+#include "externals/support/vx_gobject.h"
 
 #include <glib.h>
 
@@ -28,7 +29,7 @@ std::optional<std::string> SyncServicePath(const std::string& text)
 
 std::string SyncPathKey(const std::string& servicePath)
 {
-    std::unique_ptr<gchar, decltype(&g_free)> lower(g_utf8_strdown(servicePath.c_str(), -1), g_free);
+    const VXGText lower(g_utf8_strdown(servicePath.c_str(), -1));
     return lower ? lower.get() : servicePath;
 }
 

@@ -1,5 +1,6 @@
 // The state of the sync between runs: the cursor of the service's change list, the revision of every item that the
 // mirror holds and the changes still to go up, one a line as form fields.
+#include "externals/support/vx_gobject.h"
 #include "externals/support/web/vx_oauth1.h"
 #include "externals/tolvDropboxSync/sync_file_system.h"
 #include "externals/tolvDropboxSync/sync_paths.h"
@@ -48,8 +49,7 @@ void SyncFileSystem::loadState()
     gchar* contents = nullptr;
     if (!g_file_get_contents(m_stateFile.c_str(), &contents, nullptr, nullptr))
         return;
-    std::istringstream lines(contents);
-    g_free(contents);
+    std::istringstream lines(VXGText(contents).get());
     std::string line;
     std::getline(lines, line);
     const std::string cursor = field(VXOAuth1Decode(line), "cursor");

@@ -24,29 +24,6 @@ std::string relativeOf(const std::string& path)
 
 } // namespace
 
-FtpDescriptor& FtpDescriptor::operator=(FtpDescriptor&& other) noexcept
-{
-    if (this != &other) {
-        if (m_descriptor >= 0)
-            close(m_descriptor);
-        m_descriptor = other.release();
-    }
-    return *this;
-}
-
-FtpDescriptor::~FtpDescriptor()
-{
-    if (m_descriptor >= 0)
-        close(m_descriptor);
-}
-
-int FtpDescriptor::release()
-{
-    const int descriptor = m_descriptor;
-    m_descriptor = -1;
-    return descriptor;
-}
-
 std::string FtpVirtualPath(std::string_view workingFolder, std::string_view path)
 {
     std::string joined =
@@ -74,18 +51,18 @@ std::string FtpVirtualPath(std::string_view workingFolder, std::string_view path
 
 bool FtpFiles::open(const std::string& root)
 {
-    m_root = FtpDescriptor(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    m_root = VXDescriptor(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     return static_cast<bool>(m_root);
 }
 
-FtpDescriptor FtpFiles::resolve(const std::string& path, int flags, mode_t mode) const
+VXDescriptor FtpFiles::resolve(const std::string& path, int flags, mode_t mode) const
 {
     open_how how{};
     how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
     how.mode = (flags & O_CREAT) ? mode : 0;
     how.resolve = kBeneath;
     const std::string relative = relativeOf(path);
-    return FtpDescriptor(static_cast<int>(syscall(SYS_openat2, m_root.get(), relative.c_str(), &how, sizeof how)));
+    return VXDescriptor(static_cast<int>(syscall(SYS_openat2, m_root.get(), relative.c_str(), &how, sizeof how)));
 }
 
 std::optional<FtpFiles::Leaf> FtpFiles::leafOf(const std::string& path) const
@@ -101,19 +78,19 @@ std::optional<FtpFiles::Leaf> FtpFiles::leafOf(const std::string& path) const
     return leaf;
 }
 
-FtpDescriptor FtpFiles::openFile(const std::string& path, int flags, mode_t mode) const
+VXDescriptor FtpFiles::openFile(const std::string& path, int flags, mode_t mode) const
 {
     return resolve(path, flags, mode);
 }
 
-FtpDescriptor FtpFiles::openFolder(const std::string& path) const
+VXDescriptor FtpFiles::openFolder(const std::string& path) const
 {
     return resolve(path, O_RDONLY | O_DIRECTORY, 0);
 }
 
 bool FtpFiles::status(const std::string& path, struct stat& info) const
 {
-    const FtpDescriptor found = resolve(path, O_PATH, 0);
+    const VXDescriptor found = resolve(path, O_PATH, 0);
     return found && fstat(found.get(), &info) == 0;
 }
 
@@ -147,7 +124,7 @@ bool FtpFiles::changeMode(const std::string& path, mode_t mode) const
 {
     // A descriptor of O_PATH takes no fchmod, so the change goes through its name in /proc, which is the file
     // resolved beneath the root and not whatever a link of that name points to.
-    const FtpDescriptor found = resolve(path, O_PATH, 0);
+    const VXDescriptor found = resolve(path, O_PATH, 0);
     if (!found)
         return false;
     const std::string alias = "/proc/self/fd/" + std::to_string(found.get());

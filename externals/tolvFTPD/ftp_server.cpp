@@ -19,11 +19,11 @@ constexpr int kTick = 250; // milliseconds between looks at the stop flag
 constexpr int kRetryTicks = 4;
 
 // IPv6 with IPv4 beside it where the system has it, else IPv4 alone.
-FtpDescriptor listenOn(uint16_t port, int& error)
+VXDescriptor listenOn(uint16_t port, int& error)
 {
     const int on = 1;
     const int off = 0;
-    FtpDescriptor socket6(socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    VXDescriptor socket6(socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (socket6) {
         setsockopt(socket6.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         setsockopt(socket6.get(), IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
@@ -38,7 +38,7 @@ FtpDescriptor listenOn(uint16_t port, int& error)
         if (error == EADDRINUSE)
             return {};
     }
-    FtpDescriptor socket4(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    VXDescriptor socket4(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     setsockopt(socket4.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -93,7 +93,7 @@ void FtpServer::serve(uint16_t port, int error)
     while (!m_stopping) {
         if (m_listener) {
             acceptClients();
-            m_listener = FtpDescriptor();
+            m_listener = VXDescriptor();
             continue;
         }
         m_settings.log("LOG(" + std::to_string(LOG_ERR) + ") [can't listen on port " + std::to_string(port) + ": " +

@@ -37,7 +37,7 @@ private:
 
     FtpSettings m_settings;
     // Made by the start; the server thread's own from then on.
-    FtpDescriptor m_listener;
+    VXDescriptor m_listener;
     std::atomic<bool> m_stopping{false};
     std::thread m_acceptor;
     std::mutex m_mutex;

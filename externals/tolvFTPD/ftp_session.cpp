@@ -396,10 +396,10 @@ bool FtpSession::listenPassive()
     m_activeTarget.reset();
     sockaddr_storage address = m_local;
     setPort(address, 0);
-    m_passive = FtpDescriptor(socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    m_passive = VXDescriptor(socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!m_passive || bind(m_passive.get(), reinterpret_cast<sockaddr*>(&address), lengthOf(address)) != 0 ||
         listen(m_passive.get(), 1) != 0) {
-        m_passive = FtpDescriptor();
+        m_passive = VXDescriptor();
         reply(425, "Can't open a passive connection");
         return false;
     }
@@ -455,7 +455,7 @@ void FtpSession::port(const std::string& argument)
     v4.sin_port = htons(static_cast<uint16_t>(parts[4] << 8 | parts[5]));
     if (!samePeer(target) || portOf(target) < kLowestActivePort)
         return reply(500, "I won't open a connection to that address (only to you)");
-    m_passive = FtpDescriptor();
+    m_passive = VXDescriptor();
     m_activeTarget = target;
     reply(200, "PORT command successful");
 }
@@ -489,7 +489,7 @@ void FtpSession::eprt(const std::string& argument)
     setPort(target, static_cast<uint16_t>(port));
     if (!samePeer(target) || port < kLowestActivePort)
         return reply(500, "I won't open a connection to that address (only to you)");
-    m_passive = FtpDescriptor();
+    m_passive = VXDescriptor();
     m_activeTarget = target;
     reply(200, "EPRT command successful");
 }
@@ -501,9 +501,9 @@ bool FtpSession::samePeer(const sockaddr_storage& address) const
 
 // The connection is made without blocking, so that a peer that never answers holds the session no longer than one
 // that never connects to a passive port.
-FtpDescriptor FtpSession::connectActive()
+VXDescriptor FtpSession::connectActive()
 {
-    FtpDescriptor data(socket(m_activeTarget->ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    VXDescriptor data(socket(m_activeTarget->ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!data)
         return {};
     const auto* target = reinterpret_cast<const sockaddr*>(&*m_activeTarget);
@@ -518,17 +518,17 @@ FtpDescriptor FtpSession::connectActive()
     return data;
 }
 
-FtpDescriptor FtpSession::openData()
+VXDescriptor FtpSession::openData()
 {
     if (m_activeTarget)
         return connectActive();
     if (!m_passive)
         return {};
-    FtpDescriptor listener = std::move(m_passive);
+    VXDescriptor listener = std::move(m_passive);
     while (waitFor(listener.get(), POLLIN, kDataLimit)) {
         sockaddr_storage peer{};
         socklen_t length = sizeof peer;
-        FtpDescriptor data(accept4(listener.get(), reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC));
+        VXDescriptor data(accept4(listener.get(), reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC));
         if (data && samePeer(peer))
             return data;
         // Another host that raced the client to the port is turned away, and the wait goes on.
@@ -539,7 +539,7 @@ FtpDescriptor FtpSession::openData()
 void FtpSession::sendData(const std::string& data)
 {
     reply(150, "Accepted data connection");
-    FtpDescriptor connection = openData();
+    VXDescriptor connection = openData();
     if (!connection)
         return reply(425, "No data connection");
     if (!sendAll(connection.get(), data.data(), data.size()))
@@ -569,14 +569,13 @@ void FtpSession::sendListing(const std::string& argument, ListingForm form)
         listing = names ? name + "\r\n" : machine ? factsOf(name, info) + "\r\n" : listLine(name, info);
         return sendData(listing);
     }
-    FtpDescriptor folder = m_files.openFolder(path);
-    const int descriptor = folder ? dup(folder.get()) : -1;
-    std::unique_ptr<DIR, int (*)(DIR*)> entries(descriptor >= 0 ? fdopendir(descriptor) : nullptr, closedir);
-    if (!entries) {
-        if (descriptor >= 0)
-            close(descriptor);
+    VXDescriptor folder = m_files.openFolder(path);
+    VXDescriptor copy(folder ? dup(folder.get()) : -1);
+    const VXOwned<DIR, closedir> entries(copy ? fdopendir(copy.get()) : nullptr);
+    if (!entries)
         return reply(550, "Can't list " + target);
-    }
+    // The folder's stream closes the copy now.
+    copy.release();
     while (const dirent* entry = readdir(entries.get())) {
         const std::string name = entry->d_name;
         if (name == ".." || (name == "." && !machine) || (!all && name.starts_with(".")))
@@ -616,12 +615,12 @@ void FtpSession::mlst(const std::string& argument)
 void FtpSession::retr(const std::string& argument)
 {
     const uint64_t offset = std::exchange(m_restart, 0);
-    FtpDescriptor file = m_files.openFile(pathOf(argument), O_RDONLY);
+    VXDescriptor file = m_files.openFile(pathOf(argument), O_RDONLY);
     struct stat info {};
     if (!file || fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return reply(550, "Can't open " + argument + ": " + strerror(errno ? errno : EISDIR));
     reply(150, "Accepted data connection");
-    FtpDescriptor connection = openData();
+    VXDescriptor connection = openData();
     if (!connection)
         return reply(425, "No data connection");
     off_t position = static_cast<off_t>(offset);
@@ -648,11 +647,11 @@ void FtpSession::receive(const std::string& argument, Storing storing)
         flags |= O_APPEND;
     else if (offset == 0)
         flags |= O_TRUNC;
-    FtpDescriptor file = m_files.openFile(pathOf(argument), flags, 0644);
+    VXDescriptor file = m_files.openFile(pathOf(argument), flags, 0644);
     if (!file)
         return reply(553, "Can't open that file: " + std::string(strerror(errno)));
     reply(150, "Accepted data connection");
-    FtpDescriptor connection = openData();
+    VXDescriptor connection = openData();
     if (!connection)
         return reply(425, "No data connection");
     off_t position = static_cast<off_t>(offset);

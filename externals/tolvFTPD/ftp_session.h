@@ -46,8 +46,8 @@ private:
     std::string pathOf(const std::string& argument) const;
 
     // Data connections: passive ones are accepted only from the control connection's peer, active ones made only to it.
-    FtpDescriptor openData();
-    FtpDescriptor connectActive();
+    VXDescriptor openData();
+    VXDescriptor connectActive();
     bool samePeer(const sockaddr_storage& address) const;
     void sendData(const std::string& data);
     // The long lines of LIST, the bare names of NLST, or the machine-readable facts of MLSD.
@@ -94,7 +94,7 @@ private:
     void receive(const std::string& argument, Storing storing);
     bool listenPassive();
 
-    FtpDescriptor m_control;
+    VXDescriptor m_control;
     const FtpSettings& m_settings;
     const std::atomic<bool>& m_stopping;
     sockaddr_storage m_peer{};
@@ -107,7 +107,7 @@ private:
     int m_failedLogins = 0;
     bool m_quit = false;
     bool m_binary = true;
-    FtpDescriptor m_passive;
+    VXDescriptor m_passive;
     std::optional<sockaddr_storage> m_activeTarget;
     std::optional<std::string> m_renameFrom;
     uint64_t m_restart = 0;

@@ -1,5 +1,6 @@
 // The peer handlers of peer_handlers.h, over the one session of the process.
 #include "externals/tolvGK/peer_handlers.h"
+#include "externals/support/vx_owned.h"
 
 #include <cstdlib>
 #include <memory>
@@ -51,9 +52,7 @@ std::string applicationName()
     char* name = nullptr;
     if (VXContextEvaluate("the mainStack of this stack", kVXValueKindCString, &name) != kVXErrorNone || !name)
         return {};
-    std::string application = name;
-    free(name);
-    return application;
+    return VXMalloced<char>(name).get();
 }
 
 } // namespace

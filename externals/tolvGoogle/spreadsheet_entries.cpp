@@ -1,5 +1,6 @@
 // The JSON of the spreadsheet service's feeds and entries.
 #include "externals/tolvGoogle/spreadsheet_entries.h"
+#include "externals/support/vx_gobject.h"
 #include "externals/support/web/vx_json.h"
 
 #include <json-glib/json-glib.h>
@@ -136,7 +137,7 @@ std::optional<CellEntry> ParseCellEntry(const std::string& json)
 
 std::string WorksheetEntryJSON(const std::string& title, int32_t columns, int32_t rows)
 {
-    std::unique_ptr<JsonBuilder, decltype(&g_object_unref)> builder(json_builder_new(), g_object_unref);
+    const VXGObject<JsonBuilder> builder(json_builder_new());
     json_builder_begin_object(builder.get());
     json_builder_set_member_name(builder.get(), "entry");
     json_builder_begin_object(builder.get());
@@ -152,7 +153,7 @@ std::string WorksheetEntryJSON(const std::string& title, int32_t columns, int32_
 
 std::string CellEntryJSON(const CellEntry& cell)
 {
-    std::unique_ptr<JsonBuilder, decltype(&g_object_unref)> builder(json_builder_new(), g_object_unref);
+    const VXGObject<JsonBuilder> builder(json_builder_new());
     json_builder_begin_object(builder.get());
     json_builder_set_member_name(builder.get(), "entry");
     json_builder_begin_object(builder.get());

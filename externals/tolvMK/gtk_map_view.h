@@ -1,6 +1,7 @@
 // The map view on the toolkit: a drawing area in the stack's window, what it draws and how it answers the pointer.
 #pragma once
 
+#include "externals/support/vx_gobject.h"
 #include "externals/tolvMK/map_controller.h"
 #include "externals/tolvMK/map_view.h"
 #include "externals/tolvMK/tile_source.h"
@@ -23,7 +24,7 @@ public:
 
     void setShown(bool shown) override;
     void setFrame(const MapFrame& frame) override;
-    bool onScreen() const override { return gtk_widget_get_mapped(m_area); }
+    bool onScreen() const override { return gtk_widget_get_mapped(m_area.get()); }
     void changed() override;
     void animationsStarted() override;
     void scheduleDrop() override;
@@ -60,8 +61,8 @@ private:
     static gboolean onTick(GtkWidget*, GdkFrameClock* clock, gpointer self);
 
     MapViewController& m_controller;
-    GtkWidget* m_layer;
-    GtkWidget* m_area;
+    VXGObject<GtkWidget> m_layer;
+    VXGObject<GtkWidget> m_area;
     // The source of the kind of map on show.
     std::unique_ptr<TileSource> m_tiles;
     bool m_loading = false;

@@ -35,13 +35,13 @@ int tileZoomFor(double scale)
     return std::clamp(int(std::lround(kMapDeepestZoom - std::log2(scale))), 0, kMapDeepestTileZoom);
 }
 
-PangoLayout* textLayout(cairo_t* cairo, const std::string& text, const char* font)
+VXGObject<PangoLayout> textLayout(cairo_t* cairo, const std::string& text, const char* font)
 {
-    PangoLayout* layout = pango_cairo_create_layout(cairo);
-    PangoFontDescription* description = pango_font_description_from_string(font);
-    pango_layout_set_font_description(layout, description);
-    pango_font_description_free(description);
-    pango_layout_set_text(layout, text.c_str(), int(text.size()));
+    VXGObject<PangoLayout> layout(pango_cairo_create_layout(cairo));
+    const VXOwned<PangoFontDescription, pango_font_description_free> description(
+        pango_font_description_from_string(font));
+    pango_layout_set_font_description(layout.get(), description.get());
+    pango_layout_set_text(layout.get(), text.c_str(), int(text.size()));
     return layout;
 }
 
@@ -238,11 +238,12 @@ void GtkMapView::drawAnnotations(cairo_t* cairo)
 void GtkMapView::drawCallout(cairo_t* cairo, const Annotation& annotation, const AnnotationView& view)
 {
     const MapFrame rest = viewFrame(annotation, view);
-    PangoLayout* title = textLayout(cairo, annotation.title.value_or(""), "Sans Bold 11");
-    PangoLayout* subtitle = textLayout(cairo, annotation.subtitle.value_or(""), "Sans 9");
+    const VXGObject<PangoLayout> title = textLayout(cairo, annotation.title.value_or(""), "Sans Bold 11");
+    const VXGObject<PangoLayout> subtitle = textLayout(cairo, annotation.subtitle.value_or(""), "Sans 9");
     const double left = view.calloutImage ? kAccessorySide + kCalloutPadding : 0;
     const double right = view.detailButton ? 2 * kButtonRadius + kCalloutPadding : 0;
-    const double width = 2 * kCalloutPadding + left + right + std::max(layoutWidth(title), layoutWidth(subtitle));
+    const double width =
+        2 * kCalloutPadding + left + right + std::max(layoutWidth(title.get()), layoutWidth(subtitle.get()));
     const double x = rest.x + view.motion.dx + rest.width / 2 - width / 2;
     const double y = rest.y + view.motion.dy - kCalloutGap - kCalloutHeight;
     m_callout = {annotation.annotationID, {x, y, width, kCalloutHeight}};
@@ -257,11 +258,9 @@ void GtkMapView::drawCallout(cairo_t* cairo, const Annotation& annotation, const
                   kAccessorySide, kAccessorySide);
     cairo_set_source_rgb(cairo, 0, 0, 0);
     cairo_move_to(cairo, x + kCalloutPadding + left, y + kCalloutPadding / 2);
-    pango_cairo_show_layout(cairo, title);
+    pango_cairo_show_layout(cairo, title.get());
     cairo_move_to(cairo, x + kCalloutPadding + left, y + kCalloutHeight / 2);
-    pango_cairo_show_layout(cairo, subtitle);
-    g_object_unref(title);
-    g_object_unref(subtitle);
+    pango_cairo_show_layout(cairo, subtitle.get());
     if (!view.detailButton)
         return;
     const double buttonX = x + width - kCalloutPadding - kButtonRadius;

@@ -1,4 +1,5 @@
 // The annotation handlers: adding pins and images, reading and changing them by id, and taking them away.
+#include "externals/support/vx_gobject.h"
 #include "externals/tolvMK/map_external.h"
 
 #include <glib.h>
@@ -103,13 +104,11 @@ Annotation* found(int32_t annotationID)
 std::string converted(const std::string& text, const char* to, const char* from)
 {
     gsize length = 0;
-    gchar* bytes =
-        g_convert_with_fallback(text.data(), gssize(text.size()), to, from, kUnmapped, nullptr, &length, nullptr);
+    const VXGText bytes(
+        g_convert_with_fallback(text.data(), gssize(text.size()), to, from, kUnmapped, nullptr, &length, nullptr));
     if (!bytes)
         return text;
-    std::string result(bytes, length);
-    g_free(bytes);
-    return result;
+    return std::string(bytes.get(), length);
 }
 
 // The text of a value given as data ends at its first NUL byte.

@@ -24,9 +24,8 @@ std::string tagText(const GstTagList* tags, const char* tag)
     gchar* value = nullptr;
     if (!tags || !gst_tag_list_get_string(tags, tag, &value))
         return {};
-    std::string text = value ? value : "";
-    g_free(value);
-    return text;
+    const VXGText owned(value);
+    return value ? value : "";
 }
 
 int32_t tagNumber(const GstTagList* tags, const char* tag)
@@ -90,12 +89,11 @@ void readTags(const GstTagList* tags, MediaItem& item)
 // A file of the music folder is music, and one of the videos folder with a picture a movie.
 std::optional<MediaItem> discover(GstDiscoverer* discoverer, const std::filesystem::path& file, bool videos)
 {
-    gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
+    const VXGText uri(g_filename_to_uri(file.c_str(), nullptr, nullptr));
     if (!uri)
         return std::nullopt;
     MediaItem item;
-    item.uri = uri;
-    g_free(uri);
+    item.uri = uri.get();
     VXGObject<GstDiscovererInfo> info(gst_discoverer_discover_uri(discoverer, item.uri.c_str(), nullptr));
     if (!info || gst_discoverer_info_get_result(info.get()) != GST_DISCOVERER_OK)
         return std::nullopt;

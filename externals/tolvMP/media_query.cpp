@@ -1,5 +1,6 @@
 // Matching the media library's items against a query's predicates and grouping them into collections.
 #include "externals/tolvMP/media_query.h"
+#include "externals/support/vx_gobject.h"
 
 #include <glib.h>
 
@@ -130,12 +131,9 @@ std::string mediaTypeWords(uint32_t bits)
 
 int compareTitles(const std::string& one, const std::string& other)
 {
-    gchar* first = g_utf8_casefold(one.c_str(), -1);
-    gchar* second = g_utf8_casefold(other.c_str(), -1);
-    const int order = g_utf8_collate(first, second);
-    g_free(first);
-    g_free(second);
-    return order;
+    const VXGText first(g_utf8_casefold(one.c_str(), -1));
+    const VXGText second(g_utf8_casefold(other.c_str(), -1));
+    return g_utf8_collate(first.get(), second.get());
 }
 
 } // namespace

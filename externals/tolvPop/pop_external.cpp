@@ -3,6 +3,7 @@
 // with them. Each call returns once the user has chosen or dismissed what it showed. The desktop shows sheets as a
 // large screen does: in a popover at the rectangle, with no cancel button, dismissed by a click outside or Escape.
 #include "externals/support/vx_glue.h"
+#include "externals/support/vx_gobject.h"
 #include "externals/tolvPop/pop_shared.h"
 
 #include <string>
@@ -36,9 +37,8 @@ GtkWidget* sheetMenu(std::string& result, const std::string& title, const std::s
     if (!destructive.empty()) {
         GtkWidget* item = PopItem(destructive, result);
         GtkWidget* label = gtk_bin_get_child(GTK_BIN(item));
-        gchar* markup = g_markup_printf_escaped("<span foreground=\"#C01C28\">%s</span>", destructive.c_str());
-        gtk_label_set_markup(GTK_LABEL(label), markup);
-        g_free(markup);
+        const VXGText markup(g_markup_printf_escaped("<span foreground=\"#C01C28\">%s</span>", destructive.c_str()));
+        gtk_label_set_markup(GTK_LABEL(label), markup.get());
         gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
     }
     if (!other.empty()) {

@@ -1,6 +1,7 @@
 // What the popup external's pop-ups share.
 #include "externals/tolvPop/pop_shared.h"
 
+#include "externals/support/vx_gobject.h"
 #include "externals/support/vx_opening_click.h"
 
 #include <cstdio>
@@ -41,9 +42,8 @@ std::string targetRect()
         VXObjectGet(target, kVXValueKindCString, "rect", nullptr, &rect);
         VXObjectRelease(target);
     }
-    std::string text = rect ? rect : "";
-    free(rect);
-    return text;
+    const VXMalloced<char> owned(rect);
+    return rect ? rect : "";
 }
 
 } // namespace
@@ -118,11 +118,10 @@ GtkWidget* PopItem(const std::string& text, std::string& answer, const char* cho
 
 bool PopShowMenu(GtkWidget* container, GtkWidget* menu, const GdkRectangle& rect, PopWait& wait)
 {
-    g_object_ref_sink(menu);
+    const VXGObject<GtkWidget> held(GTK_WIDGET(g_object_ref_sink(menu)));
     GdkWindow* window = gtk_widget_get_window(container);
     if (!window) {
         gtk_widget_destroy(menu);
-        g_object_unref(menu);
         return false;
     }
     gtk_widget_show_all(menu);
@@ -142,7 +141,6 @@ bool PopShowMenu(GtkWidget* container, GtkWidget* menu, const GdkRectangle& rect
     if (shown)
         wait.run();
     gtk_widget_destroy(menu);
-    g_object_unref(menu);
     // An idle call for a menu that went may still be waiting; it must not outlive the wait it names.
     while (g_idle_remove_by_data(&wait)) {
     }
@@ -151,7 +149,8 @@ bool PopShowMenu(GtkWidget* container, GtkWidget* menu, const GdkRectangle& rect
 
 void PopSetDarkStyle(GtkWidget* menu)
 {
-    GtkCssProvider* css = gtk_css_provider_new();
+    const VXGObject<GtkCssProvider> owned(gtk_css_provider_new());
+    GtkCssProvider* css = owned.get();
     gtk_css_provider_load_from_data(css, "menu { background: #202020; } label { color: white; }", -1, nullptr);
     const auto add = [](GtkWidget* widget, gpointer provider) {
         gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(provider),
@@ -162,5 +161,4 @@ void PopSetDarkStyle(GtkWidget* menu)
     };
     add(menu, css);
     gtk_container_foreach(GTK_CONTAINER(menu), add, css);
-    g_object_unref(css);
 }

@@ -2,6 +2,7 @@
 // returns when the user presses "Done". A file that does not open as a PDF, with the password given if any, shows
 // nothing, and neither does a call without a window, as under -ui.
 #include "externals/support/vx_glue.h"
+#include "externals/support/vx_gobject.h"
 
 #include <gtk/gtk.h>
 #include <poppler.h>
@@ -20,18 +21,13 @@ using vx_values::textOf;
 
 // The viewer of one call: the document, the page shown, and the wait that "Done" breaks.
 struct Viewer {
-    PopplerDocument* document = nullptr;
+    VXGObject<PopplerDocument> document;
     int page = 0;
     GtkWidget* pageLabel = nullptr;
     GtkWidget* canvas = nullptr;
     VXWaitRef wait = nullptr;
 
-    ~Viewer()
-    {
-        if (document)
-            g_object_unref(document);
-    }
-    int pages() const { return poppler_document_get_n_pages(document); }
+    int pages() const { return poppler_document_get_n_pages(document.get()); }
     void showPage(int index)
     {
         page = std::clamp(index, 0, pages() - 1);
@@ -44,7 +40,8 @@ struct Viewer {
 // The page as large as fits, in the middle, on white, over the view's grey.
 gboolean drawPage(GtkWidget* canvas, cairo_t* cairo, Viewer* viewer)
 {
-    PopplerPage* page = poppler_document_get_page(viewer->document, viewer->page);
+    const VXGObject<PopplerPage> owned(poppler_document_get_page(viewer->document.get(), viewer->page));
+    PopplerPage* page = owned.get();
     if (!page)
         return TRUE;
     double width = 0;
@@ -63,7 +60,6 @@ gboolean drawPage(GtkWidget* canvas, cairo_t* cairo, Viewer* viewer)
     cairo_rectangle(cairo, 0, 0, width, height);
     cairo_fill(cairo);
     poppler_page_render(page, cairo);
-    g_object_unref(page);
     return TRUE;
 }
 
@@ -112,15 +108,10 @@ std::string titleOf(PopplerDocument* document, const std::string& path, const st
 {
     if (!given.empty())
         return given;
-    gchar* own = poppler_document_get_title(document);
-    std::string title = own && *own ? own : std::string();
-    g_free(own);
-    if (!title.empty())
-        return title;
-    gchar* name = g_path_get_basename(path.c_str());
-    title = name;
-    g_free(name);
-    return title;
+    const VXGText own(poppler_document_get_title(document));
+    if (own && *own.get())
+        return own.get();
+    return VXGText(g_path_get_basename(path.c_str())).get();
 }
 
 // The wait lets the engine dispatch events, since only then does the toolkit see the user's clicks.
@@ -131,21 +122,21 @@ void tolvReader(VXString pFilePath, VXString pPassword, VXString pTitle)
         return;
     const std::string path = textOf(pFilePath);
     const std::string password = textOf(pPassword);
-    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    const VXGText uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
     Viewer viewer;
-    viewer.document =
-        uri ? poppler_document_new_from_file(uri, password.empty() ? nullptr : password.c_str(), nullptr) : nullptr;
-    g_free(uri);
+    if (uri)
+        viewer.document.reset(
+            poppler_document_new_from_file(uri.get(), password.empty() ? nullptr : password.c_str(), nullptr));
     if (!viewer.document || viewer.pages() < 1)
         return;
     if (VXWaitCreate(kVXWaitDispatch, &viewer.wait) != kVXErrorNone)
         return;
-    GtkWidget* view = GTK_WIDGET(g_object_ref_sink(viewerView(viewer, titleOf(viewer.document, path, textOf(pTitle)))));
-    if (VXInterfacePresentModalViewController(view, true) == kVXErrorNone) {
+    const VXGObject<GtkWidget> view(
+        GTK_WIDGET(g_object_ref_sink(viewerView(viewer, titleOf(viewer.document.get(), path, textOf(pTitle))))));
+    if (VXInterfacePresentModalViewController(view.get(), true) == kVXErrorNone) {
         VXWaitRun(viewer.wait);
-        VXInterfaceDismissModalViewController(view, true);
+        VXInterfaceDismissModalViewController(view.get(), true);
     }
-    g_object_unref(view);
     VXWaitRelease(viewer.wait);
 }
 

@@ -1,5 +1,6 @@
 // The main screen's backlight under /sys/class/backlight: finding it and setting its level, by file or login manager.
 #include "externals/tolvScreen/backlight.h"
+#include "externals/support/vx_gobject.h"
 
 #include <gio/gio.h>
 
@@ -64,21 +65,17 @@ bool writeLevel(const Backlight& backlight, int64_t level)
 bool askLoginManager(const Backlight& backlight, int64_t level)
 {
     GError* error = nullptr;
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &error);
+    const VXGObject<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &error));
     if (!bus) {
         g_clear_error(&error);
         return false;
     }
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.login1", "/org/freedesktop/login1/session/auto", "org.freedesktop.login1.Session",
+    const VXOwned<GVariant, g_variant_unref> reply(g_dbus_connection_call_sync(
+        bus.get(), "org.freedesktop.login1", "/org/freedesktop/login1/session/auto", "org.freedesktop.login1.Session",
         "SetBrightness", g_variant_new("(ssu)", "backlight", backlight.name.c_str(), guint32(level)), nullptr,
-        G_DBUS_CALL_FLAGS_NO_AUTO_START, kLoginManagerTimeoutMilliseconds, nullptr, &error);
-    g_object_unref(bus);
+        G_DBUS_CALL_FLAGS_NO_AUTO_START, kLoginManagerTimeoutMilliseconds, nullptr, &error));
     g_clear_error(&error);
-    if (!reply)
-        return false;
-    g_variant_unref(reply);
-    return true;
+    return reply != nullptr;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Reading a settings bundle with libplist.
 #include "externals/tolvSettings/settings_bundle.h"
+#include "externals/support/vx_owned.h"
 
 #include <algorithm>
 #include <charconv>
@@ -15,9 +16,8 @@ std::string stringOf(plist_t node)
         return {};
     char* text = nullptr;
     plist_get_string_val(node, &text);
-    std::string value = text ? text : "";
-    free(text);
-    return value;
+    const VXMalloced<char> owned(text);
+    return text ? text : "";
 }
 
 bool boolOf(plist_t node)

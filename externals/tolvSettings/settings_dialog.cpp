@@ -1,5 +1,6 @@
 // The rows of the settings screen, one kind of specifier each.
 #include "externals/tolvSettings/settings_dialog.h"
+#include "externals/support/vx_gobject.h"
 
 #include <map>
 #include <memory>
@@ -106,8 +107,8 @@ GtkWidget* choiceRow(Screen& screen, const SettingsSpecifier& specifier)
     for (uint32_t i = 0; i < count; ++i) {
         char* title = nullptr;
         plist_get_string_val(plist_array_get_item(specifier.titles, i), &title);
+        const VXMalloced<char> owned(title);
         gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(choice), title ? title : "");
-        free(title);
         const plist_t value = specifier.values ? plist_array_get_item(specifier.values, i) : nullptr;
         if (value && SettingsDescribe(value) == current)
             gtk_combo_box_set_active(GTK_COMBO_BOX(choice), static_cast<gint>(i));
@@ -148,9 +149,8 @@ GtkWidget* rowFor(Screen& screen, const SettingsSpecifier& specifier)
 {
     if (specifier.type == "PSGroupSpecifier") {
         GtkWidget* label = gtk_label_new(nullptr);
-        gchar* markup = g_markup_printf_escaped("<b>%s</b>", specifier.title.c_str());
-        gtk_label_set_markup(GTK_LABEL(label), markup);
-        g_free(markup);
+        const VXGText markup(g_markup_printf_escaped("<b>%s</b>", specifier.title.c_str()));
+        gtk_label_set_markup(GTK_LABEL(label), markup.get());
         gtk_widget_set_halign(label, GTK_ALIGN_START);
         return label;
     }

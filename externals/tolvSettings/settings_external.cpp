@@ -2,6 +2,7 @@
 // stack, and the settings themselves for scripts to read and write. The values live in a property list in the user's
 // configuration folder, over the defaults that the bundle declares.
 #include "externals/support/vx_glue.h"
+#include "externals/support/vx_gobject.h"
 #include "externals/tolvSettings/settings_dialog.h"
 
 #include <syslog.h>
@@ -76,13 +77,12 @@ void tolvSettings(VXString pTitle)
     VXWaitRef wait = nullptr;
     if (VXWaitCreate(kVXWaitDispatch, &wait) != kVXErrorNone)
         return;
-    GtkWidget* view = GTK_WIDGET(
-        g_object_ref_sink(SettingsDialogCreate(*gBundle, settings, textOf(pTitle), [wait] { VXWaitBreak(wait); })));
-    if (VXInterfacePresentModalViewController(view, true) == kVXErrorNone) {
+    const VXGObject<GtkWidget> view(GTK_WIDGET(
+        g_object_ref_sink(SettingsDialogCreate(*gBundle, settings, textOf(pTitle), [wait] { VXWaitBreak(wait); }))));
+    if (VXInterfacePresentModalViewController(view.get(), true) == kVXErrorNone) {
         VXWaitRun(wait);
-        VXInterfaceDismissModalViewController(view, true);
+        VXInterfaceDismissModalViewController(view.get(), true);
     }
-    g_object_unref(view);
     VXWaitRelease(wait);
 }
 

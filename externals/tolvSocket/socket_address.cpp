@@ -1,6 +1,8 @@
 // Host-and-port texts and addresses of the socket external.
 #include "externals/tolvSocket/socket_address.h"
 
+#include "externals/support/vx_owned.h"
+
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <unistd.h>
@@ -28,15 +30,6 @@ uint16_t portOf(std::string_view text)
     return static_cast<uint16_t>(negative ? 0u - value : value);
 }
 
-// Closes the descriptor, keeping the errno of the failure that came before.
-int closeAfterFailure(int descriptor)
-{
-    const int failure = errno;
-    close(descriptor);
-    errno = failure;
-    return -1;
-}
-
 void allowReuse(int descriptor, int type)
 {
     const int on = 1;
@@ -48,33 +41,33 @@ void allowReuse(int descriptor, int type)
 int bindIPv6(int type, uint16_t port)
 {
     const int off = 0;
-    const int descriptor = socket(AF_INET6, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (descriptor < 0)
+    VXDescriptor descriptor(socket(AF_INET6, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!descriptor)
         return -1;
-    allowReuse(descriptor, type);
-    setsockopt(descriptor, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
+    allowReuse(descriptor.get(), type);
+    setsockopt(descriptor.get(), IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
     sockaddr_in6 address{};
     address.sin6_family = AF_INET6;
     address.sin6_port = htons(port);
     address.sin6_addr = in6addr_any;
-    if (bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-        return closeAfterFailure(descriptor);
-    return descriptor;
+    if (bind(descriptor.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return -1;
+    return descriptor.release();
 }
 
 int bindIPv4(int type, uint16_t port)
 {
-    const int descriptor = socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (descriptor < 0)
+    VXDescriptor descriptor(socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!descriptor)
         return -1;
-    allowReuse(descriptor, type);
+    allowReuse(descriptor.get(), type);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-        return closeAfterFailure(descriptor);
-    return descriptor;
+    if (bind(descriptor.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return -1;
+    return descriptor.release();
 }
 
 } // namespace

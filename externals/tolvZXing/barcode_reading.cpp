@@ -44,13 +44,11 @@ std::optional<BarcodeRead> ReadBarcodeInPicture(GdkPixbuf* picture)
 PixbufPtr LoadPicture(const std::string& path)
 {
     GError* error = nullptr;
-    GdkPixbuf* loaded = gdk_pixbuf_new_from_file(path.c_str(), &error);
+    const PixbufPtr loaded(gdk_pixbuf_new_from_file(path.c_str(), &error));
     if (error)
         g_error_free(error);
     if (!loaded)
         return nullptr;
     // A picture taken by a camera is read the way up that its orientation tag says.
-    PixbufPtr upright(gdk_pixbuf_apply_embedded_orientation(loaded));
-    g_object_unref(loaded);
-    return upright;
+    return PixbufPtr(gdk_pixbuf_apply_embedded_orientation(loaded.get()));
 }

@@ -1,5 +1,6 @@
 // The camera's frames through GStreamer: finding the capture device, building the chain and handing the frames on.
 #include "externals/tolvZXing/camera_feed.h"
+#include "externals/support/vx_owned.h"
 
 #include <gst/app/gstappsink.h>
 
@@ -21,12 +22,11 @@ constexpr int kBitsPerSample = 8;
 // A node that captures video: cameras also have nodes for their metadata, which give no pictures.
 bool capturesVideo(const std::string& path)
 {
-    const int descriptor = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
+    const VXDescriptor descriptor(open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    if (!descriptor)
         return false;
     v4l2_capability capability{};
-    const bool queried = ioctl(descriptor, VIDIOC_QUERYCAP, &capability) == 0;
-    close(descriptor);
+    const bool queried = ioctl(descriptor.get(), VIDIOC_QUERYCAP, &capability) == 0;
     const uint32_t caps =
         (capability.capabilities & V4L2_CAP_DEVICE_CAPS) ? capability.device_caps : capability.capabilities;
     return queried && (caps & V4L2_CAP_VIDEO_CAPTURE);

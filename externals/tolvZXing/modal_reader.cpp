@@ -2,6 +2,7 @@
 #include "externals/tolvZXing/modal_reader.h"
 
 #include "externals/support/vx_async.h"
+#include "externals/support/vx_gobject.h"
 #include "externals/tolvZXing/reader_texts.h"
 
 #include <optional>
@@ -16,26 +17,21 @@ constexpr int kSpacing = 6;
 class ModalBarcodeReader final : public tolvZXingViewDelegate {
 public:
     ModalBarcodeReader() { m_readerView.setDelegate(this); }
-    ~ModalBarcodeReader() override
-    {
-        m_readerView.stopCapture();
-        if (m_view)
-            g_object_unref(m_view);
-    }
+    ~ModalBarcodeReader() override { m_readerView.stopCapture(); }
     ModalBarcodeReader(const ModalBarcodeReader&) = delete;
     ModalBarcodeReader& operator=(const ModalBarcodeReader&) = delete;
 
     std::string run()
     {
         makeView();
-        if (VXInterfacePresentModalViewController(m_view, true) != kVXErrorNone)
+        if (VXInterfacePresentModalViewController(m_view.get(), true) != kVXErrorNone)
             return kUserCancelled;
         if (!m_readerView.initCapture(CameraDevice::Default))
             answer(kNotGranted);
         // The answer may come with the first frame, before the wait begins; the completion keeps it.
         m_answered.wait();
         m_readerView.stopCapture();
-        VXInterfaceDismissModalViewController(m_view, true);
+        VXInterfaceDismissModalViewController(m_view.get(), true);
         return m_readBarcode.value_or(kUserCancelled);
     }
 
@@ -45,14 +41,14 @@ public:
 private:
     void makeView()
     {
-        m_view = GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, kSpacing)));
+        m_view.reset(GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, kSpacing))));
         GtkWidget* preview = m_readerView.widget();
         gtk_widget_set_size_request(preview, kPreviewWidth, kPreviewHeight);
-        gtk_box_pack_start(GTK_BOX(m_view), preview, TRUE, TRUE, 0);
+        gtk_box_pack_start(GTK_BOX(m_view.get()), preview, TRUE, TRUE, 0);
         GtkWidget* cancel = gtk_button_new_with_label("Cancel");
         g_signal_connect_swapped(cancel, "clicked", G_CALLBACK(onCancel), this);
-        gtk_box_pack_start(GTK_BOX(m_view), cancel, FALSE, FALSE, 0);
-        gtk_widget_show_all(m_view);
+        gtk_box_pack_start(GTK_BOX(m_view.get()), cancel, FALSE, FALSE, 0);
+        gtk_widget_show_all(m_view.get());
     }
 
     static void onCancel(ModalBarcodeReader* reader) { reader->answer(kUserCancelled); }
@@ -66,7 +62,7 @@ private:
     }
 
     ReaderView m_readerView;
-    GtkWidget* m_view = nullptr;
+    VXGObject<GtkWidget> m_view;
     std::optional<std::string> m_readBarcode;
     // The toolkit hands the scanner its clicks only while the engine dispatches events.
     VXCompletion m_answered{kVXWaitDispatch};

@@ -13,10 +13,9 @@ ReaderView::~ReaderView()
     stopCapture();
     m_handoff->view = nullptr;
     if (m_widget) {
-        g_signal_handlers_disconnect_by_data(m_widget, this);
-        if (GtkWidget* parent = gtk_widget_get_parent(m_widget))
-            gtk_container_remove(GTK_CONTAINER(parent), m_widget);
-        g_object_unref(m_widget);
+        g_signal_handlers_disconnect_by_data(m_widget.get(), this);
+        if (GtkWidget* parent = gtk_widget_get_parent(m_widget.get()))
+            gtk_container_remove(GTK_CONTAINER(parent), m_widget.get());
     }
 }
 
@@ -50,7 +49,7 @@ void ReaderView::onFrame(PixbufPtr frame)
     if (!read && m_framePending->exchange(true))
         return;
     // Shared, so that a closure dropped at shutdown lets the picture go too.
-    std::shared_ptr<GdkPixbuf> picture(frame.release(), VXGObjectRelease{});
+    std::shared_ptr<GdkPixbuf> picture(frame.release(), VXRelease<g_object_unref>{});
     VXPostBlockOnMainThread([handoff = m_handoff, pending = m_framePending, picture, read = std::move(read)] {
         pending->store(false);
         ReaderView* view = handoff->view;
@@ -68,17 +67,17 @@ void ReaderView::showFrame(std::shared_ptr<GdkPixbuf> frame)
 {
     m_frame = std::move(frame);
     if (m_widget)
-        gtk_widget_queue_draw(m_widget);
+        gtk_widget_queue_draw(m_widget.get());
 }
 
 GtkWidget* ReaderView::widget()
 {
     if (m_widget)
-        return m_widget;
-    m_widget = GTK_WIDGET(g_object_ref_sink(gtk_drawing_area_new()));
-    g_signal_connect(m_widget, "draw", G_CALLBACK(onDraw), this);
-    gtk_widget_show(m_widget);
-    return m_widget;
+        return m_widget.get();
+    m_widget.reset(GTK_WIDGET(g_object_ref_sink(gtk_drawing_area_new())));
+    g_signal_connect(m_widget.get(), "draw", G_CALLBACK(onDraw), this);
+    gtk_widget_show(m_widget.get());
+    return m_widget.get();
 }
 
 void ReaderView::followWidget(CameraDevice device)
@@ -86,7 +85,7 @@ void ReaderView::followWidget(CameraDevice device)
     m_device = device;
     g_signal_connect(widget(), "map", G_CALLBACK(onMapped), this);
     g_signal_connect(widget(), "unmap", G_CALLBACK(onUnmapped), this);
-    if (gtk_widget_get_mapped(m_widget))
+    if (gtk_widget_get_mapped(m_widget.get()))
         initCapture(m_device);
 }
 

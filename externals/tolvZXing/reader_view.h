@@ -3,6 +3,7 @@
 // way, at once.
 #pragma once
 
+#include "externals/support/vx_gobject.h"
 #include "externals/tolvZXing/camera_feed.h"
 
 #include <gtk/gtk.h>
@@ -57,7 +58,7 @@ private:
     tolvZXingViewDelegate* m_delegate = nullptr;
     CameraFeed m_feed;
     CameraDevice m_device = CameraDevice::Default;
-    GtkWidget* m_widget = nullptr;
+    VXGObject<GtkWidget> m_widget;
     std::shared_ptr<GdkPixbuf> m_frame;
     // Cleared as the view goes, so that what was posted before finds no view.
     std::shared_ptr<Handoff> m_handoff = std::make_shared<Handoff>(Handoff{this});

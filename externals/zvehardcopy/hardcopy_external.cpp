@@ -3,6 +3,7 @@
 // stands, through the printing system.
 #include "externals/support/vx_async.h"
 #include "externals/support/vx_glue.h"
+#include "externals/support/vx_gobject.h"
 
 #include <cups/cups.h>
 #include <gtk/gtk.h>
@@ -73,6 +74,15 @@ void onJobSent(GtkPrintJob*, gpointer data, const GError* error)
     static_cast<Printing*>(data)->finish(error ? kFailed : kPrinted);
 }
 
+// A job of the printer with the dialog's settings, printing on both sides of the paper.
+VXGObject<GtkPrintJob> jobFor(const std::string& name, GtkPrinter* printer, GtkPrintUnixDialog* chooser)
+{
+    const VXGObject<GtkPrintSettings> settings(gtk_print_unix_dialog_get_settings(chooser));
+    gtk_print_settings_set_duplex(settings.get(), GTK_PRINT_DUPLEX_HORIZONTAL);
+    return VXGObject<GtkPrintJob>(
+        gtk_print_job_new(name.c_str(), printer, settings.get(), gtk_print_unix_dialog_get_page_setup(chooser)));
+}
+
 void onResponse(GtkDialog* dialog, gint response, Printing* printing)
 {
     GtkPrintUnixDialog* chooser = GTK_PRINT_UNIX_DIALOG(dialog);
@@ -81,19 +91,12 @@ void onResponse(GtkDialog* dialog, gint response, Printing* printing)
         gtk_widget_destroy(GTK_WIDGET(dialog));
         return printing->finish(kCancelled);
     }
-    GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(chooser);
-    gtk_print_settings_set_duplex(settings, GTK_PRINT_DUPLEX_HORIZONTAL);
-    GtkPrintJob* job =
-        gtk_print_job_new(printing->jobName.c_str(), printer, settings, gtk_print_unix_dialog_get_page_setup(chooser));
-    g_object_unref(settings);
+    const VXGObject<GtkPrintJob> job = jobFor(printing->jobName, printer, chooser);
     gtk_widget_destroy(GTK_WIDGET(dialog));
-    if (!gtk_print_job_set_source_file(job, printing->path.c_str(), nullptr)) {
-        g_object_unref(job);
+    if (!gtk_print_job_set_source_file(job.get(), printing->path.c_str(), nullptr))
         return printing->finish(kFailed);
-    }
     // The job holds itself until it is sent.
-    gtk_print_job_send(job, onJobSent, printing, nullptr);
-    g_object_unref(job);
+    gtk_print_job_send(job.get(), onJobSent, printing, nullptr);
 }
 
 // Without a window, as under -ui, there is no dialog to print with.

@@ -22,17 +22,17 @@ void freeInvocation(gpointer data)
 }
 
 // A private connection, so that closing it at shutdown touches no other user of the bus in this process.
-GDBusConnection* connectTo(GBusType bus)
+VXGObject<GDBusConnection> connectTo(GBusType bus)
 {
-    gchar* address = g_dbus_address_get_for_bus_sync(bus, nullptr, nullptr);
+    const VXGText address(g_dbus_address_get_for_bus_sync(bus, nullptr, nullptr));
     if (!address)
         return nullptr;
     const auto flags = GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
-    GDBusConnection* connection = g_dbus_connection_new_for_address_sync(address, flags, nullptr, nullptr, nullptr);
-    g_free(address);
+    VXGObject<GDBusConnection> connection(
+        g_dbus_connection_new_for_address_sync(address.get(), flags, nullptr, nullptr, nullptr));
     if (connection)
-        g_dbus_connection_set_exit_on_close(connection, false);
+        g_dbus_connection_set_exit_on_close(connection.get(), false);
     return connection;
 }
 
@@ -47,13 +47,13 @@ bool VXDBusThread::start()
 {
     if (running())
         return true;
-    m_context = g_main_context_new();
-    m_loop = g_main_loop_new(m_context, false);
+    m_context.reset(g_main_context_new());
+    m_loop.reset(g_main_loop_new(m_context.get(), false));
     std::mutex mutex;
     std::condition_variable connected;
     bool ready = false;
     m_thread = std::thread([&] {
-        g_main_context_push_thread_default(m_context);
+        g_main_context_push_thread_default(m_context.get());
         m_connection = connectTo(m_bus);
         {
             std::lock_guard lock(mutex);
@@ -69,35 +69,32 @@ bool VXDBusThread::start()
 
 void VXDBusThread::run()
 {
-    g_main_loop_run(m_loop);
+    g_main_loop_run(m_loop.get());
     if (m_connection) {
-        g_dbus_connection_close_sync(m_connection, nullptr, nullptr);
-        g_object_unref(m_connection);
-        m_connection = nullptr;
+        g_dbus_connection_close_sync(m_connection.get(), nullptr, nullptr);
+        m_connection.reset();
     }
     // The calls that the closing ended answer now, and let go of what they hold.
-    while (g_main_context_iteration(m_context, false)) {
+    while (g_main_context_iteration(m_context.get(), false)) {
     }
-    g_main_context_pop_thread_default(m_context);
+    g_main_context_pop_thread_default(m_context.get());
 }
 
 void VXDBusThread::stop()
 {
     if (!running())
         return;
-    post([loop = m_loop] { g_main_loop_quit(loop); });
+    post([loop = m_loop.get()] { g_main_loop_quit(loop); });
     m_thread.join();
-    g_main_loop_unref(m_loop);
-    g_main_context_unref(m_context);
-    m_loop = nullptr;
-    m_context = nullptr;
+    m_loop.reset();
+    m_context.reset();
 }
 
 void VXDBusThread::post(std::function<void()> work)
 {
     if (!m_context)
         return;
-    g_main_context_invoke_full(m_context, G_PRIORITY_DEFAULT, runInvocation, new Invocation{std::move(work)},
+    g_main_context_invoke_full(m_context.get(), G_PRIORITY_DEFAULT, runInvocation, new Invocation{std::move(work)},
                                freeInvocation);
 }
 
@@ -132,9 +129,8 @@ VXGVariant VXDBusCall(GDBusConnection* connection, const char* service, const ch
                                     G_DBUS_CALL_FLAGS_NO_AUTO_START, kVXDBusCallTimeoutMilliseconds, nullptr, &failure);
     VXGError error(failure);
     if (error && errorName) {
-        gchar* name = g_dbus_error_get_remote_error(error.get());
-        *errorName = name ? name : "";
-        g_free(name);
+        const VXGText name(g_dbus_error_get_remote_error(error.get()));
+        *errorName = name ? name.get() : "";
     }
     return VXGVariant(reply);
 }

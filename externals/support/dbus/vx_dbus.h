@@ -40,31 +40,25 @@ public:
     void call(const std::function<void()>& work);
 
     // On the bus thread only; null when the bus could not be reached.
-    GDBusConnection* connection() const { return m_connection; }
-    GMainContext* context() const { return m_context; }
+    GDBusConnection* connection() const { return m_connection.get(); }
+    GMainContext* context() const { return m_context.get(); }
 
 private:
     void run();
 
     GBusType m_bus;
     std::thread m_thread;
-    GMainContext* m_context = nullptr;
-    GMainLoop* m_loop = nullptr;
-    GDBusConnection* m_connection = nullptr;
+    VXOwned<GMainContext, g_main_context_unref> m_context;
+    VXOwned<GMainLoop, g_main_loop_unref> m_loop;
+    VXGObject<GDBusConnection> m_connection;
 };
 
 // How long a call to a service may take before it is given up: a service that hangs must not hang a script.
 constexpr int kVXDBusCallTimeoutMilliseconds = 5000;
 
 // A GVariant or GError that lets go of itself, as VXGObject does for a GObject.
-struct VXGVariantRelease {
-    void operator()(GVariant* value) const { g_variant_unref(value); }
-};
-using VXGVariant = std::unique_ptr<GVariant, VXGVariantRelease>;
-struct VXGErrorRelease {
-    void operator()(GError* error) const { g_error_free(error); }
-};
-using VXGError = std::unique_ptr<GError, VXGErrorRelease>;
+using VXGVariant = VXOwned<GVariant, g_variant_unref>;
+using VXGError = VXOwned<GError, g_error_free>;
 
 // Each object of an object manager's answer to GetManagedObjects ("a{oa{sa{sv}}}") that has the interface, as its path
 // and that interface's properties.

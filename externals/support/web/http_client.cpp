@@ -1,4 +1,5 @@
 // The HTTP client of vx_http.h over libcurl's multi interface, whose sockets and timer the poll loop watches.
+#include "externals/support/vx_owned.h"
 #include "externals/support/web/vx_http.h"
 
 #include <curl/curl.h>
@@ -40,10 +41,6 @@ mode_t modeFor(const std::string& path)
     return kNewFileMode & ~mask;
 }
 
-struct FreeText {
-    void operator()(char* text) const { free(text); }
-};
-
 struct CurlGlobal {
     CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 };
@@ -63,7 +60,7 @@ std::optional<std::string> VXDownloadTarget(const std::string& path)
     for (int followed = 0; followed <= kMostLinks; ++followed) {
         std::error_code error;
         if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, error))) {
-            const std::unique_ptr<char, FreeText> real(realpath(target.c_str(), nullptr));
+            const VXMalloced<char> real(realpath(target.c_str(), nullptr));
             // A file that does not exist yet is made where the last link points.
             return real ? std::string(real.get()) : target.string();
         }
@@ -235,16 +232,16 @@ struct VXHttpClient::Transfer {
                 return "could not write " + request.outputFile;
             outputTarget = std::move(*target);
             std::string pattern = outputTarget + ".partial-XXXXXX";
-            const int descriptor = mkstemp(pattern.data());
-            if (descriptor < 0)
+            VXDescriptor descriptor(mkstemp(pattern.data()));
+            if (!descriptor)
                 return "could not write " + request.outputFile;
             outputTemporary = pattern;
-            fchmod(descriptor, modeFor(outputTarget));
-            output.reset(fdopen(descriptor, "wb"));
-            if (!output) {
-                close(descriptor);
+            fchmod(descriptor.get(), modeFor(outputTarget));
+            output.reset(fdopen(descriptor.get(), "wb"));
+            if (!output)
                 return "could not write " + request.outputFile;
-            }
+            // The stream closes the descriptor now.
+            descriptor.release();
         }
         return {};
     }

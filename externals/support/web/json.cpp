@@ -1,6 +1,8 @@
 // The readers of vx_json.h.
 #include "externals/support/web/vx_json.h"
 
+#include "externals/support/vx_gobject.h"
+
 #include <json-glib/json-glib.h>
 
 namespace {
@@ -98,8 +100,8 @@ JsonNode* VXJsonElement(JsonArray* array, size_t index)
 
 std::string VXJsonWritten(JsonNode* node)
 {
-    std::unique_ptr<JsonGenerator, decltype(&g_object_unref)> generator(json_generator_new(), g_object_unref);
+    const VXGObject<JsonGenerator> generator(json_generator_new());
     json_generator_set_root(generator.get(), node);
-    std::unique_ptr<gchar, decltype(&g_free)> text(json_generator_to_data(generator.get(), nullptr), g_free);
+    const VXGText text(json_generator_to_data(generator.get(), nullptr));
     return text ? text.get() : "";
 }

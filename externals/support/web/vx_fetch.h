@@ -2,6 +2,8 @@
 // of a successful answer over http or https, or none. Peers are verified as libcurl verifies them by default.
 #pragma once
 
+#include "externals/support/vx_owned.h"
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -16,9 +18,7 @@ struct VXFetchRequest {
     size_t longestBody = 0;
 };
 
-struct VXCurlRelease {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
+using VXCurl = VXOwned<CURL, curl_easy_cleanup>;
 
 // What a fetch has received so far, and the most that it takes.
 struct VXFetchAnswer {
@@ -37,7 +37,7 @@ inline size_t VXFetchCollect(char* bytes, size_t size, size_t count, void* desti
 
 inline std::optional<std::string> VXFetch(const VXFetchRequest& request)
 {
-    std::unique_ptr<CURL, VXCurlRelease> curl(curl_easy_init());
+    const VXCurl curl(curl_easy_init());
     if (!curl)
         return std::nullopt;
     VXFetchAnswer answer{.longest = request.longestBody};
