@@ -176,8 +176,11 @@ bool VXPollLoop::start()
     if (running())
         return true;
     gMainThread = std::this_thread::get_id();
-    if (pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
         return false;
+    m_wakeRead.reset(ends[0]);
+    m_wakeWrite.reset(ends[1]);
     m_stopping = false;
     m_thread = std::thread([this] { run(); });
     return true;
@@ -193,10 +196,8 @@ void VXPollLoop::stop()
     }
     wake();
     m_thread.join();
-    for (int& end : m_wake) {
-        close(end);
-        end = -1;
-    }
+    m_wakeRead.reset();
+    m_wakeWrite.reset();
 }
 
 void VXPollLoop::post(std::function<void()> work)
@@ -233,6 +234,13 @@ void VXPollLoop::unwatch(int descriptor)
     m_watches.erase(descriptor);
 }
 
+void VXWatchedDescriptor::reset(int descriptor)
+{
+    if (m_descriptor && m_descriptor.get() != descriptor)
+        m_loop.unwatch(m_descriptor.get());
+    m_descriptor.reset(descriptor);
+}
+
 VXPollLoop::TimerId VXPollLoop::addTimer(Clock::time_point when, std::function<void()> fire)
 {
     const TimerId timer = m_nextTimer++;
@@ -249,7 +257,7 @@ void VXPollLoop::wake()
 {
     const char byte = 0;
     // A full pipe already holds a wake-up.
-    [[maybe_unused]] const ssize_t written = write(m_wake[1], &byte, 1);
+    [[maybe_unused]] const ssize_t written = write(m_wakeWrite.get(), &byte, 1);
 }
 
 void VXPollLoop::runPosted()
@@ -284,13 +292,13 @@ int VXPollLoop::timeoutMilliseconds() const
 void VXPollLoop::run()
 {
     for (;;) {
-        std::vector<pollfd> descriptors{{m_wake[0], POLLIN, 0}};
+        std::vector<pollfd> descriptors{{m_wakeRead.get(), POLLIN, 0}};
         for (const auto& [descriptor, watch] : m_watches)
             descriptors.push_back({descriptor, watch.first, 0});
         poll(descriptors.data(), descriptors.size(), timeoutMilliseconds());
         if (descriptors[0].revents) {
             char drain[64];
-            while (read(m_wake[0], drain, sizeof drain) > 0) {
+            while (read(m_wakeRead.get(), drain, sizeof drain) > 0) {
             }
         }
         runPosted();

@@ -9,6 +9,7 @@
 //     VXPostBlockOnMainThread([target] { VXObjectPost(target->get(), "done", ""); });
 #pragma once
 
+#include "externals/support/vx_owned.h"
 #include "externals/support/vx_support.h"
 
 #include <chrono>
@@ -131,7 +132,8 @@ private:
     int timeoutMilliseconds() const;
 
     std::thread m_thread;
-    int m_wake[2] = {-1, -1};
+    VXDescriptor m_wakeRead;
+    VXDescriptor m_wakeWrite;
     std::mutex m_mutex;
     std::vector<std::function<void()>> m_posted;
     bool m_stopping = false;
@@ -139,4 +141,25 @@ private:
     std::map<int, std::pair<short, std::shared_ptr<Ready>>> m_watches;
     std::map<std::pair<Clock::time_point, TimerId>, std::function<void()>> m_timers;
     TimerId m_nextTimer = 1;
+};
+
+// A descriptor that a poll loop may watch, and that stops being watched as it closes: resetting it or letting it go
+// ends its watch and closes it. It is reset and let go on the loop's thread, or once the loop has stopped.
+class VXWatchedDescriptor {
+public:
+    explicit VXWatchedDescriptor(VXPollLoop& loop) : m_loop(loop) {}
+    VXWatchedDescriptor(const VXWatchedDescriptor&) = delete;
+    VXWatchedDescriptor& operator=(const VXWatchedDescriptor&) = delete;
+    ~VXWatchedDescriptor() { reset(); }
+
+    int get() const { return m_descriptor.get(); }
+    explicit operator bool() const { return bool(m_descriptor); }
+    // Ends the watch of the descriptor held and closes it, and takes the new one over, unwatched.
+    void reset(int descriptor = -1);
+    void watch(short events, VXPollLoop::Ready ready) { m_loop.watch(get(), events, std::move(ready)); }
+    void unwatch() { m_loop.unwatch(get()); }
+
+private:
+    VXPollLoop& m_loop;
+    VXDescriptor m_descriptor;
 };

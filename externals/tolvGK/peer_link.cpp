@@ -39,24 +39,25 @@ bool isKnownKind(uint8_t kind)
 } // namespace
 
 PeerLink::PeerLink(VXPollLoop& loop, int descriptor, Origin origin, Events events)
-    : m_loop(loop), m_descriptor(descriptor), m_connecting(origin == Origin::Connecting), m_events(std::move(events))
-{}
+    : m_descriptor(loop), m_connecting(origin == Origin::Connecting), m_events(std::move(events))
+{
+    m_descriptor.reset(descriptor);
+}
 
 std::shared_ptr<PeerLink> PeerLink::connect(VXPollLoop& loop, const sockaddr_in& address, Events events,
                                             std::string& reason)
 {
-    const int descriptor = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (descriptor < 0) {
+    VXDescriptor descriptor(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!descriptor) {
         reason = strerror(errno);
         return nullptr;
     }
-    if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+    if (::connect(descriptor.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
         errno != EINPROGRESS) {
         reason = strerror(errno);
-        ::close(descriptor);
         return nullptr;
     }
-    std::shared_ptr<PeerLink> link(new PeerLink(loop, descriptor, Origin::Connecting, std::move(events)));
+    std::shared_ptr<PeerLink> link(new PeerLink(loop, descriptor.release(), Origin::Connecting, std::move(events)));
     link->updateWatch();
     return link;
 }
@@ -75,18 +76,14 @@ PeerLink::~PeerLink()
 
 void PeerLink::close()
 {
-    if (m_descriptor < 0)
-        return;
-    m_loop.unwatch(m_descriptor);
-    ::close(m_descriptor);
-    m_descriptor = -1;
+    m_descriptor.reset();
     m_output.clear();
 }
 
 void PeerLink::send(PeerFrame kind, const std::string& bytes)
 {
     // The other end would cut the link off at such a frame.
-    if (m_descriptor < 0 || bytes.size() > kPeerFrameLimit)
+    if (!m_descriptor || bytes.size() > kPeerFrameLimit)
         return;
     m_output += header(kind, uint32_t(bytes.size()));
     m_output += bytes;
@@ -95,11 +92,11 @@ void PeerLink::send(PeerFrame kind, const std::string& bytes)
 
 void PeerLink::updateWatch()
 {
-    if (m_descriptor < 0)
+    if (!m_descriptor)
         return;
     const short events = m_connecting ? kVXPollWrite : short(kVXPollRead | (m_output.empty() ? 0 : kVXPollWrite));
     // The watch holds the link only weakly: the session owns it, and may drop it from inside a callback.
-    m_loop.watch(m_descriptor, events, [weak = weak_from_this()](short ready) {
+    m_descriptor.watch(events, [weak = weak_from_this()](short ready) {
         if (const std::shared_ptr<PeerLink> self = weak.lock())
             self->onReady(ready);
     });
@@ -111,7 +108,7 @@ void PeerLink::onReady(short events)
         return finishConnecting();
     if (events & (kVXPollRead | POLLHUP | POLLERR))
         receive();
-    if (m_descriptor >= 0 && (events & kVXPollWrite))
+    if (m_descriptor && (events & kVXPollWrite))
         flush();
 }
 
@@ -119,7 +116,7 @@ void PeerLink::finishConnecting()
 {
     int failure = 0;
     socklen_t length = sizeof failure;
-    getsockopt(m_descriptor, SOL_SOCKET, SO_ERROR, &failure, &length);
+    getsockopt(m_descriptor.get(), SOL_SOCKET, SO_ERROR, &failure, &length);
     if (failure != 0)
         return fail(strerror(failure));
     m_connecting = false;
@@ -130,7 +127,7 @@ void PeerLink::receive()
 {
     const size_t before = m_input.size();
     m_input.resize(before + kReceiveChunk);
-    const ssize_t count = recv(m_descriptor, m_input.data() + before, kReceiveChunk, 0);
+    const ssize_t count = recv(m_descriptor.get(), m_input.data() + before, kReceiveChunk, 0);
     m_input.resize(before + size_t(std::max<ssize_t>(count, 0)));
     if (count < 0 && (errno == EAGAIN || errno == EINTR))
         return;
@@ -147,7 +144,7 @@ bool PeerLink::takeFrames()
 {
     const std::shared_ptr<PeerLink> keep = shared_from_this();
     size_t start = 0;
-    while (m_descriptor >= 0 && m_input.size() - start >= kHeaderBytes) {
+    while (m_descriptor && m_input.size() - start >= kHeaderBytes) {
         const std::string head = m_input.substr(start, kHeaderBytes);
         const uint32_t length = lengthAt(head);
         if (!isKnownKind(uint8_t(head[0])) || length > m_frameLimit) {
@@ -161,13 +158,13 @@ bool PeerLink::takeFrames()
         m_events.received(*this, PeerFrame(head[0]), std::move(bytes));
     }
     m_input.erase(0, start);
-    return m_descriptor >= 0;
+    return bool(m_descriptor);
 }
 
 void PeerLink::flush()
 {
     while (!m_output.empty()) {
-        const ssize_t count = ::send(m_descriptor, m_output.data(), m_output.size(), MSG_NOSIGNAL);
+        const ssize_t count = ::send(m_descriptor.get(), m_output.data(), m_output.size(), MSG_NOSIGNAL);
         if (count < 0 && (errno == EAGAIN || errno == EINTR))
             break;
         if (count < 0)

@@ -63,8 +63,7 @@ private:
     void flush();
     void fail(const std::string& reason);
 
-    VXPollLoop& m_loop;
-    int m_descriptor;
+    VXWatchedDescriptor m_descriptor;
     bool m_connecting;
     Events m_events;
     std::string m_peer;

@@ -228,25 +228,25 @@ void PeerSession::onResolve(AvahiServiceResolver* resolver, AvahiIfIndex, AvahiP
 
 std::optional<uint16_t> PeerSession::listen(std::string& reason)
 {
-    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    m_listener.reset(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_ANY);
     socklen_t length = sizeof address;
-    if (m_listener < 0 || bind(m_listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_listener, kListenBacklog) != 0 ||
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (!m_listener || bind(m_listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(m_listener.get(), kListenBacklog) != 0 ||
+        getsockname(m_listener.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         reason = strerror(errno);
         return std::nullopt;
     }
-    m_loop.watch(m_listener, kVXPollRead, [this](short) { acceptAll(); });
+    m_listener.watch(kVXPollRead, [this](short) { acceptAll(); });
     return ntohs(address.sin_port);
 }
 
 void PeerSession::acceptAll()
 {
     for (;;) {
-        const int descriptor = accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        const int descriptor = accept4(m_listener.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (descriptor < 0)
             return;
         std::shared_ptr<PeerLink> link = PeerLink::adopt(m_loop, descriptor, linkEvents());
@@ -404,11 +404,7 @@ void PeerSession::withdraw()
         dropLink(peer);
     m_peers.clear();
     m_arriving.clear();
-    if (m_listener >= 0) {
-        m_loop.unwatch(m_listener);
-        close(m_listener);
-    }
-    m_listener = -1;
+    m_listener.reset();
 }
 
 void PeerSession::onLoop(const std::function<void()>& work)

@@ -116,7 +116,7 @@ private:
     std::string m_displayName;
 
     // The poll thread only.
-    int m_listener = -1;
+    VXWatchedDescriptor m_listener{m_loop};
     std::map<std::string, Peer> m_peers;
     // Accepted connections whose hello has not come yet.
     std::vector<std::shared_ptr<PeerLink>> m_arriving;

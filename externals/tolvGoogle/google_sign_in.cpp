@@ -152,8 +152,8 @@ private:
     std::string m_state = randomText(kVerifierBytes);
     std::string m_verifier = randomText(kVerifierBytes);
     std::string m_redirectURI;
-    int m_listener = -1;
-    int m_browser = -1;
+    VXWatchedDescriptor m_listener{m_loop};
+    VXWatchedDescriptor m_browser{m_loop};
     std::string m_request;
     VXPollLoop::TimerId m_timeout = 0;
     // Holds the sign-in while it waits on the loop.
@@ -162,16 +162,17 @@ private:
 
 bool SignIn::listen()
 {
-    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    m_listener.reset(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_listener, 4) != 0 || getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    if (!m_listener || bind(m_listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(m_listener.get(), 4) != 0 ||
+        getsockname(m_listener.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
         return false;
     m_redirectURI = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
-    m_loop.watch(m_listener, kVXPollRead, [this](short) { accept(); });
+    m_listener.watch(kVXPollRead, [this](short) { accept(); });
     return true;
 }
 
@@ -201,28 +202,22 @@ void SignIn::begin(const std::string& scope)
 
 void SignIn::accept()
 {
-    const int browser = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    const int browser = ::accept4(m_listener.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (browser < 0)
         return;
-    if (m_browser >= 0) {
-        m_loop.unwatch(m_browser);
-        close(m_browser);
-    }
-    m_browser = browser;
+    m_browser.reset(browser);
     m_request.clear();
-    m_loop.watch(m_browser, kVXPollRead, [this](short) { readRedirect(); });
+    m_browser.watch(kVXPollRead, [this](short) { readRedirect(); });
 }
 
 void SignIn::readRedirect()
 {
     char bytes[4096];
-    const ssize_t count = read(m_browser, bytes, sizeof bytes);
+    const ssize_t count = read(m_browser.get(), bytes, sizeof bytes);
     if (count > 0)
         m_request.append(bytes, size_t(count));
     if (count == 0 || m_request.size() > kLongestRedirect) {
-        m_loop.unwatch(m_browser);
-        close(m_browser);
-        m_browser = -1;
+        m_browser.reset();
         return;
     }
     if (m_request.find("\r\n\r\n") == std::string::npos)
@@ -248,10 +243,8 @@ void SignIn::answerBrowser(const char* status, const std::string& page)
     const std::string answer = std::string("HTTP/1.1 ") + status +
                                "\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\nContent-Length: " +
                                std::to_string(page.size()) + "\r\n\r\n" + page;
-    [[maybe_unused]] const ssize_t written = write(m_browser, answer.data(), answer.size());
-    m_loop.unwatch(m_browser);
-    close(m_browser);
-    m_browser = -1;
+    [[maybe_unused]] const ssize_t written = write(m_browser.get(), answer.data(), answer.size());
+    m_browser.reset();
 }
 
 void SignIn::redirected(const VXOAuth1Parameters& fields)
@@ -268,7 +261,7 @@ void SignIn::redirected(const VXOAuth1Parameters& fields)
                                {"code_verifier", m_verifier}};
     if (!m_authorization.secret.empty())
         form.emplace_back("client_secret", m_authorization.secret);
-    m_loop.unwatch(m_listener);
+    m_listener.unwatch();
     m_client.start(tokenRequest(form), [this](const VXHttpResponse& response) {
         std::string error;
         auto authorization = tokensOf(response, m_authorization, error);
@@ -295,13 +288,8 @@ void SignIn::closeAll()
     if (m_timeout)
         m_loop.cancelTimer(m_timeout);
     m_timeout = 0;
-    for (int* descriptor : {&m_browser, &m_listener}) {
-        if (*descriptor < 0)
-            continue;
-        m_loop.unwatch(*descriptor);
-        close(*descriptor);
-        *descriptor = -1;
-    }
+    m_browser.reset();
+    m_listener.reset();
 }
 
 } // namespace

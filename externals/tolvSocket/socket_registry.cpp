@@ -1,16 +1,11 @@
 // The registry of the socket external.
 #include "externals/tolvSocket/socket_registry.h"
 
-#include <unistd.h>
-
 SocketController::SocketController(SocketRegistry& registry, std::shared_ptr<VXSharedObject> target)
-    : m_registry(registry), m_target(std::move(target))
+    : m_registry(registry), m_target(std::move(target)), m_descriptor(registry.loop())
 {}
 
-SocketController::~SocketController()
-{
-    closeDescriptor();
-}
+SocketController::~SocketController() = default;
 
 void SocketController::stop()
 {
@@ -35,11 +30,7 @@ void SocketController::unregister()
 
 void SocketController::closeDescriptor()
 {
-    if (m_descriptor < 0)
-        return;
-    loop().unwatch(m_descriptor);
-    close(m_descriptor);
-    m_descriptor = -1;
+    m_descriptor.reset();
 }
 
 void SocketRegistry::add(const std::string& name, std::shared_ptr<SocketController> controller)

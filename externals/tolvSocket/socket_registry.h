@@ -30,13 +30,13 @@ protected:
     void post(const char* message, std::vector<VXMessageArgument> arguments) const;
     // Takes this socket's entry away, but not an entry that another socket of the same name has taken since.
     void unregister();
-    // Closes the descriptor and stops watching it.
+    // Stops watching the descriptor and closes it.
     void closeDescriptor();
 
     SocketRegistry& m_registry;
     std::shared_ptr<VXSharedObject> m_target;
     std::string m_name;
-    int m_descriptor = -1;
+    VXWatchedDescriptor m_descriptor;
 };
 
 class SocketRegistry {

@@ -25,7 +25,7 @@ constexpr const char* kWriteTimedOut = "Write operation timed out";
 
 void TcpController::adopt(int descriptor, State state)
 {
-    m_descriptor = descriptor;
+    m_descriptor.reset(descriptor);
     m_state = state;
     updateWatch();
 }
@@ -42,7 +42,7 @@ void TcpController::stop()
 
 void TcpController::updateWatch()
 {
-    if (m_descriptor < 0)
+    if (!m_descriptor)
         return;
     short events = 0;
     if (m_state == State::Listening ||
@@ -51,9 +51,9 @@ void TcpController::updateWatch()
     if (m_state == State::Connecting || (m_state == State::Connected && !m_writes.empty()))
         events |= kVXPollWrite;
     // The watch holds the controller, so that one displaced from its name lives on until its socket ends.
-    loop().watch(
-        m_descriptor, events,
-        [self = std::static_pointer_cast<TcpController>(shared_from_this())](short ready) { self->onReady(ready); });
+    m_descriptor.watch(events, [self = std::static_pointer_cast<TcpController>(shared_from_this())](short ready) {
+        self->onReady(ready);
+    });
 }
 
 void TcpController::connect(const SocketEndpoint& endpoint)
@@ -73,28 +73,25 @@ void TcpController::connect(const SocketEndpoint& endpoint)
 
 void TcpController::connectTo(const SocketAddress& address)
 {
-    const int descriptor = socket(address.storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (descriptor < 0)
+    VXDescriptor descriptor(socket(address.storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!descriptor)
         return disconnect(SocketErrorText(errno));
-    if (::connect(descriptor, address.get(), address.length) != 0 && errno != EINPROGRESS) {
+    if (::connect(descriptor.get(), address.get(), address.length) != 0 && errno != EINPROGRESS) {
         const int failure = errno;
-        close(descriptor);
+        descriptor.reset();
         return disconnect(SocketErrorText(failure));
     }
-    adopt(descriptor, State::Connecting);
+    adopt(descriptor.release(), State::Connecting);
 }
 
 std::optional<std::string> TcpController::listen(uint16_t port)
 {
-    const int descriptor = SocketBindEveryInterface(SOCK_STREAM, port);
-    if (descriptor < 0)
+    VXDescriptor descriptor(SocketBindEveryInterface(SOCK_STREAM, port));
+    if (!descriptor)
         return SocketErrorText(errno);
-    if (::listen(descriptor, kListenBacklog) != 0) {
-        const int failure = errno;
-        close(descriptor);
-        return SocketErrorText(failure);
-    }
-    adopt(descriptor, State::Listening);
+    if (::listen(descriptor.get(), kListenBacklog) != 0)
+        return SocketErrorText(errno);
+    adopt(descriptor.release(), State::Listening);
     return std::nullopt;
 }
 
@@ -134,7 +131,7 @@ void TcpController::finishConnecting()
 {
     int failure = 0;
     socklen_t length = sizeof failure;
-    getsockopt(m_descriptor, SOL_SOCKET, SO_ERROR, &failure, &length);
+    getsockopt(m_descriptor.get(), SOL_SOCKET, SO_ERROR, &failure, &length);
     if (failure != 0)
         return disconnect(SocketErrorText(failure));
     m_state = State::Connected;
@@ -153,7 +150,7 @@ void TcpController::acceptAll()
         sockaddr_storage peer{};
         socklen_t length = sizeof peer;
         const int descriptor =
-            accept4(m_descriptor, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            accept4(m_descriptor.get(), reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (descriptor < 0)
             return;
         auto accepted = std::make_shared<TcpController>(m_registry, m_target);
@@ -174,7 +171,7 @@ void TcpController::receive()
     }
     const size_t before = m_input.size();
     m_input.resize(before + kReceiveChunk);
-    const ssize_t count = recv(m_descriptor, m_input.data() + before, kReceiveChunk, 0);
+    const ssize_t count = recv(m_descriptor.get(), m_input.data() + before, kReceiveChunk, 0);
     m_input.resize(before + static_cast<size_t>(std::max<ssize_t>(count, 0)));
     if (count < 0 && (errno == EAGAIN || errno == EINTR))
         return;
@@ -243,7 +240,7 @@ void TcpController::send()
         WriteOperation& operation = m_writes.front();
         const size_t left = operation.data.size() - operation.written;
         const ssize_t count =
-            left ? ::send(m_descriptor, operation.data.data() + operation.written, left, MSG_NOSIGNAL) : 0;
+            left ? ::send(m_descriptor.get(), operation.data.data() + operation.written, left, MSG_NOSIGNAL) : 0;
         if (count < 0 && (errno == EAGAIN || errno == EINTR))
             break;
         if (count < 0)

@@ -27,11 +27,11 @@ void UdpController::stop()
 
 std::optional<std::string> UdpController::listen(uint16_t port)
 {
-    m_descriptor = SocketBindEveryInterface(SOCK_DGRAM, port);
-    if (m_descriptor < 0)
+    m_descriptor.reset(SocketBindEveryInterface(SOCK_DGRAM, port));
+    if (!m_descriptor)
         return SocketErrorText(errno);
-    loop().watch(m_descriptor, kVXPollRead,
-                 [self = std::static_pointer_cast<UdpController>(shared_from_this())](short) { self->receive(); });
+    m_descriptor.watch(
+        kVXPollRead, [self = std::static_pointer_cast<UdpController>(shared_from_this())](short) { self->receive(); });
     return std::nullopt;
 }
 
@@ -41,8 +41,8 @@ void UdpController::receive()
         std::string datagram(kDatagramLimit, '\0');
         sockaddr_storage sender{};
         socklen_t length = sizeof sender;
-        const ssize_t count =
-            recvfrom(m_descriptor, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&sender), &length);
+        const ssize_t count = recvfrom(m_descriptor.get(), datagram.data(), datagram.size(), 0,
+                                       reinterpret_cast<sockaddr*>(&sender), &length);
         if (count < 0)
             return;
         datagram.resize(size_t(count));
@@ -85,25 +85,25 @@ void UdpController::startTimer(double timeout)
 void UdpController::sendTo(const SocketAddress& address, bool broadcast)
 {
     m_destination = address;
-    m_descriptor = socket(address.storage.ss_family, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (m_descriptor < 0)
+    m_descriptor.reset(socket(address.storage.ss_family, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!m_descriptor)
         return finish("tolvSocketDatagramNotSent", SocketErrorText(errno));
     const int on = 1;
-    if (broadcast && setsockopt(m_descriptor, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0)
+    if (broadcast && setsockopt(m_descriptor.get(), SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0)
         fprintf(stderr, "tolvSocket: cannot allow broadcast: %s\n", SocketErrorText(errno).c_str());
     trySend();
 }
 
 void UdpController::trySend()
 {
-    const ssize_t count = sendto(m_descriptor, m_datagram.data(), m_datagram.size(), MSG_NOSIGNAL, m_destination.get(),
-                                 m_destination.length);
+    const ssize_t count = sendto(m_descriptor.get(), m_datagram.data(), m_datagram.size(), MSG_NOSIGNAL,
+                                 m_destination.get(), m_destination.length);
     if (count >= 0)
         return finish("tolvSocketDatagramSent", std::nullopt);
     if (errno != EAGAIN && errno != EINTR)
         return finish("tolvSocketDatagramNotSent", SocketErrorText(errno));
-    loop().watch(m_descriptor, kVXPollWrite,
-                 [self = std::static_pointer_cast<UdpController>(shared_from_this())](short) { self->trySend(); });
+    m_descriptor.watch(
+        kVXPollWrite, [self = std::static_pointer_cast<UdpController>(shared_from_this())](short) { self->trySend(); });
 }
 
 void UdpController::finish(const char* message, std::optional<std::string> error)
