@@ -186,7 +186,7 @@ public:
     WebKitView(const WebKitView&) = delete;
     WebKitView& operator=(const WebKitView&) = delete;
 
-    void* widget() override { return m_view; }
+    void* widget() override { return m_view.get(); }
     void loadURL(const std::string& url) override;
     void loadHTML(const std::string& html, const std::string& baseURL) override;
     std::string currentURL() override;
@@ -197,7 +197,7 @@ public:
     void evaluate(const std::string& script, std::function<void(std::optional<std::string>)> done) override;
 
 private:
-    WebKitWebView* view() const { return WEBKIT_WEB_VIEW(m_view); }
+    WebKitWebView* view() const { return WEBKIT_WEB_VIEW(m_view.get()); }
     static WebKitView* ownerOf(gpointer view)
     {
         return static_cast<WebKitView*>(g_object_get_data(G_OBJECT(view), kOwnerKey));
@@ -229,7 +229,8 @@ private:
 
     ZKWebViewListener& m_listener;
     GOwned<WebKitUserContentManager> m_content;
-    GtkWidget* m_view;
+    // One reference of its own, sunk when it is made.
+    GOwned<GtkWidget> m_view;
     std::vector<std::string> m_names;
     // Messages without it did not come from the top frame's object.
     const std::string m_token = secret();
@@ -245,31 +246,32 @@ WebKitView::WebKitView(ZKWebViewListener& listener)
     : m_listener(listener), m_content(webkit_user_content_manager_new()),
       m_view(GTK_WIDGET(g_object_ref_sink(webkit_web_view_new_with_user_content_manager(m_content.get()))))
 {
-    g_object_set_data(G_OBJECT(m_view), kOwnerKey, this);
-    g_signal_connect(m_view, "load-changed", G_CALLBACK(loadChanged), m_view);
-    g_signal_connect(m_view, "load-failed", G_CALLBACK(loadFailed), m_view);
-    g_signal_connect(m_view, "decide-policy", G_CALLBACK(decidePolicy), m_view);
-    g_signal_connect(m_view, "resource-load-started", G_CALLBACK(resourceLoadStarted), m_view);
+    GtkWidget* widget = m_view.get();
+    g_object_set_data(G_OBJECT(widget), kOwnerKey, this);
+    g_signal_connect(widget, "load-changed", G_CALLBACK(loadChanged), widget);
+    g_signal_connect(widget, "load-failed", G_CALLBACK(loadFailed), widget);
+    g_signal_connect(widget, "decide-policy", G_CALLBACK(decidePolicy), widget);
+    g_signal_connect(widget, "resource-load-started", G_CALLBACK(resourceLoadStarted), widget);
     const std::string signal = std::string("script-message-received::") + kChannel;
-    g_signal_connect_object(m_content.get(), signal.c_str(), G_CALLBACK(messageReceived), m_view, GConnectFlags());
+    g_signal_connect_object(m_content.get(), signal.c_str(), G_CALLBACK(messageReceived), widget, GConnectFlags());
     webkit_user_content_manager_register_script_message_handler(m_content.get(), kChannel);
-    m_pictureTimer = g_timeout_add_seconds(kPictureSeconds, pictureDue, m_view);
+    m_pictureTimer = g_timeout_add_seconds(kPictureSeconds, pictureDue, widget);
     // Nothing is dragged into the page or out of it.
-    gtk_drag_dest_unset(m_view);
-    g_signal_connect(m_view, "drag-begin", G_CALLBACK(refuseDrag), nullptr);
-    g_signal_connect(m_view, "draw", G_CALLBACK(drawWholeHeight), nullptr);
-    gtk_widget_show(m_view);
+    gtk_drag_dest_unset(widget);
+    g_signal_connect(widget, "drag-begin", G_CALLBACK(refuseDrag), nullptr);
+    g_signal_connect(widget, "draw", G_CALLBACK(drawWholeHeight), nullptr);
+    gtk_widget_show(widget);
 }
 
 // The widget may outlive this while its window still holds it; it then only shows what it has.
 WebKitView::~WebKitView()
 {
-    g_object_set_data(G_OBJECT(m_view), kOwnerKey, nullptr);
+    GtkWidget* widget = m_view.get();
+    g_object_set_data(G_OBJECT(widget), kOwnerKey, nullptr);
     g_source_remove(m_pictureTimer);
-    g_signal_handlers_disconnect_by_data(m_view, m_view);
+    g_signal_handlers_disconnect_by_data(widget, widget);
     webkit_user_content_manager_unregister_script_message_handler(m_content.get(), kChannel);
     webkit_web_view_stop_loading(view());
-    g_object_unref(m_view);
 }
 
 void WebKitView::loadURL(const std::string& url)
@@ -365,7 +367,7 @@ void WebKitView::loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer vie
         self->report(ZKWebLoad::Document, ZKWebLoadState::Begun, Frame::Top, self->m_mainURL);
     } else if (event == WEBKIT_LOAD_FINISHED && !self->m_mainURL.empty()) {
         const std::string url = std::exchange(self->m_mainURL, {});
-        takePicture(self->m_view);
+        takePicture(self->m_view.get());
         self->report(ZKWebLoad::Document, ZKWebLoadState::Completed, Frame::Top, url);
         // The report may have run scripts that released the view.
         if (ownerOf(view))
