@@ -46,6 +46,17 @@ struct PatternRelease {
     void operator()(cairo_pattern_t* pattern) const { cairo_pattern_destroy(pattern); }
 };
 using OwnedPattern = std::unique_ptr<cairo_pattern_t, PatternRelease>;
+// A context whose state was saved, and is restored when the handle goes.
+struct StateRestore {
+    void operator()(cairo_t* context) const { cairo_restore(context); }
+};
+using SavedState = std::unique_ptr<cairo_t, StateRestore>;
+
+SavedState saveState(cairo_t* context)
+{
+    cairo_save(context);
+    return SavedState(context);
+}
 
 // Cairo's tag attributes quote strings with single quotes; a quote or a backslash in the text is escaped.
 std::string quoted(std::string_view text)
@@ -238,20 +249,21 @@ public:
     bool fillDevicePath(const ZKPrinterPath& path, bool evenOdd, const ZKPrinterPaint& paint,
                         const ZKPrinterTransform& transform, const ZKPrinterRectangle& clip) override
     {
-        if (!beginShape(paint, transform, clip))
+        const SavedState state = beginShape(paint, transform, clip);
+        if (!state)
             return fail();
         cairo_t* cr = m_context.get();
         addPath(path);
         cairo_set_fill_rule(cr, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
         cairo_fill(cr);
-        cairo_restore(cr);
         return check();
     }
 
     bool strokeDevicePath(const ZKPrinterPath& path, const ZKPrinterStroke& stroke, const ZKPrinterPaint& paint,
                           const ZKPrinterTransform& transform, const ZKPrinterRectangle& clip) override
     {
-        if (!beginShape(paint, transform, clip))
+        const SavedState state = beginShape(paint, transform, clip);
+        if (!state)
             return fail();
         cairo_t* cr = m_context.get();
         addPath(path);
@@ -264,7 +276,6 @@ public:
         cairo_set_miter_limit(cr, stroke.miterLimit);
         cairo_set_dash(cr, stroke.dashes, int(stroke.dashCount), stroke.dashPhase);
         cairo_stroke(cr);
-        cairo_restore(cr);
         return check();
     }
 
@@ -277,14 +288,15 @@ public:
         if (!pixels || cairo_surface_status(pixels.get()) != CAIRO_STATUS_SUCCESS)
             return fail();
         cairo_t* cr = m_context.get();
-        cairo_save(cr);
-        clipTo(clip);
-        const cairo_matrix_t matrix = matrixOf(transform);
-        cairo_transform(cr, &matrix);
-        cairo_set_source_surface(cr, pixels.get(), 0, 0);
-        cairo_rectangle(cr, 0, 0, image.width, image.height);
-        cairo_fill(cr);
-        cairo_restore(cr);
+        {
+            const SavedState state = saveState(cr);
+            clipTo(clip);
+            const cairo_matrix_t matrix = matrixOf(transform);
+            cairo_transform(cr, &matrix);
+            cairo_set_source_surface(cr, pixels.get(), 0, 0);
+            cairo_rectangle(cr, 0, 0, image.width, image.height);
+            cairo_fill(cr);
+        }
         // The surface keeps its own copy of the pixels once it has been drawn, so the caller's may go.
         pixels.reset();
         return check();
@@ -295,7 +307,10 @@ public:
                     const ZKPrinterTransform& transform, const ZKPrinterRectangle& clip) override
     {
         cairo_font_face_t* face = faceOf(font);
-        if (!face || !beginShape(paint, transform, clip))
+        if (!face)
+            return fail();
+        const SavedState state = beginShape(paint, transform, clip);
+        if (!state)
             return fail();
         cairo_t* cr = m_context.get();
         cairo_set_font_face(cr, face);
@@ -309,7 +324,6 @@ public:
                                    int(runs.size()), cairo_text_cluster_flags_t(0));
         else
             cairo_show_glyphs(cr, placed.data(), int(placed.size()));
-        cairo_restore(cr);
         return check();
     }
 
@@ -471,22 +485,24 @@ private:
         cairo_clip(cr);
     }
 
-    // Saves the state, which the caller restores once it answers true.
-    bool beginShape(const ZKPrinterPaint& paint, const ZKPrinterTransform& transform, const ZKPrinterRectangle& clip)
+    // The state as it was, saved before the shape's clip, transform and source are set; null, with nothing set, when
+    // no page is open or the paint cannot be had.
+    SavedState beginShape(const ZKPrinterPaint& paint, const ZKPrinterTransform& transform,
+                          const ZKPrinterRectangle& clip)
     {
         if (!m_pageOpen)
-            return false;
+            return nullptr;
         OwnedPattern source =
             paint.kind == ZKPrinterPaintKind::Gradient ? gradientOf(paint, transform, clip) : sourceOf(paint);
         if (!source)
-            return false;
+            return nullptr;
         cairo_t* cr = m_context.get();
-        cairo_save(cr);
+        SavedState state = saveState(cr);
         clipTo(clip);
         const cairo_matrix_t matrix = matrixOf(transform);
         cairo_transform(cr, &matrix);
         cairo_set_source(cr, source.get());
-        return true;
+        return state;
     }
 
     // A solid paint or a pattern; null for one that cannot be had.
