@@ -166,7 +166,7 @@ const std::map<std::string, FtpSession::CommandEntry>& FtpSession::commands()
 
 void FtpSession::run()
 {
-    reply(220, "tolvFTPD ready");
+    reply(FtpReply::Ready, "tolvFTPD ready");
     std::string line;
     while (!m_quit && readLine(line)) {
         const size_t space = line.find(' ');
@@ -174,11 +174,11 @@ void FtpSession::run()
         const std::string argument = space == std::string::npos ? std::string() : line.substr(space + 1);
         const auto found = commands().find(verb);
         if (found == commands().end()) {
-            reply(500, "Unknown command");
+            reply(FtpReply::SyntaxError, "Unknown command");
             continue;
         }
         if (found->second.needsLogin && !m_loggedIn) {
-            reply(530, "Please log in with USER and PASS");
+            reply(FtpReply::NotLoggedIn, "Please log in with USER and PASS");
             continue;
         }
         // A rename is only ever the command right after its RNFR, and a restart only the next transfer's.
@@ -236,7 +236,7 @@ bool FtpSession::readLine(std::string& line)
             return true;
         }
         if (m_input.size() > kLineLimit) {
-            reply(500, "Line too long");
+            reply(FtpReply::SyntaxError, "Line too long");
             return false;
         }
         if (!waitFor(m_control.get(), POLLIN, kIdleLimit))
@@ -249,19 +249,20 @@ bool FtpSession::readLine(std::string& line)
     }
 }
 
-void FtpSession::reply(int code, const std::string& text)
+void FtpSession::reply(FtpReply code, const std::string& text)
 {
-    const std::string line = std::to_string(code) + " " + text + "\r\n";
+    const std::string line = std::to_string(uint16_t(code)) + " " + text + "\r\n";
     sendAll(m_control.get(), line.data(), line.size());
 }
 
-void FtpSession::replyLines(int code, const std::string& first, const std::vector<std::string>& lines,
+void FtpSession::replyLines(FtpReply code, const std::string& first, const std::vector<std::string>& lines,
                             const std::string& last)
 {
-    std::string text = std::to_string(code) + "-" + first + "\r\n";
+    const std::string digits = std::to_string(uint16_t(code));
+    std::string text = digits + "-" + first + "\r\n";
     for (const std::string& line : lines)
         text += " " + line + "\r\n";
-    text += std::to_string(code) + " " + last + "\r\n";
+    text += digits + " " + last + "\r\n";
     sendAll(m_control.get(), text.data(), text.size());
 }
 
@@ -274,71 +275,71 @@ void FtpSession::user(const std::string& argument)
 {
     m_loggedIn = false;
     m_givenUser = argument;
-    reply(331, "User " + argument + " OK. Password required");
+    reply(FtpReply::NeedPassword, "User " + argument + " OK. Password required");
 }
 
 void FtpSession::pass(const std::string& argument)
 {
     if (m_loggedIn)
-        return reply(230, "Already logged in");
+        return reply(FtpReply::LoggedIn, "Already logged in");
     // The user name is compared as it stands, letter case and all; the password in constant time. Neither the
     // password given nor the one expected is ever logged.
     const bool userMatches = !m_givenUser.empty() && m_givenUser == m_settings.user;
     const bool passwordMatches = sameSecret(argument, m_settings.password);
     if (!userMatches || !passwordMatches) {
         m_settings.log("authentication failed");
-        reply(530, "Login authentication failed");
+        reply(FtpReply::NotLoggedIn, "Login authentication failed");
         if (++m_failedLogins >= kMaxFailedLogins)
             m_quit = true;
         return;
     }
     if (!m_files.open(m_settings.root))
-        return reply(530, "Can't change to the root folder");
+        return reply(FtpReply::NotLoggedIn, "Can't change to the root folder");
     m_loggedIn = true;
     m_workingFolder = "/";
     m_settings.log("A client just logged in");
-    reply(230, "OK. Current directory is /");
+    reply(FtpReply::LoggedIn, "OK. Current directory is /");
 }
 
 void FtpSession::quit(const std::string&)
 {
-    reply(221, "Goodbye");
+    reply(FtpReply::Closing, "Goodbye");
     m_quit = true;
 }
 
 void FtpSession::syst(const std::string&)
 {
-    reply(215, "UNIX Type: L8");
+    reply(FtpReply::SystemType, "UNIX Type: L8");
 }
 
 void FtpSession::feat(const std::string&)
 {
-    replyLines(211, "Extensions supported:", {std::begin(kFeatures), std::end(kFeatures)}, "End.");
+    replyLines(FtpReply::SystemStatus, "Extensions supported:", {std::begin(kFeatures), std::end(kFeatures)}, "End.");
 }
 
 void FtpSession::opts(const std::string& argument)
 {
     const std::string option = upper(argument);
     if (option == "UTF8 ON" || option == "UTF8")
-        return reply(200, "OK, UTF-8 enabled");
+        return reply(FtpReply::Okay, "OK, UTF-8 enabled");
     if (option.starts_with("MLST"))
-        return reply(200, "MLST OPTS type;size;modify;");
-    reply(501, "Unknown option");
+        return reply(FtpReply::Okay, "MLST OPTS type;size;modify;");
+    reply(FtpReply::ArgumentSyntaxError, "Unknown option");
 }
 
 void FtpSession::noop(const std::string&)
 {
-    reply(200, "Zzz...");
+    reply(FtpReply::Okay, "Zzz...");
 }
 
 void FtpSession::help(const std::string&)
 {
-    reply(214, "See RFC 959");
+    reply(FtpReply::Help, "See RFC 959");
 }
 
 void FtpSession::allo(const std::string&)
 {
-    reply(202, "No storage allocation necessary");
+    reply(FtpReply::Superfluous, "No storage allocation necessary");
 }
 
 void FtpSession::pwd(const std::string&)
@@ -346,16 +347,16 @@ void FtpSession::pwd(const std::string&)
     std::string quoted;
     for (const char c : m_workingFolder)
         quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    reply(257, "\"" + quoted + "\" is your current location");
+    reply(FtpReply::PathCreated, "\"" + quoted + "\" is your current location");
 }
 
 void FtpSession::cwd(const std::string& argument)
 {
     const std::string path = pathOf(argument.empty() ? "/" : argument);
     if (!m_files.openFolder(path))
-        return reply(550, "Can't change directory to " + argument + ": " + strerror(errno));
+        return reply(FtpReply::FileUnavailable, "Can't change directory to " + argument + ": " + strerror(errno));
     m_workingFolder = path;
-    reply(250, "OK. Current directory is " + path);
+    reply(FtpReply::FileActionDone, "OK. Current directory is " + path);
 }
 
 void FtpSession::cdup(const std::string&)
@@ -368,27 +369,27 @@ void FtpSession::type(const std::string& argument)
     const std::string kind = upper(argument);
     if (kind.starts_with("I") || kind.starts_with("L")) {
         m_binary = true;
-        return reply(200, "TYPE is now 8-bit binary");
+        return reply(FtpReply::Okay, "TYPE is now 8-bit binary");
     }
     if (kind.starts_with("A")) {
         m_binary = false;
-        return reply(200, "TYPE is now ASCII");
+        return reply(FtpReply::Okay, "TYPE is now ASCII");
     }
-    reply(504, "Unknown TYPE");
+    reply(FtpReply::ParameterNotImplemented, "Unknown TYPE");
 }
 
 void FtpSession::mode(const std::string& argument)
 {
     if (upper(argument) == "S")
-        return reply(200, "S OK");
-    reply(504, "Only stream mode");
+        return reply(FtpReply::Okay, "S OK");
+    reply(FtpReply::ParameterNotImplemented, "Only stream mode");
 }
 
 void FtpSession::stru(const std::string& argument)
 {
     if (upper(argument) == "F")
-        return reply(200, "F OK");
-    reply(504, "Only file structure");
+        return reply(FtpReply::Okay, "F OK");
+    reply(FtpReply::ParameterNotImplemented, "Only file structure");
 }
 
 bool FtpSession::listenPassive()
@@ -400,7 +401,7 @@ bool FtpSession::listenPassive()
     if (!m_passive || bind(m_passive.get(), reinterpret_cast<sockaddr*>(&address), lengthOf(address)) != 0 ||
         listen(m_passive.get(), 1) != 0) {
         m_passive = VXDescriptor();
-        reply(425, "Can't open a passive connection");
+        reply(FtpReply::CannotOpenData, "Can't open a passive connection");
         return false;
     }
     return true;
@@ -410,7 +411,7 @@ void FtpSession::pasv(const std::string&)
 {
     if (m_local.ss_family != AF_INET &&
         !(m_local.ss_family == AF_INET6 && IN6_IS_ADDR_V4MAPPED(&reinterpret_cast<sockaddr_in6&>(m_local).sin6_addr)))
-        return reply(425, "PASV works only over IPv4: use EPSV");
+        return reply(FtpReply::CannotOpenData, "PASV works only over IPv4: use EPSV");
     if (!listenPassive())
         return;
     sockaddr_storage bound{};
@@ -422,21 +423,22 @@ void FtpSession::pasv(const std::string&)
     else
         memcpy(host, &reinterpret_cast<sockaddr_in6&>(m_local).sin6_addr.s6_addr[12], 4);
     const uint16_t port = portOf(bound);
-    reply(227, "Entering Passive Mode (" + std::to_string(host[0]) + "," + std::to_string(host[1]) + "," +
-                   std::to_string(host[2]) + "," + std::to_string(host[3]) + "," + std::to_string(port >> 8) + "," +
-                   std::to_string(port & 0xFF) + ")");
+    reply(FtpReply::EnteringPassive, "Entering Passive Mode (" + std::to_string(host[0]) + "," +
+                                         std::to_string(host[1]) + "," + std::to_string(host[2]) + "," +
+                                         std::to_string(host[3]) + "," + std::to_string(port >> 8) + "," +
+                                         std::to_string(port & 0xFF) + ")");
 }
 
 void FtpSession::epsv(const std::string& argument)
 {
     if (upper(argument) == "ALL")
-        return reply(200, "EPSV ALL OK");
+        return reply(FtpReply::Okay, "EPSV ALL OK");
     if (!listenPassive())
         return;
     sockaddr_storage bound{};
     socklen_t length = sizeof bound;
     getsockname(m_passive.get(), reinterpret_cast<sockaddr*>(&bound), &length);
-    reply(229, "Extended Passive mode OK (|||" + std::to_string(portOf(bound)) + "|)");
+    reply(FtpReply::EnteringExtendedPassive, "Extended Passive mode OK (|||" + std::to_string(portOf(bound)) + "|)");
 }
 
 // An active data connection goes only to the control connection's peer, and to no port of the system's range, so
@@ -447,29 +449,29 @@ void FtpSession::port(const std::string& argument)
     if (sscanf(argument.c_str(), "%u,%u,%u,%u,%u,%u", &parts[0], &parts[1], &parts[2], &parts[3], &parts[4],
                &parts[5]) != 6 ||
         std::any_of(std::begin(parts), std::end(parts), [](unsigned part) { return part > 255; }))
-        return reply(501, "Syntax error in IP address");
+        return reply(FtpReply::ArgumentSyntaxError, "Syntax error in IP address");
     sockaddr_storage target{};
     auto& v4 = reinterpret_cast<sockaddr_in&>(target);
     v4.sin_family = AF_INET;
     v4.sin_addr.s_addr = htonl(parts[0] << 24 | parts[1] << 16 | parts[2] << 8 | parts[3]);
     v4.sin_port = htons(static_cast<uint16_t>(parts[4] << 8 | parts[5]));
     if (!samePeer(target) || portOf(target) < kLowestActivePort)
-        return reply(500, "I won't open a connection to that address (only to you)");
+        return reply(FtpReply::SyntaxError, "I won't open a connection to that address (only to you)");
     m_passive = VXDescriptor();
     m_activeTarget = target;
-    reply(200, "PORT command successful");
+    reply(FtpReply::Okay, "PORT command successful");
 }
 
 void FtpSession::eprt(const std::string& argument)
 {
     if (argument.size() < 4)
-        return reply(501, "Syntax error");
+        return reply(FtpReply::ArgumentSyntaxError, "Syntax error");
     const char delimiter = argument[0];
     const size_t second = argument.find(delimiter, 1);
     const size_t third = second == std::string::npos ? second : argument.find(delimiter, second + 1);
     const size_t fourth = third == std::string::npos ? third : argument.find(delimiter, third + 1);
     if (fourth == std::string::npos)
-        return reply(501, "Syntax error");
+        return reply(FtpReply::ArgumentSyntaxError, "Syntax error");
     const std::string family = argument.substr(1, second - 1);
     const std::string host = argument.substr(second + 1, third - second - 1);
     const long port = strtol(argument.substr(third + 1, fourth - third - 1).c_str(), nullptr, 10);
@@ -485,13 +487,13 @@ void FtpSession::eprt(const std::string& argument)
         parsed = inet_pton(AF_INET6, host.c_str(), &v6.sin6_addr) == 1;
     }
     if (!parsed || port <= 0 || port > 65535)
-        return reply(522, "Network protocol not supported, use (1,2)");
+        return reply(FtpReply::ProtocolNotSupported, "Network protocol not supported, use (1,2)");
     setPort(target, static_cast<uint16_t>(port));
     if (!samePeer(target) || port < kLowestActivePort)
-        return reply(500, "I won't open a connection to that address (only to you)");
+        return reply(FtpReply::SyntaxError, "I won't open a connection to that address (only to you)");
     m_passive = VXDescriptor();
     m_activeTarget = target;
-    reply(200, "EPRT command successful");
+    reply(FtpReply::Okay, "EPRT command successful");
 }
 
 bool FtpSession::samePeer(const sockaddr_storage& address) const
@@ -538,13 +540,13 @@ VXDescriptor FtpSession::openData()
 
 void FtpSession::sendData(const std::string& data)
 {
-    reply(150, "Accepted data connection");
+    reply(FtpReply::OpeningData, "Accepted data connection");
     VXDescriptor connection = openData();
     if (!connection)
-        return reply(425, "No data connection");
+        return reply(FtpReply::CannotOpenData, "No data connection");
     if (!sendAll(connection.get(), data.data(), data.size()))
-        return reply(426, "Connection closed; transfer aborted");
-    reply(226, "Transfer complete");
+        return reply(FtpReply::TransferAborted, "Connection closed; transfer aborted");
+    reply(FtpReply::TransferComplete, "Transfer complete");
 }
 
 void FtpSession::sendListing(const std::string& argument, ListingForm form)
@@ -562,7 +564,7 @@ void FtpSession::sendListing(const std::string& argument, ListingForm form)
     const std::string path = pathOf(target);
     struct stat info {};
     if (!m_files.status(path, info))
-        return reply(550, "Can't list " + target + ": " + strerror(errno));
+        return reply(FtpReply::FileUnavailable, "Can't list " + target + ": " + strerror(errno));
     std::string listing;
     if (!S_ISDIR(info.st_mode)) {
         const std::string name = path.substr(path.rfind('/') + 1);
@@ -573,7 +575,7 @@ void FtpSession::sendListing(const std::string& argument, ListingForm form)
     VXDescriptor copy(folder ? dup(folder.get()) : -1);
     const VXOwned<DIR, closedir> entries(copy ? fdopendir(copy.get()) : nullptr);
     if (!entries)
-        return reply(550, "Can't list " + target);
+        return reply(FtpReply::FileUnavailable, "Can't list " + target);
     // The folder's stream closes the copy now.
     copy.release();
     while (const dirent* entry = readdir(entries.get())) {
@@ -608,8 +610,8 @@ void FtpSession::mlst(const std::string& argument)
     const std::string path = pathOf(argument);
     struct stat info {};
     if (!m_files.status(path, info))
-        return reply(550, "Can't find " + argument);
-    replyLines(250, "Begin", {factsOf(path, info)}, "End.");
+        return reply(FtpReply::FileUnavailable, "Can't find " + argument);
+    replyLines(FtpReply::FileActionDone, "Begin", {factsOf(path, info)}, "End.");
 }
 
 void FtpSession::retr(const std::string& argument)
@@ -618,24 +620,24 @@ void FtpSession::retr(const std::string& argument)
     VXDescriptor file = m_files.openFile(pathOf(argument), O_RDONLY);
     struct stat info {};
     if (!file || fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return reply(550, "Can't open " + argument + ": " + strerror(errno ? errno : EISDIR));
-    reply(150, "Accepted data connection");
+        return reply(FtpReply::FileUnavailable, "Can't open " + argument + ": " + strerror(errno ? errno : EISDIR));
+    reply(FtpReply::OpeningData, "Accepted data connection");
     VXDescriptor connection = openData();
     if (!connection)
-        return reply(425, "No data connection");
+        return reply(FtpReply::CannotOpenData, "No data connection");
     off_t position = static_cast<off_t>(offset);
     char buffer[kChunk];
     for (;;) {
         const ssize_t count = pread(file.get(), buffer, sizeof buffer, position);
         if (count < 0)
-            return reply(451, "Read error");
+            return reply(FtpReply::LocalError, "Read error");
         if (count == 0)
             break;
         if (m_stopping || !sendAll(connection.get(), buffer, size_t(count)))
-            return reply(426, "Connection closed; transfer aborted");
+            return reply(FtpReply::TransferAborted, "Connection closed; transfer aborted");
         position += count;
     }
-    reply(226, "Transfer complete");
+    reply(FtpReply::TransferComplete, "Transfer complete");
 }
 
 void FtpSession::receive(const std::string& argument, Storing storing)
@@ -649,30 +651,30 @@ void FtpSession::receive(const std::string& argument, Storing storing)
         flags |= O_TRUNC;
     VXDescriptor file = m_files.openFile(pathOf(argument), flags, 0644);
     if (!file)
-        return reply(553, "Can't open that file: " + std::string(strerror(errno)));
-    reply(150, "Accepted data connection");
+        return reply(FtpReply::FileNameNotAllowed, "Can't open that file: " + std::string(strerror(errno)));
+    reply(FtpReply::OpeningData, "Accepted data connection");
     VXDescriptor connection = openData();
     if (!connection)
-        return reply(425, "No data connection");
+        return reply(FtpReply::CannotOpenData, "No data connection");
     off_t position = static_cast<off_t>(offset);
     char buffer[kChunk];
     for (;;) {
         if (!waitFor(connection.get(), POLLIN, kIdleLimit))
-            return reply(426, "Transfer aborted");
+            return reply(FtpReply::TransferAborted, "Transfer aborted");
         const ssize_t count = recv(connection.get(), buffer, sizeof buffer, 0);
         if (count < 0 && (errno == EAGAIN || errno == EINTR))
             continue;
         if (count < 0)
-            return reply(426, "Transfer aborted");
+            return reply(FtpReply::TransferAborted, "Transfer aborted");
         if (count == 0)
             break;
         const ssize_t written =
             append ? write(file.get(), buffer, size_t(count)) : pwrite(file.get(), buffer, size_t(count), position);
         if (written != count)
-            return reply(452, "Error writing file");
+            return reply(FtpReply::InsufficientStorage, "Error writing file");
         position += count;
     }
-    reply(226, "Transfer complete");
+    reply(FtpReply::TransferComplete, "Transfer complete");
 }
 
 void FtpSession::stor(const std::string& argument)
@@ -688,23 +690,23 @@ void FtpSession::appe(const std::string& argument)
 void FtpSession::dele(const std::string& argument)
 {
     if (!m_files.removeFile(pathOf(argument)))
-        return reply(550, "Could not delete " + argument + ": " + strerror(errno));
-    reply(250, "Deleted " + argument);
+        return reply(FtpReply::FileUnavailable, "Could not delete " + argument + ": " + strerror(errno));
+    reply(FtpReply::FileActionDone, "Deleted " + argument);
 }
 
 void FtpSession::mkd(const std::string& argument)
 {
     const std::string path = pathOf(argument);
     if (!m_files.makeFolder(path))
-        return reply(550, "Can't create directory: " + std::string(strerror(errno)));
-    reply(257, "\"" + path + "\" : The directory was successfully created");
+        return reply(FtpReply::FileUnavailable, "Can't create directory: " + std::string(strerror(errno)));
+    reply(FtpReply::PathCreated, "\"" + path + "\" : The directory was successfully created");
 }
 
 void FtpSession::rmd(const std::string& argument)
 {
     if (!m_files.removeFolder(pathOf(argument)))
-        return reply(550, "Can't remove directory: " + std::string(strerror(errno)));
-    reply(250, "The directory was successfully removed");
+        return reply(FtpReply::FileUnavailable, "Can't remove directory: " + std::string(strerror(errno)));
+    reply(FtpReply::FileActionDone, "The directory was successfully removed");
 }
 
 void FtpSession::rnfr(const std::string& argument)
@@ -713,36 +715,36 @@ void FtpSession::rnfr(const std::string& argument)
     const std::string path = pathOf(argument);
     if (!m_files.status(path, info) && errno != ELOOP) {
         m_renameFrom.reset();
-        return reply(550, "Sorry, but that file doesn't exist");
+        return reply(FtpReply::FileUnavailable, "Sorry, but that file doesn't exist");
     }
     m_renameFrom = path;
-    reply(350, "RNFR accepted - file exists, ready for destination");
+    reply(FtpReply::NeedMore, "RNFR accepted - file exists, ready for destination");
 }
 
 void FtpSession::rnto(const std::string& argument)
 {
     if (!m_renameFrom)
-        return reply(503, "Need RNFR before RNTO");
+        return reply(FtpReply::BadSequence, "Need RNFR before RNTO");
     const std::string from = *std::exchange(m_renameFrom, std::nullopt);
     if (!m_files.rename(from, pathOf(argument)))
-        return reply(451, "Rename/move failure: " + std::string(strerror(errno)));
-    reply(250, "File successfully renamed or moved");
+        return reply(FtpReply::LocalError, "Rename/move failure: " + std::string(strerror(errno)));
+    reply(FtpReply::FileActionDone, "File successfully renamed or moved");
 }
 
 void FtpSession::size(const std::string& argument)
 {
     struct stat info {};
     if (!m_files.status(pathOf(argument), info) || !S_ISREG(info.st_mode))
-        return reply(550, "Can't check for file existence");
-    reply(213, std::to_string(info.st_size));
+        return reply(FtpReply::FileUnavailable, "Can't check for file existence");
+    reply(FtpReply::FileStatus, std::to_string(info.st_size));
 }
 
 void FtpSession::mdtm(const std::string& argument)
 {
     struct stat info {};
     if (!m_files.status(pathOf(argument), info) || !S_ISREG(info.st_mode))
-        return reply(550, "Can't check for file existence");
-    reply(213, timeText(info.st_mtime, "%Y%m%d%H%M%S"));
+        return reply(FtpReply::FileUnavailable, "Can't check for file existence");
+    reply(FtpReply::FileStatus, timeText(info.st_mtime, "%Y%m%d%H%M%S"));
 }
 
 void FtpSession::rest(const std::string& argument)
@@ -750,9 +752,9 @@ void FtpSession::rest(const std::string& argument)
     char* end = nullptr;
     const unsigned long long offset = strtoull(argument.c_str(), &end, 10);
     if (argument.empty() || *end != '\0' || argument[0] == '-')
-        return reply(501, "Invalid restart offset");
+        return reply(FtpReply::ArgumentSyntaxError, "Invalid restart offset");
     m_restart = offset;
-    reply(350, "Restarting at " + std::to_string(offset));
+    reply(FtpReply::NeedMore, "Restarting at " + std::to_string(offset));
 }
 
 // SITE CALL runs a named extension, of which there is one, PING; SITE CHMOD changes a mode but always keeps reading
@@ -766,26 +768,26 @@ void FtpSession::site(const std::string& argument)
         const size_t gap = rest.find(' ');
         const std::string name = upper(rest.substr(0, gap));
         if (name != "PING")
-            return reply(500, "Unknown SITE CALL extension");
+            return reply(FtpReply::SyntaxError, "Unknown SITE CALL extension");
         const std::string given = gap == std::string::npos ? std::string("(null)") : rest.substr(gap + 1);
         m_settings.log("SITE PING command called with argument [" + given + "]");
-        reply(200, "PONG! [" + given + "]");
+        reply(FtpReply::Okay, "PONG! [" + given + "]");
         m_settings.log("SITE PING command done - releasing allocated data");
         return;
     }
     if (word == "CHMOD") {
         const size_t gap = rest.find(' ');
         if (gap == std::string::npos)
-            return reply(501, "Missing argument");
+            return reply(FtpReply::ArgumentSyntaxError, "Missing argument");
         const mode_t mode = static_cast<mode_t>(strtoul(rest.substr(0, gap).c_str(), nullptr, 8)) & 07777;
         const std::string path = pathOf(rest.substr(gap + 1));
         struct stat info {};
         if (!m_files.status(path, info))
-            return reply(550, "Can't find that file");
+            return reply(FtpReply::FileUnavailable, "Can't find that file");
         const mode_t kept = mode | (S_ISDIR(info.st_mode) ? S_IRWXU : S_IRUSR | S_IWUSR);
         if (!m_files.changeMode(path, kept & 0777))
-            return reply(550, "Couldn't change permissions");
-        return reply(200, "Permissions changed");
+            return reply(FtpReply::FileUnavailable, "Couldn't change permissions");
+        return reply(FtpReply::Okay, "Permissions changed");
     }
-    reply(500, "Unknown SITE command");
+    reply(FtpReply::SyntaxError, "Unknown SITE command");
 }

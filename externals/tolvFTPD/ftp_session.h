@@ -8,10 +8,45 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+
+// The replies that the server gives, by what RFC 959 and its extensions (RFC 2428 for the extended passive mode and
+// its protocols) say they mean; each is sent as its three digits.
+enum class FtpReply : uint16_t {
+    OpeningData = 150,
+    Okay = 200,
+    Superfluous = 202,
+    SystemStatus = 211,
+    FileStatus = 213,
+    Help = 214,
+    SystemType = 215,
+    Ready = 220,
+    Closing = 221,
+    TransferComplete = 226,
+    EnteringPassive = 227,
+    EnteringExtendedPassive = 229,
+    LoggedIn = 230,
+    FileActionDone = 250,
+    PathCreated = 257,
+    NeedPassword = 331,
+    NeedMore = 350,
+    CannotOpenData = 425,
+    TransferAborted = 426,
+    LocalError = 451,
+    InsufficientStorage = 452,
+    SyntaxError = 500,
+    ArgumentSyntaxError = 501,
+    BadSequence = 503,
+    ParameterNotImplemented = 504,
+    ProtocolNotSupported = 522,
+    NotLoggedIn = 530,
+    FileUnavailable = 550,
+    FileNameNotAllowed = 553,
+};
 
 struct FtpSettings {
     std::string user;
@@ -41,8 +76,9 @@ private:
     bool readLine(std::string& line);
     bool waitFor(int descriptor, short events, int ticks) const;
     bool sendAll(int descriptor, const char* data, size_t size) const;
-    void reply(int code, const std::string& text);
-    void replyLines(int code, const std::string& first, const std::vector<std::string>& lines, const std::string& last);
+    void reply(FtpReply code, const std::string& text);
+    void replyLines(FtpReply code, const std::string& first, const std::vector<std::string>& lines,
+                    const std::string& last);
     std::string pathOf(const std::string& argument) const;
 
     // Data connections: passive ones are accepted only from the control connection's peer, active ones made only to it.
