@@ -286,8 +286,9 @@ void ZKRegisterFileSystemSyntax(ZKSyntaxRegistry& registry)
     registry.function<Nullary<ZKFilesEvalTempName, "Files.TempName">>(TempName);
     registry.function<RegistryFunction<false>>(QueryRegistry);
     registry.function<RegistryFunction<true>>(SetRegistry);
-    registry.function<Unary<ZKFilesEvalListRegistry, "Files.ListRegistry", ZKParseError::QueryRegistryBadParameter,
-                            ZKExecError::QueryRegistryBadSource>>(ListRegistry);
-    registry.function<Unary<ZKFilesEvalDeleteRegistry, "Files.DeleteRegistry", ZKParseError::QueryRegistryBadParameter,
-                            ZKExecError::QueryRegistryBadSource>>(DeleteRegistry);
+    // These two report the errors of setRegistry.
+    registry.function<Unary<ZKFilesEvalListRegistry, "Files.ListRegistry", ZKParseError::SetRegistryBadParameter,
+                            ZKExecError::SetRegistryBadSource>>(ListRegistry);
+    registry.function<Unary<ZKFilesEvalDeleteRegistry, "Files.DeleteRegistry", ZKParseError::SetRegistryBadParameter,
+                            ZKExecError::SetRegistryBadSource>>(DeleteRegistry);
 }
