@@ -24,6 +24,13 @@ constexpr uint32_t kTwoSliceAlignment = 12;
 constexpr uint64_t kTwoSliceFirst = 4096;
 constexpr size_t kDylibNameOffsetAt = 8;
 constexpr size_t kVersionAt = 8;
+// Where the commands that the writers move hold offsets into the file: the symbols and the strings; the table of
+// contents, the modules, the external references, the indirect symbols and the two kinds of relocation; the rebase,
+// bind, weak bind, lazy bind and export information; and link-edit data.
+constexpr size_t kSymbolTableOffsets[] = {8, 16};
+constexpr size_t kDynamicSymbolTableOffsets[] = {32, 40, 48, 56, 64, 72};
+constexpr size_t kDyldInfoOffsets[] = {8, 16, 24, 32, 40};
+constexpr size_t kLinkEditDataOffsetAt = 8;
 
 constexpr std::string_view kCocoa = "/System/Library/Frameworks/Cocoa.framework";
 constexpr std::string_view kUIKit = "/System/Library/Frameworks/UIKit.framework";
@@ -38,23 +45,26 @@ enum class Platform : bool { MacOSX, IOS };
 // The offsets of a segment command's fields, and of its sections', in each width.
 struct Layout32 {
     static constexpr uint32_t kSegment = uint32_t(ZKMachOCommand::Segment);
-    static constexpr size_t kVmAddr = 24, kVmSize = 28, kFileOff = 32, kFileSize = 36, kSections = 48, kHeader = 56,
-                            kSection = 68, kAddr = 32, kSize = 36, kOffset = 40, kRelOff = 48;
+    static constexpr size_t kVmAddr = 24, kVmSize = 28, kFileOff = 32, kFileSize = 36,
+                            kSections = kZKMachOSegmentSectionCount32, kHeader = kZKMachOSegmentSize32,
+                            kSection = kZKMachOSectionSize32, kAddr = 32, kSize = 36, kOffset = 40, kRelOff = 48;
     static uint64_t get(const ZKMachOLoadCommand& command, size_t at) { return command.u32(at); }
     static void set(ZKMachOLoadCommand& command, size_t at, uint64_t value) { command.setU32(at, uint32_t(value)); }
 };
 
 struct Layout64 {
     static constexpr uint32_t kSegment = uint32_t(ZKMachOCommand::Segment64);
-    static constexpr size_t kVmAddr = 24, kVmSize = 32, kFileOff = 40, kFileSize = 48, kSections = 64, kHeader = 72,
-                            kSection = 80, kAddr = 32, kSize = 40, kOffset = 48, kRelOff = 56;
+    static constexpr size_t kVmAddr = 24, kVmSize = 32, kFileOff = 40, kFileSize = 48,
+                            kSections = kZKMachOSegmentSectionCount64, kHeader = kZKMachOSegmentSize64,
+                            kSection = kZKMachOSectionSize64, kAddr = 32, kSize = 40, kOffset = 48, kRelOff = 56;
     static uint64_t get(const ZKMachOLoadCommand& command, size_t at) { return command.u64(at); }
     static void set(ZKMachOLoadCommand& command, size_t at, uint64_t value) { command.setU64(at, value); }
 };
 
 std::string_view segmentName(const ZKMachOLoadCommand& command)
 {
-    std::string_view name(reinterpret_cast<const char*>(command.bytes.data()) + 8, 16);
+    std::string_view name(reinterpret_cast<const char*>(command.bytes.data()) + kZKMachOSegmentNameAt,
+                          kZKMachOSegmentNameSize);
     return name.substr(0, name.find('\0'));
 }
 
@@ -250,16 +260,16 @@ private:
                 moveSegment(command, shift);
                 break;
             case SymbolTable:
-                moveOffset(command, 8, shift);
-                moveOffset(command, 16, shift);
+                for (size_t at : kSymbolTableOffsets)
+                    moveOffset(command, at, shift);
                 break;
             case DynamicSymbolTable:
-                for (size_t at : {32, 40, 48, 56, 64, 72})
+                for (size_t at : kDynamicSymbolTableOffsets)
                     moveOffset(command, at, shift);
                 break;
             case DyldInfo:
             case DyldInfoOnly:
-                for (size_t at : {8, 16, 24, 32, 40})
+                for (size_t at : kDyldInfoOffsets)
                     moveOffset(command, at, shift);
                 break;
             case TwoLevelHints:
@@ -267,7 +277,7 @@ private:
             case FunctionStarts:
             case DataInCode:
             case DylibCodeSignDrs:
-                moveWord(command, 8, shift);
+                moveWord(command, kLinkEditDataOffsetAt, shift);
                 break;
             case VersionMinMacOSX:
             case VersionMinIPhoneOS:
@@ -350,7 +360,7 @@ public:
     bool writeUniversal(UniversalContents contents, ZKIOHandle& engine, ZKIOHandle& output)
     {
         const bool embedded = contents == UniversalContents::HeaderAlone;
-        uint8_t first[8];
+        uint8_t first[kZKMachOUniversalHeaderSize];
         if (!ZKDeployReadAt(engine, first, sizeof first, 0))
             return ZKDeploySetError(ZKDeployError::MachOHeaderUnreadable);
         std::vector<ZKMachOSlice> slices;
@@ -361,7 +371,7 @@ public:
             uint64_t position = 0;
             return embedded || writeSlice(ZKDeployByteOrder::Host, engine, 0, 0, position, output);
         }
-        uint64_t position = 8 + uint64_t(slices.size()) * kZKMachOUniversalEntrySize;
+        uint64_t position = kZKMachOUniversalHeaderSize + uint64_t(slices.size()) * kZKMachOUniversalEntrySize;
         uint32_t written = 0;
         for (const ZKMachOSlice& slice : slices) {
             const uint32_t architecture = ZKMachOArchitectureOf(slice.cputype, slice.cpusubtype);
@@ -395,7 +405,8 @@ public:
         uint32_t words[5] = {slice.cputype, slice.cpusubtype, slice.offset, slice.size, slice.align};
         for (uint32_t& word : words)
             word = __builtin_bswap32(word);
-        return ZKDeployWriteAt(output, words, sizeof words, 8 + uint64_t(index) * kZKMachOUniversalEntrySize);
+        return ZKDeployWriteAt(output, words, sizeof words,
+                               kZKMachOUniversalHeaderSize + uint64_t(index) * kZKMachOUniversalEntrySize);
     }
 
     static bool writeHeader(ZKIOHandle& output, uint32_t magic, uint32_t count)

@@ -14,14 +14,20 @@ namespace {
 constexpr uint32_t kFileTypeObject = 1;
 constexpr uint32_t kFileTypeExecute = 2;
 constexpr uint32_t kFileTypeBundle = 8;
-constexpr uint32_t kCommandPrefix = 8;
-constexpr uint32_t kSegmentSize32 = 56;
-constexpr uint32_t kSectionSize32 = 68;
-constexpr uint32_t kSegmentSize64 = 72;
-constexpr uint32_t kSectionSize64 = 80;
-constexpr size_t kSegmentSectionCount32 = 48;
-constexpr size_t kSegmentSectionCount64 = 64;
 constexpr uint32_t kSlice32Alignment = 12;
+
+// The sizes of the commands that the writers change, in bytes: each begins with its kind and its size.
+constexpr uint32_t kCommandPrefix = 8;
+constexpr uint32_t kSymbolTableSize = 24;
+constexpr uint32_t kDylibSize = 24;
+constexpr uint32_t kDynamicSymbolTableSize = 80;
+constexpr uint32_t kDyldInfoSize = 48;
+// Link-edit data, as the code signature and the function starts are; the two-level hints and the least versions are
+// as long.
+constexpr uint32_t kLinkEditDataSize = 16;
+// In a 32-bit segment, the fields that follow the prefix and the name; in its sections, those after the two names.
+constexpr uint32_t kSegmentFieldsAt = kCommandPrefix + kZKMachOSegmentNameSize;
+constexpr uint32_t kSectionFieldsAt = 2 * kZKMachOSegmentNameSize;
 
 constexpr uint32_t kSubtypeARMv6 = 6;
 constexpr uint32_t kSubtypeARMv7 = 9;
@@ -32,18 +38,19 @@ uint32_t fixedSize(uint32_t cmd)
 {
     switch (static_cast<ZKMachOCommand>(cmd)) {
     case ZKMachOCommand::Segment:
-        return kSegmentSize32;
+        return kZKMachOSegmentSize32;
     case ZKMachOCommand::Segment64:
-        return kSegmentSize64;
+        return kZKMachOSegmentSize64;
     case ZKMachOCommand::SymbolTable:
+        return kSymbolTableSize;
     case ZKMachOCommand::LoadDylib:
     case ZKMachOCommand::LoadWeakDylib:
-        return 24;
+        return kDylibSize;
     case ZKMachOCommand::DynamicSymbolTable:
-        return 80;
+        return kDynamicSymbolTableSize;
     case ZKMachOCommand::DyldInfo:
     case ZKMachOCommand::DyldInfoOnly:
-        return 48;
+        return kDyldInfoSize;
     case ZKMachOCommand::TwoLevelHints:
     case ZKMachOCommand::VersionMinMacOSX:
     case ZKMachOCommand::VersionMinIPhoneOS:
@@ -51,7 +58,7 @@ uint32_t fixedSize(uint32_t cmd)
     case ZKMachOCommand::FunctionStarts:
     case ZKMachOCommand::DataInCode:
     case ZKMachOCommand::DylibCodeSignDrs:
-        return 16;
+        return kLinkEditDataSize;
     default:
         return kCommandPrefix;
     }
@@ -62,15 +69,18 @@ bool sectionsFit(const ZKMachOLoadCommand& command)
 {
     const uint32_t cmd = command.cmd();
     if (cmd == uint32_t(ZKMachOCommand::Segment))
-        return uint64_t(command.u32(kSegmentSectionCount32)) * kSectionSize32 + kSegmentSize32 <= command.bytes.size();
+        return uint64_t(command.u32(kZKMachOSegmentSectionCount32)) * kZKMachOSectionSize32 + kZKMachOSegmentSize32 <=
+               command.bytes.size();
     if (cmd == uint32_t(ZKMachOCommand::Segment64))
-        return uint64_t(command.u32(kSegmentSectionCount64)) * kSectionSize64 + kSegmentSize64 <= command.bytes.size();
+        return uint64_t(command.u32(kZKMachOSegmentSectionCount64)) * kZKMachOSectionSize64 + kZKMachOSegmentSize64 <=
+               command.bytes.size();
     return true;
 }
 
-void swapWords(bool swap, ZKMachOLoadCommand& command, size_t from, size_t count)
+// Swaps the words of `length` bytes from `from`, as far as the command holds them.
+void swapWords(bool swap, ZKMachOLoadCommand& command, size_t from, size_t length)
 {
-    for (size_t at = from; at + 4 <= command.bytes.size() && at < from + 4 * count; at += 4)
+    for (size_t at = from; at + 4 <= command.bytes.size() && at < from + length; at += 4)
         ZKDeployByteSwapRecord(swap, "l", command.bytes.data() + at, 4);
 }
 
@@ -123,23 +133,26 @@ void ZKMachOSwapCommand(bool swap, ZKMachOSwapDirection direction, ZKMachOLoadCo
     switch (static_cast<ZKMachOCommand>(cmd)) {
     case ZKMachOCommand::Segment: {
         // The section count says how far to go; it is read in host order.
-        swapWords(swap, command, 0, 2);
-        swapWords(swap, command, 24, 8);
-        const uint32_t sections = ZKDeployByteSwap32(!toHost, command.u32(kSegmentSectionCount32));
+        swapWords(swap, command, 0, kCommandPrefix);
+        swapWords(swap, command, kSegmentFieldsAt, kZKMachOSegmentSize32 - kSegmentFieldsAt);
+        const uint32_t sections = ZKDeployByteSwap32(!toHost, command.u32(kZKMachOSegmentSectionCount32));
         for (uint32_t index = 0; index < sections; ++index)
-            swapWords(swap, command, kSegmentSize32 + index * kSectionSize32 + 32, 9);
+            swapWords(swap, command, kZKMachOSegmentSize32 + index * kZKMachOSectionSize32 + kSectionFieldsAt,
+                      kZKMachOSectionSize32 - kSectionFieldsAt);
         return;
     }
     case ZKMachOCommand::SymbolTable:
+        swapWords(swap, command, 0, kSymbolTableSize);
+        return;
     case ZKMachOCommand::LoadDylib:
-        swapWords(swap, command, 0, 6);
+        swapWords(swap, command, 0, kDylibSize);
         return;
     case ZKMachOCommand::DynamicSymbolTable:
-        swapWords(swap, command, 0, 20);
+        swapWords(swap, command, 0, kDynamicSymbolTableSize);
         return;
     case ZKMachOCommand::DyldInfo:
     case ZKMachOCommand::DyldInfoOnly:
-        swapWords(swap, command, 0, 12);
+        swapWords(swap, command, 0, kDyldInfoSize);
         return;
     // The writers move the offsets of these as well, so they must be read in host order like the rest.
     case ZKMachOCommand::TwoLevelHints:
@@ -149,10 +162,10 @@ void ZKMachOSwapCommand(bool swap, ZKMachOSwapDirection direction, ZKMachOLoadCo
     case ZKMachOCommand::FunctionStarts:
     case ZKMachOCommand::DataInCode:
     case ZKMachOCommand::DylibCodeSignDrs:
-        swapWords(swap, command, 0, 4);
+        swapWords(swap, command, 0, kLinkEditDataSize);
         return;
     default:
-        swapWords(swap, command, 0, 2);
+        swapWords(swap, command, 0, kCommandPrefix);
         return;
     }
 }
@@ -199,7 +212,7 @@ bool ZKMachOReadCommands(ZKDeployByteOrder order, ZKIOHandle& file, uint64_t off
 
 bool ZKMachOListSlices(ZKIOHandle& file, std::vector<ZKMachOSlice>& slices)
 {
-    uint8_t first[8];
+    uint8_t first[kZKMachOUniversalHeaderSize];
     if (!ZKDeployReadAt(file, first, sizeof first, 0))
         return ZKDeploySetError(ZKDeployError::MachOHeaderUnreadable);
     ZKBigEndianView prefix(first);
@@ -209,11 +222,12 @@ bool ZKMachOListSlices(ZKIOHandle& file, std::vector<ZKMachOSlice>& slices)
     if (magic == kZKMachOUniversalMagic || magic == kZKMachOUniversalMagicSwapped) {
         const bool isBigEndian = magic == kZKMachOUniversalMagic;
         const uint32_t count = ZKDeployByteSwap32(!isBigEndian, prefix.u32(4));
-        if (uint64_t(count) * kZKMachOUniversalEntrySize + 8 > fileSize)
+        if (uint64_t(count) * kZKMachOUniversalEntrySize + kZKMachOUniversalHeaderSize > fileSize)
             return ZKDeploySetError(ZKDeployError::MachOBadHeader);
         for (uint32_t index = 0; index < count; ++index) {
             uint8_t entry[kZKMachOUniversalEntrySize];
-            if (!ZKDeployReadAt(file, entry, sizeof entry, 8 + uint64_t(index) * kZKMachOUniversalEntrySize))
+            if (!ZKDeployReadAt(file, entry, sizeof entry,
+                                kZKMachOUniversalHeaderSize + uint64_t(index) * kZKMachOUniversalEntrySize))
                 return ZKDeploySetError(ZKDeployError::MachOBadHeader);
             uint32_t words[5];
             for (size_t word = 0; word < 5; ++word)

@@ -2,6 +2,7 @@
 // in the host's byte order, so that writers can change them and write them back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -47,7 +48,20 @@ constexpr uint32_t kZKMachOCpuPowerPC = 18;
 constexpr uint32_t kZKMachOCpuPowerPC64 = kZKMachOCpuPowerPC | kZKMachOCpu64Bit;
 constexpr uint32_t kZKMachOHeaderSize32 = 28;
 constexpr uint32_t kZKMachOHeaderSize64 = 32;
+// A universal file begins with its magic and its count of slices, and then an entry for each slice.
+constexpr uint32_t kZKMachOUniversalHeaderSize = 8;
 constexpr uint32_t kZKMachOUniversalEntrySize = 20;
+
+// The fixed part of a segment command, before its sections, and of each section, in bytes; and where in a segment
+// command its name and its section count lie.
+constexpr uint32_t kZKMachOSegmentSize32 = 56;
+constexpr uint32_t kZKMachOSegmentSize64 = 72;
+constexpr uint32_t kZKMachOSectionSize32 = 68;
+constexpr uint32_t kZKMachOSectionSize64 = 80;
+constexpr size_t kZKMachOSegmentNameAt = 8;
+constexpr size_t kZKMachOSegmentNameSize = 16;
+constexpr size_t kZKMachOSegmentSectionCount32 = 48;
+constexpr size_t kZKMachOSegmentSectionCount64 = 64;
 
 struct ZKMachOHeader {
     uint32_t magic, cputype, cpusubtype, filetype, ncmds, sizeofcmds, flags, reserved;
