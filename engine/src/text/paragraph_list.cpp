@@ -329,7 +329,7 @@ ZKTextPosition ZKParagraphList::deleteRange(ZKTextRange range, ZKDeletionMode mo
         erase(*from.paragraph->next());
     from.paragraph->deleteRange({from.index, from.paragraph->length()}, mode);
     to.paragraph->deleteRange({0, to.index});
-    from.paragraph->joinNext(true);
+    from.paragraph->joinNext();
     from.paragraph->setFocusIndex(from.index);
     return from;
 }
