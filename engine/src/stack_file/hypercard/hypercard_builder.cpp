@@ -16,6 +16,7 @@
 #include "stack/stack_globals.h"
 #include "stack_file/stack_protection.h"
 #include "support/text_bridge.h"
+#include "text/text_style.h"
 
 #include <map>
 
@@ -28,7 +29,6 @@ constexpr uint8_t kElementDontSearch = 0x08;
 
 constexpr uint16_t kStackTextSize = 12;
 constexpr uint16_t kStackTextHeight = 16;
-constexpr uint16_t kPlainStyle = 0x55;
 // Ids beyond this are no block's own: blocks without one hold -1.
 constexpr uint32_t kLargestId = 0x7FFFFFFF;
 
@@ -96,7 +96,8 @@ void ZKHyperCardBuilder::makeStack(const std::string& name)
     if (m_reader.m_script)
         m_stack->setScriptText(ZKStringFromNative(*m_reader.m_script));
     m_stack->setRect(m_reader.m_rect);
-    m_stack->setFontAttributes(kZKOwnFontFlags, ZKNameFromString(ZKSTR("helvetica")), kStackTextSize, kPlainStyle);
+    m_stack->setFontAttributes(kZKOwnFontFlags, ZKNameFromString(ZKSTR("helvetica")), kStackTextSize,
+                               kZKTextStylePlain);
     ZKExecutionContext context(m_stack);
     m_stack->setTextHeight(context, kStackTextHeight);
 }

@@ -13,6 +13,7 @@
 #include "stack_file/hypercard/hypercard_builder.h"
 #include "support/text_bridge.h"
 #include "text/paragraph.h"
+#include "text/text_style.h"
 
 namespace {
 
@@ -41,7 +42,6 @@ constexpr uint8_t kAlignCenter = 1;
 constexpr int16_t kWideMargin = 14;
 constexpr int16_t kNarrowMargin = 8;
 constexpr int32_t kPlainSize = 12;
-constexpr uint16_t kPlainStyle = 0x55;
 constexpr uint16_t kIconTextSize = 9;
 constexpr uint16_t kIconTextHeight = 12;
 constexpr uint32_t kMissingIcon = 330;
@@ -73,41 +73,30 @@ enum class ButtonStyle : uint8_t {
     Popup = 11,
 };
 
-// The engine's style codes in the low bits of a button's flags.
-enum class StyleCode : uint32_t {
-    Standard = 0,
-    RoundRect = 1,
-    CheckBox = 3,
-    RadioButton = 4,
-    Menu = 5,
-    Oval = 6,
-    Rectangle = 7
-};
-
 struct ButtonLook {
     ButtonStyle style;
-    StyleCode code;
+    ZKButtonKind kind;
     ZKBits bits;
 };
 
 constexpr ZKBits kBordered{ZKObjectFlag::ShowBorder, ZKObjectFlag::Opaque, ZKObjectFlag::ThreeD};
 constexpr ZKBits kHilites{ZKButtonFlag::ArmBorder, ZKButtonFlag::HiliteFill, ZKButtonFlag::HiliteBorder};
 constexpr ButtonLook kButtonLooks[] = {
-    {ButtonStyle::Transparent, StyleCode::Rectangle, ZKBits(ZKObjectFlag::ThreeD)},
-    {ButtonStyle::Opaque, StyleCode::Rectangle,
+    {ButtonStyle::Transparent, ZKButtonKind::Rectangle, ZKBits(ZKObjectFlag::ThreeD)},
+    {ButtonStyle::Opaque, ZKButtonKind::Rectangle,
      ZKBits{ZKObjectFlag::Opaque, ZKObjectFlag::ThreeD} | ZKBits(ZKButtonFlag::HiliteFill)},
-    {ButtonStyle::Rectangle, StyleCode::Rectangle, kBordered | kHilites},
-    {ButtonStyle::RoundRect, StyleCode::RoundRect,
+    {ButtonStyle::Rectangle, ZKButtonKind::Rectangle, kBordered | kHilites},
+    {ButtonStyle::RoundRect, ZKButtonKind::RoundRect,
      ZKBits{ZKObjectFlag::ShowBorder, ZKObjectFlag::Opaque} | ZKBits(ZKButtonFlag::HiliteFill)},
-    {ButtonStyle::Shadow, StyleCode::Rectangle,
+    {ButtonStyle::Shadow, ZKButtonKind::Rectangle,
      ZKBits{ZKObjectFlag::ShowBorder, ZKObjectFlag::Opaque, ZKObjectFlag::Shadow} |
          ZKBits{ZKButtonFlag::HiliteFill, ZKButtonFlag::HiliteBorder}},
-    {ButtonStyle::CheckBox, StyleCode::CheckBox, ZKBits(ZKObjectFlag::ThreeD)},
-    {ButtonStyle::RadioButton, StyleCode::RadioButton, ZKBits(ZKObjectFlag::ThreeD)},
-    {ButtonStyle::Standard, StyleCode::Standard, kBordered | kHilites},
-    {ButtonStyle::Default, StyleCode::Standard, kBordered | kHilites | ZKBits(ZKButtonFlag::Default)},
-    {ButtonStyle::Oval, StyleCode::Oval, ZKBits(ZKButtonFlag::HiliteFill)},
-    {ButtonStyle::Popup, StyleCode::Menu, kBordered | ZKBits(ZKButtonFlag::ArmBorder) | ZKBits(ZKTextAlign::Center)},
+    {ButtonStyle::CheckBox, ZKButtonKind::Checkbox, ZKBits(ZKObjectFlag::ThreeD)},
+    {ButtonStyle::RadioButton, ZKButtonKind::RadioButton, ZKBits(ZKObjectFlag::ThreeD)},
+    {ButtonStyle::Standard, ZKButtonKind::Standard, kBordered | kHilites},
+    {ButtonStyle::Default, ZKButtonKind::Standard, kBordered | kHilites | ZKBits(ZKButtonFlag::Default)},
+    {ButtonStyle::Oval, ZKButtonKind::Oval, ZKBits(ZKButtonFlag::HiliteFill)},
+    {ButtonStyle::Popup, ZKButtonKind::Menu, kBordered | ZKBits(ZKButtonFlag::ArmBorder) | ZKBits(ZKTextAlign::Center)},
 };
 
 // The built-in icons of HyperCard that the engine has a counterpart for; the first match wins.
@@ -198,7 +187,7 @@ ZKParagraphList makeParagraphs(const ZKHyperCardContent& content, const ZKHyperC
                 paragraph->setTextFontOfCharRange(range, ZKStringFromNative(*style.fontName));
             if (style.size != -1)
                 paragraph->setTextSizeOfCharRange(range, uint16_t(style.size));
-            if (style.style != kPlainStyle)
+            if (style.style != kZKTextStylePlain)
                 paragraph->setTextStyleOfCharRange(range, style.style);
         }
     }
@@ -219,7 +208,7 @@ ZKHyperCardBuilder::FoundStyle ZKHyperCardBuilder::findStyle(uint16_t number) co
         }
         return found;
     }
-    return {nullptr, -1, kPlainStyle};
+    return {nullptr, -1, kZKTextStylePlain};
 }
 
 uint32_t ZKHyperCardBuilder::mapIconId(int16_t iconId) const
@@ -244,7 +233,7 @@ void ZKHyperCardBuilder::resolveFont(ZKObject& object, const ZKHyperCardPart& pa
             return;
         }
     }
-    if (part.textSize != kPlainSize || part.textStyle != kPlainStyle)
+    if (part.textSize != kPlainSize || part.textStyle != kZKTextStylePlain)
         object.setFontAttributes(kZKOwnFontFlags, ZKNameFromString(ZKSTR("helvetica")), size, part.textStyle);
 }
 
@@ -268,7 +257,7 @@ ZKField* ZKHyperCardBuilder::buildField(const ZKHyperCardPart& part)
     resolveFont(*field, part);
     setFieldFlags(*field, part);
     setFieldStyle(*field, part.style);
-    if (part.rawTextStyle != 0xFFFF && (part.rawTextStyle & kOutlineStyle))
+    if (part.rawTextStyle != kZKHyperCardNoTextStyle && (part.rawTextStyle & kOutlineStyle))
         setTextProperty(*field, ZKPropertyCode::ForegroundColor, ZKSTR("255,255,255"));
     setFieldContents(*field, part);
     return field;
@@ -355,7 +344,7 @@ ZKButton* ZKHyperCardBuilder::buildButton(const ZKHyperCardPart& part)
     button->setFlag(ZKObjectFlag::Disabled, flags & kDisabled);
     setButtonContents(*button, part);
     setButtonStyle(*button, part);
-    if (part.rawTextStyle != 0xFFFF && (part.rawTextStyle & kOutlineStyle))
+    if (part.rawTextStyle != kZKHyperCardNoTextStyle && (part.rawTextStyle & kOutlineStyle))
         setTextProperty(*button, ZKPropertyCode::ForegroundColor, ZKSTR("255,255,255"));
     if (button->hasFlag(ZKButtonFlag::SharedHilite)) {
         ZKCardDataList list;
@@ -386,7 +375,7 @@ void ZKHyperCardBuilder::setButtonStyle(ZKButton& button, const ZKHyperCardPart&
         if (look.style != style)
             continue;
         button.setFlag(ZKButtonFlag::StyleField, false);
-        button.storeFlags(button.flags() | uint32_t(look.code));
+        button.storeFlags(button.flags() | uint32_t(look.kind));
         button.setFlag(look.bits, true);
     }
     bool plain = style == ButtonStyle::CheckBox || style == ButtonStyle::RadioButton || style == ButtonStyle::Popup;
@@ -406,6 +395,6 @@ void ZKHyperCardBuilder::setButtonStyle(ZKButton& button, const ZKHyperCardPart&
     }
     setProperty(button, ZKPropertyCode::Icon, icon);
     button.setFlag(ZKButtonFlag::ShowIcon, true);
-    button.setFontAttributes(kZKOwnFontFlags, ZKNameFromString(ZKSTR("textfont")), kIconTextSize, kPlainStyle);
+    button.setFontAttributes(kZKOwnFontFlags, ZKNameFromString(ZKSTR("textfont")), kIconTextSize, kZKTextStylePlain);
     button.setTextHeight(context, kIconTextHeight);
 }

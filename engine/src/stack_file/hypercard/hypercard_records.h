@@ -27,6 +27,9 @@ struct ZKHyperCardContent {
     std::vector<uint16_t> styleRuns;
 };
 
+// The text style of a part or a style entry that has none of its own, which is plain.
+constexpr uint16_t kZKHyperCardNoTextStyle = 0xFFFF;
+
 enum class ZKHyperCardPartType : uint8_t { Button = 1, Field = 2 };
 
 // Buttons and fields share one layout in the file.
@@ -41,6 +44,7 @@ struct ZKHyperCardPart {
     int16_t iconId = 0;
     int16_t textFontId = 0;
     int16_t textSize = 0;
+    // As the file has it: kZKHyperCardNoTextStyle, or HyperCard's style bits.
     uint16_t rawTextStyle = 0;
     // As the engine's style word.
     uint16_t textStyle = 0;

@@ -2,6 +2,7 @@
 #include "stack_file/hypercard/hypercard_stack.h"
 
 #include "support/byte_order_view.h"
+#include "text/text_style.h"
 
 #include <cstdio>
 
@@ -79,8 +80,6 @@ constexpr size_t kPageEntryFlags = 4;
 constexpr uint8_t kPageMarked = 0x10;
 
 // HyperCard's text style bits, and the engine's.
-constexpr uint16_t kNoTextStyle = 0xFFFF;
-constexpr uint16_t kPlainStyle = 0x55;
 constexpr uint16_t kBoldWeightStep = 2;
 constexpr uint16_t kHyperCardBold = 0x0100;
 constexpr uint16_t kHyperCardItalic = 0x0200;
@@ -119,9 +118,9 @@ std::string convertContentText(std::string_view text)
 
 uint16_t ZKHyperCardMapTextStyle(uint16_t style)
 {
-    if (style == kNoTextStyle)
-        return kPlainStyle;
-    uint16_t mapped = kPlainStyle;
+    if (style == kZKHyperCardNoTextStyle)
+        return kZKTextStylePlain;
+    uint16_t mapped = kZKTextStylePlain;
     if (style & kHyperCardBold)
         mapped += kBoldWeightStep;
     if (style & kHyperCardItalic)

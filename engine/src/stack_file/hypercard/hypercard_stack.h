@@ -80,7 +80,7 @@ private:
     ZKPoint m_nextCursor{};
 };
 
-// The engine's style word for a HyperCard text style; 0xFFFF, for none, is plain.
+// The engine's style word for a HyperCard text style; kZKHyperCardNoTextStyle is plain.
 uint16_t ZKHyperCardMapTextStyle(uint16_t style);
 // A script as the engine writes it: line feeds for returns, and the words of the Macintosh's special characters.
 std::string ZKHyperCardConvertScript(std::string_view script);
