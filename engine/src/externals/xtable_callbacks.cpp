@@ -625,53 +625,167 @@ bool permissionAlwaysGranted(const char*)
 
 namespace {
 
-// The slots that the table holds twice, once for native text and once for UTF-8: evaluating, globals, fields, images
-// and variables.
-template <Encoding E>
-constexpr std::array<ZKXtableCallback, 14> textSlots()
-{
-    return {
-        evalExpression<E>,
-        getGlobalSlot<E>,
-        setGlobalSlot<E>,
-        getFieldSlot<Lookup::ByName, E>,
-        getFieldSlot<Lookup::ByName, E>,
-        getFieldSlot<Lookup::ById, E>,
-        setFieldSlot<Lookup::ByName, E>,
-        setFieldSlot<Lookup::ByName, E>,
-        setFieldSlot<Lookup::ById, E>,
-        showImageByName<E>,
-        showImageByName<E>,
-        showImageByLongId<E>,
-        getVariableSlot<E>,
-        setVariableSlot<E>,
-    };
-}
+// Every slot of the callback table, in its place. The slots that externals name keep the interface's numbers.
+enum class Slot : uint8_t {
+    RequestIdleMessages,
+    Unused,
+    SetIdleInterval,
+    SendCardMessage,
+    SendMessage,
+    EvalExpression,
+    GetGlobal,
+    SetGlobal,
+    GetFieldByName,
+    GetFieldByNumber,
+    GetFieldById,
+    SetFieldByName,
+    SetFieldByNumber,
+    SetFieldById,
+    ShowImageByName,
+    ShowImageByNumber,
+    ShowImageByLongId,
+    GetVariable,
+    SetVariable,
+    GetVariableEx,
+    SetVariableEx,
+    GetArray,
+    SetArray,
+    AddRunLoopAction,
+    RemoveRunLoopAction,
+    RunLoopWait,
+    StackToWindowRect,
+    WindowToStackRect,
+    SendCardMessageUTF8,
+    EvalExpressionUTF8,
+    GetGlobalUTF8,
+    SetGlobalUTF8,
+    GetFieldByNameUTF8,
+    GetFieldByNumberUTF8,
+    GetFieldByIdUTF8,
+    SetFieldByNameUTF8,
+    SetFieldByNumberUTF8,
+    SetFieldByIdUTF8,
+    ShowImageByNameUTF8,
+    ShowImageByNumberUTF8,
+    ShowImageByLongIdUTF8,
+    GetVariableUTF8,
+    SetVariableUTF8,
+    GetVariableExUTF8,
+    GetVariableExNative,
+    SetVariableExUTF8,
+    SetVariableExNative,
+    GetArrayUTF8,
+    GetArrayNative,
+    SetArrayUTF8,
+    SetArrayNative,
+    LoadModule,
+    UnloadModule,
+    ResolveModuleSymbol,
+    GetDeviceHandle,
+    NativeToUTF8,
+    UTF8ToNative,
+    Count,
+};
 
-template <typename... Runs>
-constexpr auto joinSlots(const Runs&... runs)
+static_assert(size_t(Slot::Count) == kZKXtableCallbackCount);
+static_assert(size_t(Slot::RequestIdleMessages) == kZKXtableRequestIdleMessages);
+static_assert(size_t(Slot::SetIdleInterval) == kZKXtableSetIdleInterval);
+static_assert(size_t(Slot::EvalExpression) == kZKXtableEvalExpression);
+static_assert(size_t(Slot::GetVariableEx) == kZKXtableGetVariableEx);
+static_assert(size_t(Slot::SetVariableEx) == kZKXtableSetVariableEx);
+static_assert(size_t(Slot::GetArray) == kZKXtableGetArray);
+static_assert(size_t(Slot::SetArray) == kZKXtableSetArray);
+static_assert(size_t(Slot::RunLoopWait) == kZKXtableRunLoopWait);
+static_assert(size_t(Slot::NativeToUTF8) == kZKXtableNativeToUTF8);
+static_assert(size_t(Slot::UTF8ToNative) == kZKXtableUTF8ToNative);
+
+struct SlotRow {
+    Slot slot;
+    ZKXtableCallback callback;
+};
+
+// The callback of each slot. A number is a field's or an image's position, which the lookup by name also finds.
+constexpr SlotRow kSlotRows[] = {
+    {Slot::RequestIdleMessages, requestIdleMessages},
+    {Slot::Unused, nullptr},
+    {Slot::SetIdleInterval, setIdleInterval},
+    {Slot::SendCardMessage, sendCardMessage<N>},
+    {Slot::SendMessage, sendCardMessage<N>},
+    {Slot::EvalExpression, evalExpression<N>},
+    {Slot::GetGlobal, getGlobalSlot<N>},
+    {Slot::SetGlobal, setGlobalSlot<N>},
+    {Slot::GetFieldByName, getFieldSlot<Lookup::ByName, N>},
+    {Slot::GetFieldByNumber, getFieldSlot<Lookup::ByName, N>},
+    {Slot::GetFieldById, getFieldSlot<Lookup::ById, N>},
+    {Slot::SetFieldByName, setFieldSlot<Lookup::ByName, N>},
+    {Slot::SetFieldByNumber, setFieldSlot<Lookup::ByName, N>},
+    {Slot::SetFieldById, setFieldSlot<Lookup::ById, N>},
+    {Slot::ShowImageByName, showImageByName<N>},
+    {Slot::ShowImageByNumber, showImageByName<N>},
+    {Slot::ShowImageByLongId, showImageByLongId<N>},
+    {Slot::GetVariable, getVariableSlot<N>},
+    {Slot::SetVariable, setVariableSlot<N>},
+    {Slot::GetVariableEx, getVariableExSlot<N, N>},
+    {Slot::SetVariableEx, setVariableExSlot<N, N>},
+    {Slot::GetArray, getArraySlot<N, N>},
+    {Slot::SetArray, setArraySlot<N, N>},
+    {Slot::AddRunLoopAction, addRunLoopAction},
+    {Slot::RemoveRunLoopAction, removeRunLoopAction},
+    {Slot::RunLoopWait, runLoopWait},
+    {Slot::StackToWindowRect, stackToWindowRect},
+    {Slot::WindowToStackRect, windowToStackRect},
+    {Slot::SendCardMessageUTF8, sendCardMessage<U>},
+    {Slot::EvalExpressionUTF8, evalExpression<U>},
+    {Slot::GetGlobalUTF8, getGlobalSlot<U>},
+    {Slot::SetGlobalUTF8, setGlobalSlot<U>},
+    {Slot::GetFieldByNameUTF8, getFieldSlot<Lookup::ByName, U>},
+    {Slot::GetFieldByNumberUTF8, getFieldSlot<Lookup::ByName, U>},
+    {Slot::GetFieldByIdUTF8, getFieldSlot<Lookup::ById, U>},
+    {Slot::SetFieldByNameUTF8, setFieldSlot<Lookup::ByName, U>},
+    {Slot::SetFieldByNumberUTF8, setFieldSlot<Lookup::ByName, U>},
+    {Slot::SetFieldByIdUTF8, setFieldSlot<Lookup::ById, U>},
+    {Slot::ShowImageByNameUTF8, showImageByName<U>},
+    {Slot::ShowImageByNumberUTF8, showImageByName<U>},
+    {Slot::ShowImageByLongIdUTF8, showImageByLongId<U>},
+    {Slot::GetVariableUTF8, getVariableSlot<U>},
+    {Slot::SetVariableUTF8, setVariableSlot<U>},
+    {Slot::GetVariableExUTF8, getVariableExSlot<U, U>},
+    {Slot::GetVariableExNative, getVariableExSlot<U, N>},
+    {Slot::SetVariableExUTF8, setVariableExSlot<U, U>},
+    {Slot::SetVariableExNative, setVariableExSlot<U, N>},
+    {Slot::GetArrayUTF8, getArraySlot<U, U>},
+    {Slot::GetArrayNative, getArraySlot<U, N>},
+    {Slot::SetArrayUTF8, setArraySlot<U, U>},
+    {Slot::SetArrayNative, setArraySlot<U, N>},
+    {Slot::LoadModule, loadModule},
+    {Slot::UnloadModule, unloadModule},
+    {Slot::ResolveModuleSymbol, resolveModuleSymbol},
+    {Slot::GetDeviceHandle, getDeviceHandle},
+    {Slot::NativeToUTF8, convertText<N>},
+    {Slot::UTF8ToNative, convertText<U>},
+};
+
+// A slot left out or given twice fails the build rather than hand an external the wrong callback.
+constexpr bool eachSlotOnce()
 {
-    std::array<ZKXtableCallback, (std::tuple_size_v<Runs> + ...)> slots{};
-    auto next = slots.begin();
-    ((next = std::copy(runs.begin(), runs.end(), next)), ...);
-    return slots;
+    std::array<int, kZKXtableCallbackCount> rows{};
+    for (const SlotRow& row : kSlotRows)
+        ++rows[size_t(row.slot)];
+    return std::ranges::all_of(rows, [](int count) { return count == 1; });
+}
+static_assert(std::size(kSlotRows) == kZKXtableCallbackCount && eachSlotOnce());
+
+constexpr ZKXtableCallbackTable placedSlots()
+{
+    ZKXtableCallbackTable table{};
+    for (const SlotRow& row : kSlotRows)
+        table[size_t(row.slot)] = row.callback;
+    return table;
 }
 
 } // namespace
 
-// In slot order; the numbers of the named slots are the interface's.
-constinit const ZKXtableCallbackTable kZKXtableEngineCallbacks =
-    joinSlots(std::to_array<ZKXtableCallback>(
-                  {requestIdleMessages, nullptr, setIdleInterval, sendCardMessage<N>, sendCardMessage<N>}),
-              textSlots<N>(),
-              std::to_array<ZKXtableCallback>({getVariableExSlot<N, N>, setVariableExSlot<N, N>, getArraySlot<N, N>,
-                                               setArraySlot<N, N>, addRunLoopAction, removeRunLoopAction, runLoopWait,
-                                               stackToWindowRect, windowToStackRect, sendCardMessage<U>}),
-              textSlots<U>(),
-              std::to_array<ZKXtableCallback>(
-                  {getVariableExSlot<U, U>, getVariableExSlot<U, N>, setVariableExSlot<U, U>, setVariableExSlot<U, N>,
-                   getArraySlot<U, U>, getArraySlot<U, N>, setArraySlot<U, U>, setArraySlot<U, N>, loadModule,
-                   unloadModule, resolveModuleSymbol, getDeviceHandle, convertText<N>, convertText<U>}));
+constinit const ZKXtableCallbackTable kZKXtableEngineCallbacks = placedSlots();
 
 const ZKXtableSecurityCallback kZKXtableSecurity[kZKXtableSecurityCount] = {
     canAccessFile, canAccessHost, permissionAlwaysGranted, canAccessFile, canAccessHost, permissionAlwaysGranted,
