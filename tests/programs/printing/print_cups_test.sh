@@ -130,6 +130,12 @@ on startUp
    set the printPaperOrientation to "landscape"
    check (the printRect is "36,18,756,594"), "printRect in landscape: " & the printRect
    put the printerSettings into tStored
+   -- After the header come the name, the job's settings and the paper's, in that order.
+   put 13 into tAt
+   repeat for each item tTag in "NMEA,OSXS,OSXP"
+      check (byte tAt to tAt + 3 of tStored is tTag), "entry of the stored settings at" && tAt & ": " & byte tAt to tAt + 3 of tStored
+      put tAt + 8 + 4 * ((byteToNum(byte tAt + 7 of tStored) + 256 * byteToNum(byte tAt + 6 of tStored) + 3) div 4) into tAt
+   end repeat
    set the printerName to "Refusing"
    check (the printCopies is 1), "copies after choosing a printer: " & the printCopies
    set the printerSettings to tStored

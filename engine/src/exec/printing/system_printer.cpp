@@ -281,10 +281,11 @@ std::vector<uint8_t> SystemPrinter::doStoreSettings()
 {
     if (!ensureChosen())
         return {};
+    // The dictionary writes its newest entry first, and the blob begins with the name.
     ZKTaggedDictionary stored;
-    stored.set(kNameTag, std::string_view(m_name.c_str(), m_name.size() + 1));
-    stored.set(kJobTag, jobSettingsText(settings()));
     stored.set(kPaperTag, paperSettingsText(settings()));
+    stored.set(kJobTag, jobSettingsText(settings()));
+    stored.set(kNameTag, std::string_view(m_name.c_str(), m_name.size() + 1));
     const std::string block = stored.pack();
     return {block.begin(), block.end()};
 }
