@@ -36,10 +36,6 @@ bool usesTestPattern()
     return source && std::string_view(source) == "test";
 }
 
-struct MessageUnref {
-    void operator()(GstMessage* message) const { gst_message_unref(message); }
-};
-
 class GstCamera final : public ZKPlatformCamera {
 public:
     GstCamera() : m_device(usesTestPattern() ? std::string() : firstCaptureDevice()) {}
@@ -109,7 +105,7 @@ public:
         // The end of the stream has the muxer write its index, so that the movie can be played.
         gst_element_send_event(m_pipeline.get(), gst_event_new_eos());
         GstPtr<GstBus> bus(gst_element_get_bus(m_pipeline.get()));
-        std::unique_ptr<GstMessage, MessageUnref> done(
+        GstMessagePtr done(
             gst_bus_timed_pop_filtered(bus.get(), kStateTimeout, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
         m_recording = false;
         teardown();
@@ -195,7 +191,7 @@ private:
             return false;
         }
         GstPtr<GstBus> bus(gst_element_get_bus(m_pipeline.get()));
-        std::unique_ptr<GstMessage, MessageUnref> error(gst_bus_pop_filtered(bus.get(), GST_MESSAGE_ERROR));
+        GstMessagePtr error(gst_bus_pop_filtered(bus.get(), GST_MESSAGE_ERROR));
         if (error)
             failure = "the movie could not be written";
         return !error;

@@ -17,16 +17,6 @@ constexpr GstClockTime kLoadTimeout = 10 * GST_SECOND;
 constexpr GstClockTime kSeekTimeout = 5 * GST_SECOND;
 constexpr uint32_t kBytesPerPixel = 4;
 
-struct SampleUnref {
-    void operator()(GstSample* sample) const { gst_sample_unref(sample); }
-};
-struct MessageUnref {
-    void operator()(GstMessage* message) const { gst_message_unref(message); }
-};
-struct QueryUnref {
-    void operator()(GstQuery* query) const { gst_query_unref(query); }
-};
-
 // How a play came to its end.
 enum class PlayEnd { RanOut, Failed };
 
@@ -228,7 +218,7 @@ public:
     {
         if (!m_playbin || !m_downloads)
             return 0;
-        std::unique_ptr<GstQuery, QueryUnref> query(gst_query_new_buffering(GST_FORMAT_PERCENT));
+        GstQueryPtr query(gst_query_new_buffering(GST_FORMAT_PERCENT));
         if (!gst_element_query(m_playbin.get(), query.get()))
             return 0;
         GstFormat format = GST_FORMAT_UNDEFINED;
@@ -311,7 +301,7 @@ public:
             return false;
         GstSample* last = nullptr;
         g_object_get(m_videoSink, "last-sample", &last, nullptr);
-        std::unique_ptr<GstSample, SampleUnref> sample(last);
+        GstSamplePtr sample(last);
         if (!sample || !ZKGstSampleSize(sample.get(), width, height))
             return false;
         GstBuffer* buffer = gst_sample_get_buffer(sample.get());
@@ -631,10 +621,8 @@ private:
     {
         GstPtr<GstBus> bus(gst_element_get_bus(m_playbin.get()));
         std::string failure;
-        while (GstMessage* message = gst_bus_pop(bus.get())) {
-            handle(message, failure);
-            gst_message_unref(message);
-        }
+        while (const GstMessagePtr message{gst_bus_pop(bus.get())})
+            handle(message.get(), failure);
     }
 
     bool waitForAsyncDone(GstClockTime timeout, std::string& failure)
@@ -642,7 +630,7 @@ private:
         GstPtr<GstBus> bus(gst_element_get_bus(m_playbin.get()));
         GstClockTime deadline = gst_util_get_timestamp() + timeout;
         for (GstClockTime now = gst_util_get_timestamp(); now < deadline; now = gst_util_get_timestamp()) {
-            std::unique_ptr<GstMessage, MessageUnref> message(gst_bus_timed_pop(bus.get(), deadline - now));
+            GstMessagePtr message(gst_bus_timed_pop(bus.get(), deadline - now));
             if (!message)
                 break;
             failure.clear();

@@ -46,10 +46,10 @@ public:
         if (!m_pipeline)
             return false;
         GstPtr<GstBus> bus(gst_element_get_bus(m_pipeline.get()));
-        while (GstMessage* message =
-                   gst_bus_pop_filtered(bus.get(), GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))) {
-            bool ended = GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
-            gst_message_unref(message);
+        if (const GstMessagePtr message(
+                gst_bus_pop_filtered(bus.get(), GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
+            message) {
+            const bool ended = GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_EOS;
             stop();
             return ended && m_looping && start();
         }

@@ -8,11 +8,20 @@
 
 #include <memory>
 
-struct ZKGstObjectUnref {
-    void operator()(gpointer object) const { gst_object_unref(object); }
+// Lets go of one reference with GStreamer's function for the kind of object.
+template <auto Unref>
+struct ZKGstUnref {
+    template <typename T>
+    void operator()(T* object) const
+    {
+        Unref(object);
+    }
 };
 template <typename T>
-using GstPtr = std::unique_ptr<T, ZKGstObjectUnref>;
+using GstPtr = std::unique_ptr<T, ZKGstUnref<gst_object_unref>>;
+using GstMessagePtr = std::unique_ptr<GstMessage, ZKGstUnref<gst_message_unref>>;
+using GstSamplePtr = std::unique_ptr<GstSample, ZKGstUnref<gst_sample_unref>>;
+using GstQueryPtr = std::unique_ptr<GstQuery, ZKGstUnref<gst_query_unref>>;
 
 // A device sink when one opens; else a fake one that plays by the clock, so that time still passes as it would.
 // Null only when GStreamer lacks even the fake sink.
