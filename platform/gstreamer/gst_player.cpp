@@ -1,5 +1,6 @@
 // A movie on GStreamer: playbin decodes it, its video goes as BGRA frames into an appsink that the engine reads and
 // draws itself, and its sound to the device or to the clocked fake sink. Times are counted in the movie's time scale.
+#include "platform/gstreamer/gst_movie_header.h"
 #include "platform/gstreamer/gst_support.h"
 
 #include <gst/app/gstappsink.h>
@@ -7,157 +8,15 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <fstream>
 
 namespace {
 
-// Stacks store movie times in units of 1/600 s when the container says nothing else.
-constexpr uint32_t kDefaultTimeScale = 600;
 constexpr GstClockTime kLoadTimeout = 10 * GST_SECOND;
 constexpr GstClockTime kSeekTimeout = 5 * GST_SECOND;
 constexpr uint32_t kBytesPerPixel = 4;
 
 // How a play came to its end.
 enum class PlayEnd { RanOut, Failed };
-
-// The time scale of an MP4 or QuickTime movie header. Boxes are walked within their parents' bounds; anything else,
-// or a damaged file, answers the default.
-class MovieHeaderReader {
-public:
-    explicit MovieHeaderReader(const std::string& path) : m_file(path, std::ios::binary) {}
-
-    uint32_t timeScale()
-    {
-        uint64_t mvhd = 0;
-        uint64_t mvhdEnd = 0;
-        if (!findMovie() || !findBox(m_moov, m_moovEnd, "mvhd", mvhd, mvhdEnd))
-            return kDefaultTimeScale;
-        // A version 0 header has 32-bit creation and modification times, a version 1 header 64-bit ones.
-        constexpr uint64_t kVersion0Offset = 12;
-        constexpr uint64_t kVersion1Offset = 20;
-        uint32_t scale = 0;
-        if (!readField(mvhd, mvhdEnd, kVersion0Offset, kVersion1Offset, scale) || scale == 0)
-            return kDefaultTimeScale;
-        return scale;
-    }
-
-    // Each track's id and duration from its header, and its media type from its handler.
-    std::vector<ZKPlatformTrack> tracks()
-    {
-        // Track headers put the id after the two times, then four reserved bytes, then the duration.
-        constexpr uint64_t kIdOffset0 = 12;
-        constexpr uint64_t kIdOffset1 = 20;
-        constexpr uint64_t kDurationOffset0 = 20;
-        constexpr uint64_t kDurationOffset1 = 28;
-        // A handler has its version, flags and a reserved word before its type.
-        constexpr uint64_t kHandlerTypeOffset = 8;
-        constexpr size_t kMostTracks = 1024;
-        std::vector<ZKPlatformTrack> found;
-        if (!findMovie())
-            return found;
-        uint64_t trak = 0;
-        uint64_t trakEnd = 0;
-        for (uint64_t at = m_moov; found.size() < kMostTracks && findBox(at, m_moovEnd, "trak", trak, trakEnd);
-             at = trakEnd) {
-            ZKPlatformTrack track;
-            uint64_t tkhd = 0, tkhdEnd = 0, mdia = 0, mdiaEnd = 0, hdlr = 0, hdlrEnd = 0;
-            if (!findBox(trak, trakEnd, "tkhd", tkhd, tkhdEnd) ||
-                !readField(tkhd, tkhdEnd, kIdOffset0, kIdOffset1, track.id) ||
-                !readField(tkhd, tkhdEnd, kDurationOffset0, kDurationOffset1, track.duration))
-                continue;
-            uint8_t type[4];
-            if (findBox(trak, trakEnd, "mdia", mdia, mdiaEnd) && findBox(mdia, mdiaEnd, "hdlr", hdlr, hdlrEnd) &&
-                hdlr + kHandlerTypeOffset + sizeof type <= hdlrEnd && readAt(hdlr + kHandlerTypeOffset, type, 4))
-                track.mediaType.assign(reinterpret_cast<const char*>(type), sizeof type);
-            found.push_back(std::move(track));
-        }
-        return found;
-    }
-
-private:
-    bool findMovie()
-    {
-        if (m_moovEnd != 0)
-            return true;
-        uint64_t end = 0;
-        return m_file && fileSize(end) && findBox(0, end, "moov", m_moov, m_moovEnd);
-    }
-
-    // A 32-bit field of a full box, at the offset for its version; false when the box is too short for it.
-    bool readField(uint64_t box, uint64_t boxEnd, uint64_t offset0, uint64_t offset1, uint32_t& value)
-    {
-        uint8_t version = 0;
-        uint8_t bytes[4];
-        if (box >= boxEnd || !readAt(box, &version, 1))
-            return false;
-        uint64_t at = box + (version == 1 ? offset1 : offset0);
-        if (at + sizeof bytes > boxEnd || !readAt(at, bytes, sizeof bytes))
-            return false;
-        value = uint32_t(bigEndian(bytes, sizeof bytes));
-        return true;
-    }
-
-    static uint64_t bigEndian(const uint8_t* bytes, size_t count)
-    {
-        uint64_t value = 0;
-        for (size_t i = 0; i < count; ++i)
-            value = (value << 8) | bytes[i];
-        return value;
-    }
-
-    bool fileSize(uint64_t& size)
-    {
-        m_file.seekg(0, std::ios::end);
-        std::streamoff end = m_file.tellg();
-        if (end < 0)
-            return false;
-        size = uint64_t(end);
-        return true;
-    }
-
-    bool readAt(uint64_t offset, uint8_t* bytes, size_t count)
-    {
-        m_file.clear();
-        m_file.seekg(std::streamoff(offset));
-        m_file.read(reinterpret_cast<char*>(bytes), std::streamsize(count));
-        return size_t(m_file.gcount()) == count;
-    }
-
-    // The payload of the first box of that type among the boxes from `start` to `end`.
-    bool findBox(uint64_t start, uint64_t end, const char* type, uint64_t& payload, uint64_t& payloadEnd)
-    {
-        constexpr uint64_t kHeader = 8;
-        constexpr uint64_t kLargeHeader = 16;
-        for (uint64_t at = start; at + kHeader <= end;) {
-            uint8_t header[kLargeHeader];
-            if (!readAt(at, header, kHeader))
-                return false;
-            uint64_t size = bigEndian(header, 4);
-            uint64_t headerSize = kHeader;
-            if (size == 1) {
-                if (at + kLargeHeader > end || !readAt(at, header, kLargeHeader))
-                    return false;
-                size = bigEndian(header + kHeader, kHeader);
-                headerSize = kLargeHeader;
-            } else if (size == 0) {
-                size = end - at;
-            }
-            if (size < headerSize || size > end - at)
-                return false;
-            if (std::memcmp(header + 4, type, 4) == 0) {
-                payload = at + headerSize;
-                payloadEnd = at + size;
-                return true;
-            }
-            at += size;
-        }
-        return false;
-    }
-
-    std::ifstream m_file;
-    uint64_t m_moov = 0;
-    uint64_t m_moovEnd = 0;
-};
 
 // The kinds of stream that playbin plays one of each at a time, with its own flag (of GstPlayFlags) and properties
 // for each, and the track type that a movie header gives such a track.
@@ -447,7 +306,7 @@ private:
     void readMovieFacts(const std::string& pathOrURL)
     {
         if (!gst_uri_is_valid(pathOrURL.c_str())) {
-            MovieHeaderReader header(pathOrURL);
+            ZKGstMovieHeader header(pathOrURL);
             m_timeScale = header.timeScale();
             m_tracks = header.tracks();
         }
@@ -656,7 +515,7 @@ private:
             gst_element_set_state(m_playbin.get(), GST_STATE_NULL);
         m_playbin.reset();
         m_videoSink = nullptr;
-        m_timeScale = kDefaultTimeScale;
+        m_timeScale = kZKGstDefaultTimeScale;
         m_duration = m_lastTime = m_startedFrom = m_mediaTypes = m_width = m_height = m_rangeStart = 0;
         m_rangeEnd = UINT32_MAX;
         m_tracks.clear();
@@ -665,7 +524,7 @@ private:
 
     GstPtr<GstElement> m_playbin;
     GstElement* m_videoSink = nullptr; // Owned by the playbin.
-    uint32_t m_timeScale = kDefaultTimeScale;
+    uint32_t m_timeScale = kZKGstDefaultTimeScale;
     uint32_t m_duration = 0;
     uint32_t m_lastTime = 0;
     uint32_t m_startedFrom = 0;

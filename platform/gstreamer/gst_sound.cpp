@@ -1,5 +1,6 @@
 // The media back end on GStreamer: a sound is a ".snd" file pushed through appsrc, parsed, converted, set to its
 // volume and played by the audio device, or, where there is none, by a fake sink that keeps to the clock.
+#include "engine/src/support/byte_order_view.h"
 #include "platform/core/media_backend.h"
 #include "platform/gstreamer/gst_support.h"
 
@@ -13,12 +14,6 @@ namespace {
 
 constexpr size_t kSndHeaderSize = 24;
 constexpr size_t kSndRateOffset = 16;
-
-uint32_t bigEndian(std::span<const uint8_t> bytes, size_t offset)
-{
-    return (uint32_t(bytes[offset]) << 24) | (uint32_t(bytes[offset + 1]) << 16) | (uint32_t(bytes[offset + 2]) << 8) |
-           bytes[offset + 3];
-}
 
 class GstSound final : public ZKPlatformSound {
 public:
@@ -106,7 +101,7 @@ public:
             failure = "not a sound";
             return nullptr;
         }
-        uint32_t rate = bigEndian(sndFile, kSndRateOffset);
+        const uint32_t rate = ZKBigEndianView(sndFile).u32(kSndRateOffset);
         if (rate == 0) {
             failure = "a sound of no rate";
             return nullptr;
