@@ -18,22 +18,30 @@ constexpr uint32_t kBytesPerPixel = 4;
 // How a play came to its end.
 enum class PlayEnd { RanOut, Failed };
 
-// The kinds of stream that playbin plays one of each at a time, with its own flag (of GstPlayFlags) and properties
-// for each, and the track type that a movie header gives such a track.
+// The flags of playbin's "flags" property (GstPlayFlags), which no installed header declares.
+enum PlayFlag : guint {
+    kPlayVideo = 1u << 0,
+    kPlayAudio = 1u << 1,
+    kPlayText = 1u << 2,
+    // A stream from a network goes through a download buffer.
+    kPlayDownload = 1u << 7,
+};
+
+// The kinds of stream that playbin plays one of each at a time, with its own flag and properties for each, the track
+// type that a movie header gives such a track, and the bit that tells a script that the movie has such streams.
 struct StreamKind {
     const char* mediaType;
+    ZKPlatformMediaType type;
     guint flag;
     const char* current;
     const char* count;
 };
 constexpr StreamKind kStreamKinds[] = {
-    {"vide", 1u << 0, "current-video", "n-video"},
-    {"soun", 1u << 1, "current-audio", "n-audio"},
-    {"text", 1u << 2, "current-text", "n-text"},
+    {"vide", ZKPlatformMediaType::Video, kPlayVideo, "current-video", "n-video"},
+    {"soun", ZKPlatformMediaType::Audio, kPlayAudio, "current-audio", "n-audio"},
+    {"text", ZKPlatformMediaType::Text, kPlayText, "current-text", "n-text"},
 };
 constexpr size_t kNoKind = std::size(kStreamKinds);
-// Of GstPlayFlags: a stream from a network goes through a download buffer.
-constexpr guint kDownloadFlag = 1u << 7;
 
 size_t kindOf(const std::string& mediaType)
 {
@@ -42,7 +50,7 @@ size_t kindOf(const std::string& mediaType)
             return kind;
     }
     // Subtitles are text too.
-    return mediaType == "sbtl" || mediaType == "subt" ? 2 : kNoKind;
+    return mediaType == "sbtl" || mediaType == "subt" ? kindOf("text") : kNoKind;
 }
 
 uint32_t clampedUnits(uint64_t nanoseconds, uint32_t scale)
@@ -298,7 +306,7 @@ private:
         // A movie from a network is downloaded as it plays, so that how much of it has arrived can be told.
         m_downloads = !g_str_has_prefix(uri.c_str(), "file:");
         if (m_downloads)
-            g_object_set(playbin, "flags", playFlags() | kDownloadFlag, nullptr);
+            g_object_set(playbin, "flags", playFlags() | kPlayDownload, nullptr);
         m_videoSink = video;
         return true;
     }
@@ -313,13 +321,13 @@ private:
         gint64 length = 0;
         if (gst_element_query_duration(m_playbin.get(), GST_FORMAT_TIME, &length) && length > 0)
             m_duration = clampedUnits(uint64_t(length), m_timeScale);
-        gint videos = 0;
-        gint audios = 0;
-        gint texts = 0;
-        g_object_get(m_playbin.get(), "n-video", &videos, "n-audio", &audios, "n-text", &texts, nullptr);
-        m_mediaTypes = (videos > 0 ? uint32_t(ZKPlatformMediaType::Video) : 0) |
-                       (audios > 0 ? uint32_t(ZKPlatformMediaType::Audio) : 0) |
-                       (texts > 0 ? uint32_t(ZKPlatformMediaType::Text) : 0);
+        m_mediaTypes = 0;
+        for (const StreamKind& kind : kStreamKinds) {
+            gint count = 0;
+            g_object_get(m_playbin.get(), kind.count, &count, nullptr);
+            if (count > 0)
+                m_mediaTypes |= uint32_t(kind.type);
+        }
         if (m_tracks.empty())
             readStreamTracks();
         std::vector<uint32_t> frame;
