@@ -213,8 +213,11 @@ private:
     // The movie time under a point of the well, from its left end.
     uint32_t timeAtWell(int16_t x) const;
     void setLoudnessFromBar(int16_t y);
+    // Whether applying a changed selection sends selectionChanged: the controller's gestures send it; a script that
+    // sets the times, and a movie as it loads, do not.
+    enum class SelectionMessage : bool { Withheld, Sent };
     // The selection as it stands, given to the platform player and shown.
-    void applySelection(bool notify);
+    void applySelection(SelectionMessage message);
     void link();
     void unlink();
 

@@ -105,7 +105,7 @@ bool ZKPlayer::handleMouseDown(uint16_t button)
         return true;
     case ZKTool::Pointer:
     case ZKTool::Player:
-        beginEditGesture(true);
+        beginEditGesture(ZKEditGesture::Press);
         setPaused(true);
         return true;
     default:
@@ -265,7 +265,7 @@ uint32_t ZKPlayer::timeAtWell(int16_t x) const
 void ZKPlayer::clickWell()
 {
     m_endTime = m_startTime;
-    applySelection(true);
+    applySelection(SelectionMessage::Sent);
     uint32_t time = timeAtWell(m_mousePosition.x);
     if (!isPaused() && time < m_startTime && hasFlag(ZKPlayerFlag::PlaySelection))
         time = m_startTime;
@@ -297,7 +297,7 @@ void ZKPlayer::dragController(int16_t x, int16_t y)
             m_startTime = std::min(time, m_endTime);
         else
             m_endTime = m_endTime == kZKNoPlayerTime ? time : std::max(time, m_startTime);
-        return applySelection(true);
+        return applySelection(SelectionMessage::Sent);
     }
     default:
         return;
@@ -307,7 +307,7 @@ void ZKPlayer::dragController(int16_t x, int16_t y)
 void ZKPlayer::endControllerPress()
 {
     if (m_pressedPart == ZKPlayerPart::SelectionStart || m_pressedPart == ZKPlayerPart::SelectionEnd) {
-        applySelection(true);
+        applySelection(SelectionMessage::Sent);
         redrawController();
     } else if (isStepButton(m_pressedPart)) {
         // Scanning ends, and the movie plays again if it played before the press.
@@ -353,7 +353,7 @@ void ZKPlayer::shiftClickSelection(ZKPlayerPart part)
         m_pressedPart = x < thumb.x + thumb.width / 2 ? ZKPlayerPart::SelectionStart : ZKPlayerPart::SelectionEnd;
     }
     if (!ZKStringIsEmpty(fileName()))
-        applySelection(true);
+        applySelection(SelectionMessage::Sent);
     redrawController();
 }
 
@@ -374,7 +374,7 @@ void ZKPlayer::startSelectionRecording()
     redrawController();
     if (isPaused())
         m_endTime = currentTime();
-    applySelection(true);
+    applySelection(SelectionMessage::Sent);
 }
 
 // While a shift-play records, the selection grows to take in each new time; letting go of the shift key pauses.
@@ -387,7 +387,7 @@ void ZKPlayer::growRecordedSelection()
         m_startTime = time;
     if (time > m_endTime)
         m_endTime = time;
-    applySelection(true);
+    applySelection(SelectionMessage::Sent);
 }
 
 // Keys

@@ -180,7 +180,7 @@ bool ZKPlayer::prepare()
     m_tickedTime = m_movie->currentTime();
     m_movie->setVolume(m_playLoudness / kFullVolume);
     m_playRate = 0;
-    applySelection(false);
+    applySelection(SelectionMessage::Withheld);
     setState(ZKBits(ZKPlayerState::Prepared, ZKPlayerState::Paused), true);
     invalidateAll();
     if (isArriving() && gZKDisplay)
@@ -300,13 +300,13 @@ bool ZKPlayer::playsSelection() const
            m_startTime < m_endTime;
 }
 
-void ZKPlayer::applySelection(bool notify)
+void ZKPlayer::applySelection(SelectionMessage message)
 {
     if (m_appliedStart != m_startTime || m_appliedEnd != m_endTime) {
         m_appliedStart = m_startTime;
         m_appliedEnd = m_endTime;
         // The player hears it first, and its script after that.
-        if (notify)
+        if (message == SelectionMessage::Sent)
             handleTimerMessage(kZKNameSelectionChanged, nullptr);
         redrawController();
     }

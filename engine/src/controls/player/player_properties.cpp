@@ -109,7 +109,7 @@ public:
     {
         if (!time) {
             player.m_startTime = player.m_endTime = kZKNoPlayerTime;
-            return player.applySelection(false);
+            return player.applySelection(ZKPlayer::SelectionMessage::Withheld);
         }
         player.m_startTime = *time;
         // A selection that had no end runs to the end of the movie.
@@ -117,21 +117,21 @@ public:
             player.m_endTime = player.duration();
         if (player.m_endTime < *time)
             player.m_endTime = *time;
-        player.applySelection(false);
+        player.applySelection(ZKPlayer::SelectionMessage::Withheld);
     }
     static std::optional<uint32_t> getEndTime(ZKPlayer& player) { return timeOrNone(player.m_endTime); }
     static void setEndTime(ZKPlayer& player, std::optional<uint32_t> time)
     {
         if (!time) {
             player.m_startTime = player.m_endTime = kZKNoPlayerTime;
-            return player.applySelection(false);
+            return player.applySelection(ZKPlayer::SelectionMessage::Withheld);
         }
         player.m_endTime = *time;
         if (player.m_startTime == kZKNoPlayerTime)
             player.m_startTime = 0;
         if (player.m_startTime > *time)
             player.m_startTime = *time;
-        player.applySelection(false);
+        player.applySelection(ZKPlayer::SelectionMessage::Withheld);
     }
 
     static void getCallbacks(ZKPlayer& player, ZKStringRef& text)
