@@ -169,7 +169,7 @@ public:
         if (!m_key || !checkInput(*input, layout) || !copyHashed(*input, layout))
             return false;
         std::string table;
-        return sign(table) && appendTable(layout, table) && m_output.commit(true);
+        return sign(table) && appendTable(layout, table) && m_output.commit(ZKDeployFileMode::Executable);
     }
 
 private:

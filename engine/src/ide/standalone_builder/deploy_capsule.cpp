@@ -311,7 +311,7 @@ bool ZKDeployWriteCapsule(const ZKDeployParameters& parameters, ZKIOHandle& exec
     if (!isSpilled)
         return capsule.write(executable, position, position);
     uint64_t spillEnd = 0;
-    return capsule.write(spill.file(), 0, spillEnd) && spill.commit(false);
+    return capsule.write(spill.file(), 0, spillEnd) && spill.commit(ZKDeployFileMode::Plain);
 }
 
 bool ZKDeployWriteProject(const ZKDeployParameters& parameters, ZKDeployByteOrder order, ZKIOHandle& executable,

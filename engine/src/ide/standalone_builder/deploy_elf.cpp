@@ -71,7 +71,7 @@ public:
             return false;
         if (!m_output.create(m_parameters.output))
             return ZKDeploySetError(ZKDeployError::CannotOpenOutput);
-        return write() && m_output.commit(true);
+        return write() && m_output.commit(ZKDeployFileMode::Executable);
     }
 
 private:

@@ -160,13 +160,13 @@ bool ZKDeployOutput::create(ZKStringRef path)
     return m_file != nullptr;
 }
 
-bool ZKDeployOutput::commit(bool executable)
+bool ZKDeployOutput::commit(ZKDeployFileMode mode)
 {
     if (!m_file)
         return ZKDeploySetError(ZKDeployError::WriteFailed);
     const bool isClosed = m_file->close();
     m_file.reset();
-    if (!isClosed || (executable && chmod(m_temporaryPath.c_str(), kExecutableMode) != 0) ||
+    if (!isClosed || (mode == ZKDeployFileMode::Executable && chmod(m_temporaryPath.c_str(), kExecutableMode) != 0) ||
         rename(m_temporaryPath.c_str(), m_path.c_str()) != 0) {
         discard();
         return ZKDeploySetError(ZKDeployError::WriteFailed);

@@ -33,6 +33,8 @@ uint32_t ZKDeployByteSwap32(bool swap, uint32_t word);
 // is skipped. A field that would reach past `length` ends the walk.
 void ZKDeployByteSwapRecord(bool swap, std::string_view layout, void* record, size_t length);
 
+enum class ZKDeployFileMode : bool { Plain, Executable };
+
 // A file that a writer makes. Its bytes go to a new file beside the path, which takes the path's place only when
 // commit() is called; otherwise it is removed, and whatever the path held before stays as it was. So an output that
 // names the writer's own input is read whole before it is replaced.
@@ -48,9 +50,9 @@ public:
     ZKIOHandle& file() { return *m_file; }
     explicit operator bool() const { return m_file != nullptr; }
 
-    // Closes the file and moves it into place; `executable` gives it the mode 0755, else it keeps 0644. A failure
-    // stores WriteFailed.
-    bool commit(bool executable);
+    // Closes the file and moves it into place; an executable is given the mode 0755, and a plain file keeps 0644. A
+    // failure stores WriteFailed.
+    bool commit(ZKDeployFileMode mode);
 
 private:
     void discard();

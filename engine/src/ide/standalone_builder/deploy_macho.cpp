@@ -467,7 +467,7 @@ bool ZKDeployToMacOSX(const ZKDeployParameters& parameters)
     else
         isWritten = writer.writeSlice(hasPowerPC ? ZKDeployByteOrder::Swapped : ZKDeployByteOrder::Host,
                                       powerPC ? *powerPC : *x86, 0, 0, position, output.file());
-    return isWritten && output.commit(true);
+    return isWritten && output.commit(ZKDeployFileMode::Executable);
 }
 
 namespace {
@@ -481,7 +481,7 @@ bool deployToIOS(const ZKDeployParameters& parameters, UniversalContents content
     if (!output.create(parameters.output))
         return ZKDeploySetError(ZKDeployError::CannotOpenOutput);
     MachOWriter writer(parameters, Platform::IOS);
-    return writer.writeUniversal(contents, *engine, output.file()) && output.commit(true);
+    return writer.writeUniversal(contents, *engine, output.file()) && output.commit(ZKDeployFileMode::Executable);
 }
 
 } // namespace

@@ -75,7 +75,8 @@ bool copyPlugin(const PluginCopy& copy)
     ZKDeployOutput output;
     if (!output.create(ZKStringFromUTF8(copy.destination.string())))
         return ZKDeploySetError(ZKDeployError::CannotOpenOutput);
-    return ZKDeployCopyRange(output.file(), 0, *source, 0, ZKDeployFileSize(*source)) && output.commit(true);
+    return ZKDeployCopyRange(output.file(), 0, *source, 0, ZKDeployFileSize(*source)) &&
+           output.commit(ZKDeployFileMode::Executable);
 }
 
 // The plug-ins that lie beside the engine and are not yet beside the output, after checking every one of them.

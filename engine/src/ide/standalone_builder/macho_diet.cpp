@@ -386,5 +386,5 @@ bool ZKDietMacOSX(const ZKDietParameters& parameters)
             return false;
         position += (length + kSliceAlignment - 1) / kSliceAlignment * kSliceAlignment;
     }
-    return output.commit(true);
+    return output.commit(ZKDeployFileMode::Executable);
 }
