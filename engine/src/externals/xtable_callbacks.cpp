@@ -194,7 +194,7 @@ char* runStatements(const void* statements, int* status, Encoding encoding)
     ZKRef<ZKStringRef> text = stringOf(statements, encoding);
     if (!card || !text)
         return fail(status);
-    const ZKScopedRecursionCheck unchecked(false);
+    const ZKScopedRecursionCheck unchecked(ZKRecursionCheck::Off);
     const ZKExecStatus outcome = card->runStatements(text);
     *status = outcome == ZKExecStatus::Normal ? Succeeded : outcome == ZKExecStatus::Error ? Failed : OtherOutcome;
     return nullptr;

@@ -60,9 +60,9 @@ void sendAndWait(ZKExecutionContext& context, ZKNameRef message, ZKParameter* pa
         const ScopedDebugResult ownResult;
         gZKDebugger.traceReturn = false;
         gZKDebugger.traceAbort = false;
-        const ZKScopedRecursionCheck unchecked(false);
+        const ZKScopedRecursionCheck unchecked(ZKRecursionCheck::Off);
         if (object->sendMessage(message, parameters) == ZKExecStatus::Normal) {
-            const ZKScopedRecursionCheck checked(true);
+            const ZKScopedRecursionCheck checked(ZKRecursionCheck::On);
             while (!gZKDebugger.traceReturn && !gZKDebugger.traceAbort && gZKDisplay) {
                 ZKResetTransientState(false);
                 gZKDisplay->wait(kWaitSeconds, {.dispatch = true, .anyEvent = true});

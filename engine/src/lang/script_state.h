@@ -78,10 +78,13 @@ void ZKRecursionBoundsChanged();
     return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < gZKScript.recursionFloor;
 }
 
+enum class ZKRecursionCheck : bool { Off, On };
+
 // Turns the check of the recursion limit on or off for a scope.
 class [[nodiscard]] ZKScopedRecursionCheck {
 public:
-    explicit ZKScopedRecursionCheck(bool on) : m_saved(std::exchange(gZKScript.checkRecursion, on))
+    explicit ZKScopedRecursionCheck(ZKRecursionCheck check)
+        : m_saved(std::exchange(gZKScript.checkRecursion, check == ZKRecursionCheck::On))
     {
         ZKRecursionBoundsChanged();
     }
