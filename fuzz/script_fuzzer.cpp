@@ -233,7 +233,7 @@ std::vector<HandlerToRun> listHandlers(ZKStack& stack)
 // What the test runner's process would lose by ending: the locks, the errors, the stop request and the quit.
 void tidyUp()
 {
-    ZKResetTransientState(false);
+    ZKResetTransientState(ZKTransientReset::Locks);
     gZKAttention.exitToTop = false;
     gZKAttention.abortRequested = false;
     gZKRunLoop.quit = false;

@@ -107,7 +107,7 @@ bool endsAfterScriptError()
 
 void tidyUpAfterEvent()
 {
-    ZKResetTransientState(true);
+    ZKResetTransientState(ZKTransientReset::LocksAndInterface);
     ZKProcessDeferredWork(kZKDeferredRedraw);
     gZKAbortRequested = false;
     if (ZKObjectHandle traced = std::exchange(gZKDebugger.firstDebuggedObject, {}))
@@ -142,7 +142,7 @@ bool ZKHandleApplicationRun()
     ZKRecursionBoundsChanged();
 
     // Start-up, or the last event, may have ended with an "exit to top" or left messages locked.
-    ZKResetTransientState(false);
+    ZKResetTransientState(ZKTransientReset::Locks);
     if (endsAfterScriptError() && gZKRunLoop.exitCode == 0)
         gZKRunLoop.exitCode = kScriptErrorExitStatus;
     if (hasNothingLeftToDo() || endsAfterScriptError()) {

@@ -52,7 +52,7 @@ void sendAndWait(ZKExecutionContext& context, ZKNameRef message, ZKParameter* pa
     {
         ZKExecutionStateRecord state;
         ZKSaveExecutionState(state);
-        ZKResetTransientState(false);
+        ZKResetTransientState(ZKTransientReset::Locks);
         ZKDebuggerSetTracing(false);
         const ZKScopedValue suspended(gZKDebugger.suspendedStack, gZKDebugger.traceStack
                                                                       ? gZKDebugger.traceStack
@@ -64,7 +64,7 @@ void sendAndWait(ZKExecutionContext& context, ZKNameRef message, ZKParameter* pa
         if (object->sendMessage(message, parameters) == ZKExecStatus::Normal) {
             const ZKScopedRecursionCheck checked(ZKRecursionCheck::On);
             while (!gZKDebugger.traceReturn && !gZKDebugger.traceAbort && gZKDisplay) {
-                ZKResetTransientState(false);
+                ZKResetTransientState(ZKTransientReset::Locks);
                 gZKDisplay->wait(kWaitSeconds, {.dispatch = true, .anyEvent = true});
             }
             if (!gZKDebugger.firstDebuggedObject)

@@ -38,7 +38,7 @@ void deliver(const ZKPendingMessage& pending)
 
     ZKExecutionStateRecord state;
     ZKSaveExecutionState(state);
-    ZKResetTransientState(false);
+    ZKResetTransientState(ZKTransientReset::Locks);
     {
         ZKObjectPin pin(pending.object);
         if (pending.statement)

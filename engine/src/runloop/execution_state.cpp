@@ -101,9 +101,9 @@ void ZKRestoreExecutionState(const ZKExecutionStateRecord& record)
     ZKRedrawRestoreLockScreen(record.screenLockCount);
 }
 
-void ZKResetTransientState(bool full)
+void ZKResetTransientState(ZKTransientReset extent)
 {
-    if (full)
+    if (extent == ZKTransientReset::LocksAndInterface)
         resetInterface();
     applyLocks({});
     gZKMessages.dynamicPath = false;

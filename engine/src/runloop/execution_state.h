@@ -25,5 +25,6 @@ struct ZKExecutionStateRecord {
 void ZKSaveExecutionState(ZKExecutionStateRecord& record);
 void ZKRestoreExecutionState(const ZKExecutionStateRecord& record);
 
-// Undoes every lock. With `full` it also puts the cursor, the screen, the menus and the selection right.
-void ZKResetTransientState(bool full);
+// How much a reset puts right: every lock, or the locks and also the cursor, the screen, the menus and the selection.
+enum class ZKTransientReset : bool { Locks, LocksAndInterface };
+void ZKResetTransientState(ZKTransientReset extent);

@@ -32,7 +32,7 @@ void ZKDeliverTerminationRequest()
     // The locks of the script that happens to be running are not to swallow the request.
     ZKExecutionStateRecord state;
     ZKSaveExecutionState(state);
-    ZKResetTransientState(false);
+    ZKResetTransientState(ZKTransientReset::Locks);
     ZKExecStatus status = ZKEngineSendToDefaultCard(kZKNameShutDownRequest);
     if (ZKMessageGoesOn(status)) {
         ZKEngineQuit();

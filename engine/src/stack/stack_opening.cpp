@@ -147,7 +147,7 @@ bool ZKStackOpening::openKeepingState()
         releaseLock();
     });
     if (restoresState) {
-        ZKResetTransientState(true);
+        ZKResetTransientState(ZKTransientReset::LocksAndInterface);
         ZKRedrawRestoreLockScreen(lockCount);
     }
     constrainRect();
@@ -451,7 +451,7 @@ void ZKStackOpening::runModalLoop()
 {
     while (m_handle && m_stack.isOpen() && ZKWindowModeIsModal(m_stack.m_mode) && !gZKRunLoop.quit &&
            ZKModeRunsModalLoop(&m_stack)) {
-        ZKResetTransientState(false);
+        ZKResetTransientState(ZKTransientReset::Locks);
         ZKProcessDeferredWork();
         ZKDeliverPendingSignals();
         gZKDisplay->wait(kModalWaitSeconds, {.dispatch = true, .anyEvent = true});

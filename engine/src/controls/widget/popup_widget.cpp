@@ -53,7 +53,7 @@ private:
 void ZKPopupWait(const std::function<bool()>& condition)
 {
     while (condition() && !gZKRunLoop.quit) {
-        ZKResetTransientState(true);
+        ZKResetTransientState(ZKTransientReset::LocksAndInterface);
         ZKProcessDeferredWork();
         ZKDeliverPendingSignals();
         gZKDisplay->wait(kLoopWait, {.dispatch = true, .anyEvent = true});
