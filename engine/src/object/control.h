@@ -83,6 +83,9 @@ enum class ZKChildReferences : bool { Kept, Forgotten };
 enum class ZKIdMatch : bool { IdOnly, AlsoAltId };
 // Who owns a copy of a control: the caller, or the card or group it is placed on, which sends its "new" message.
 enum class ZKCloneOwner : bool { Caller, Card };
+// What the pointer tool's press is on: a control that is being created, or one that is there, which the press may
+// move or resize with an undo step.
+enum class ZKEditGesture : bool { Creation, Press };
 // Whether a control placed with its owner keeps its own visibility or is hidden, as "invisible" in a create asks.
 enum class ZKAttachVisibility : bool { Kept, Hidden };
 
@@ -233,8 +236,8 @@ public:
     ZKPoint mousePosition() const { return m_mousePosition; }
     void handleMouseEnter();
     static void sendMouseLeave();
-    // The pointer tool's press. `start` is false for a control that is being created.
-    void beginEditGesture(bool start);
+    // The pointer tool's press, on a control that is there or on one that is being created.
+    void beginEditGesture(ZKEditGesture gesture);
     // The press and release of a control that takes the mouse as a whole: the MouseDown state guards each, a button
     // other than the main one sends its message at once, the pointer tool moves and resizes, and the browse tool
     // sends the message with "1". Other tools answer false, and so does the help tool where it is `Ignored`.

@@ -238,7 +238,7 @@ bool ZKControl::selectForGesture(bool isOnHandle)
     return true;
 }
 
-void ZKControl::beginEditGesture(bool start)
+void ZKControl::beginEditGesture(ZKEditGesture gesture)
 {
     ZKObjectPin pin(this);
     ZKObjectHandle self(this);
@@ -261,12 +261,13 @@ void ZKControl::beginEditGesture(bool start)
         gGesture.aspect = double(m_rect.height) / std::max<int32_t>(m_rect.width, 1);
         markForListeners(ZKListenerEvent::ResizeStarted);
     }
-    if (start && edges.mask != 0) {
+    const bool isPress = gesture == ZKEditGesture::Press;
+    if (isPress && edges.mask != 0) {
         auto step = std::make_unique<ZKUndoRecord>(ZKUndoKind::Resize);
         step->rect = m_rect;
         gZKUndo.clear();
         gZKUndo.add(this, std::move(step));
-    } else if (start) {
+    } else if (isPress) {
         setState(Moving, true);
         gZKSelection.setMoveOrigin(m_mousePosition.x, m_mousePosition.y, dragDuplicates());
     }
@@ -280,7 +281,7 @@ void ZKControl::beginCreate(int16_t x, int16_t y)
     setRectWithRedraw({x, y, kZKSizeUnit, kZKSizeUnit});
     m_mousePosition = ZKPointMake(x + kZKSizeUnit - 1, y + kZKSizeUnit - 1);
     setState({Creating, ZKObjectState::MouseDown}, true);
-    beginEditGesture(false);
+    beginEditGesture(ZKEditGesture::Creation);
     handleMouseMove(x, y);
 }
 
@@ -469,7 +470,7 @@ bool ZKControl::pressAsWhole(uint16_t button, ZKHelpToolClick help)
     }
     switch (currentTool()) {
     case ZKTool::Pointer:
-        beginEditGesture(true);
+        beginEditGesture(ZKEditGesture::Press);
         return true;
     case ZKTool::Help:
         return help == ZKHelpToolClick::SendsHelp;

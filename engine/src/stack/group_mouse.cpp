@@ -115,7 +115,7 @@ bool ZKGroup::handleMouseDown(uint16_t button)
             sendMessageWithInteger(kZKNameMouseDown, button);
         } else if (!hasState(ZKObjectState::MouseDown)) {
             setState(ZKObjectState::MouseDown, true);
-            beginEditGesture(true);
+            beginEditGesture(ZKEditGesture::Press);
         }
         return true;
     }

@@ -42,7 +42,7 @@ protected:
         m_button->handleMouseMove(start.x, start.y);
         gZKInput.buttons = 1;
         gZKInput.modifiers = modifiers;
-        m_button->beginEditGesture(true);
+        m_button->beginEditGesture(ZKEditGesture::Press);
         for (const ZKPoint* point = points.begin() + 1; point != points.end(); ++point)
             m_button->handleMouseMove(point->x, point->y);
         gZKInput.buttons = 0;
@@ -125,7 +125,7 @@ TEST_F(ControlGesturesTest, ADoubleClickEndsTheGestureWithoutAMove)
 {
     m_button->handleMouseMove(150, 125);
     gZKInput.buttons = 1;
-    m_button->beginEditGesture(true);
+    m_button->beginEditGesture(ZKEditGesture::Press);
     EXPECT_TRUE(m_button->hasState(Moving));
     gZKInput.buttons = 0;
     EXPECT_TRUE(m_button->handleDoubleUp(1));

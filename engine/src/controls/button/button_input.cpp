@@ -88,7 +88,7 @@ bool ZKButton::handleMouseDown(uint16_t button)
         return pressInBrowseTool();
     case ZKTool::Pointer:
     case ZKTool::Select:
-        beginEditGesture(true);
+        beginEditGesture(ZKEditGesture::Press);
         return true;
     case ZKTool::Help:
         return true;

@@ -148,7 +148,7 @@ bool ZKGraphic::handleMouseDown(uint16_t button)
     case ZKTool::Graphic:
     case ZKTool::Pointer:
         if (!m_editTool || !m_editTool->mouseDown(m_mousePosition.x, m_mousePosition.y, button))
-            beginEditGesture(true);
+            beginEditGesture(ZKEditGesture::Press);
         return true;
     case ZKTool::Help:
         return true;

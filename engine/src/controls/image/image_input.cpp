@@ -154,7 +154,7 @@ bool ZKImage::handleMouseDown(uint16_t button)
         if (hasState(ZKImageState::Magnifying))
             endMagnify(true);
         compressEdits();
-        beginEditGesture(true);
+        beginEditGesture(ZKEditGesture::Press);
         // A handle dragged with the command key crops the content or gives it room, rather than stretching it.
         if (hasState(kZKResizingStates) && (gZKInput.modifiers & kZKModifierCommand) != 0)
             beginLiveResize();

@@ -219,7 +219,7 @@ bool ZKScrollbar::handleMouseDown(uint16_t button)
     switch (tool) {
     case ZKTool::Pointer:
     case ZKTool::Scrollbar:
-        beginEditGesture(true);
+        beginEditGesture(ZKEditGesture::Press);
         return true;
     case ZKTool::Help:
         return true;

@@ -305,7 +305,7 @@ bool ZKWidget::handleMouseDown(uint16_t button)
         if (!changeState(ZKObjectState::MouseDown, true))
             return false;
         if (button == kMainButton)
-            beginEditGesture(true);
+            beginEditGesture(ZKEditGesture::Press);
         else
             sendMessageWithInteger(kZKNameMouseDown, button);
         return true;
