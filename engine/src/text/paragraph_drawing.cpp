@@ -176,9 +176,9 @@ private:
         }
         ZKScopedGraphicsState state(m_context);
         if (segment.isCell) {
-            const int32_t cellLeft = int32_t(float(place.x) + float(segment.left)) - 1;
-            m_context.clipToRect(
-                ZKRectangleMake(cellLeft, place.top, std::max(segment.right - segment.left, 0), place.height));
+            // Text too wide for its cell stops at the cell's padding, short of the line between the columns.
+            const float room = float(segment.right - segment.left - 2 * segment.padding) - run.x;
+            m_context.clipToRect(ZKRectangleMake(int32_t(x) - 1, place.top, std::max(int32_t(room), 0), place.height));
         }
         const bool opaque = style.backColor.has_value();
         if (opaque)
@@ -365,7 +365,8 @@ void ZKParagraph::draw(ZKGraphicsContext& context, int32_t x, int32_t y, ZKTextD
             place.ascent = drawing.fixedAscent != 0 ? float(drawing.fixedAscent) : line.ascent + line.leading;
             place.descent = drawing.fixedAscent != 0 ? float(drawing.fixedDescent) : line.descent;
             place.baseline = int32_t(std::ceil(float(place.top) + place.ascent - 1));
-            place.x = x + (getVGrid() ? rects.content.x - x : getLineStartX(line));
+            // The cells of a table carry their own padding, and positions in them count from the paragraph's left.
+            place.x = x + (getVGrid() ? 0 : getLineStartX(line));
             if (place.top >= clip.bottom())
                 break;
             if (place.top + place.height < clip.y)
