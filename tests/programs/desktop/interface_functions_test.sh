@@ -14,7 +14,7 @@ vendor=$(xdpyinfo | sed -n 's/^vendor string: *//p')
 [[ -n $vendor ]] || fail "xdpyinfo gave no vendor string"
 # The busy cursor goes round its eight pictures, 16 to 23; no cursor at all is the first of the table.
 expect_events "screenRect 0,0,1024,768" "screenRects 0,0,1024,768" "screenLoc 512,384" "screenDepth 32" \
-    "screenVendor $vendor" "cursor 16,17,0" "defaultMenuBar true" "editBackground true false" opened
+    "screenVendor $vendor" "cursor 16,17,0" "defaultMenuBar true" "editBackground true false" "polySides 32767" opened
 
 # The card's coordinates start at the top left of the window's inside, which is at 100,100.
 xdotool mousemove 150 125 mousedown 1 sleep 0.3 mouseup 1

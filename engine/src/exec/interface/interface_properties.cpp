@@ -94,10 +94,15 @@ void setSlices(uint16_t slices)
     gZKPaint.slices = std::max(slices, kFewestSlices);
 }
 
-// A polygon has at least three sides.
+// A polygon has at least three sides, and no more than the display draws in one go. A display without windows
+// answers a limit of one, which is none of its own.
 void setPolySides(uint16_t sides)
 {
     constexpr uint16_t kFewestSides = 3;
+    constexpr uint16_t kWindowlessLimit = 1;
+    const uint16_t limit = gZKDisplay ? gZKDisplay->getMaxPoints() : kWindowlessLimit;
+    if (limit > kWindowlessLimit)
+        sides = std::min(sides, limit);
     gZKPaint.polySides = std::max(sides, kFewestSides);
 }
 
