@@ -11,6 +11,8 @@
 #include "stack/stack_globals.h"
 #include "support/exec_errors.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isCardOrGroup(const ZKObject& object)
@@ -167,6 +169,9 @@ void ZKInterfaceExecGroupControls(ZKExecutionContext& context, const std::vector
         objects.push_back(control.object);
     if (objects.empty())
         return;
+    // Named controls are grouped only where they lie on a card; a group's own controls are grouped by selecting them.
+    if (std::ranges::any_of(objects, [](const ZKObject* object) { return ZKAsGroup(object->owner()) != nullptr; }))
+        return context.raiseError(ZKExecError::GroupObjectCannotBeGrouped);
     if (std::optional<ZKExecError> obstacle = ZKFindObstacleToGrouping(objects))
         return context.raiseError(*obstacle);
     for (ZKObject* object : objects)
