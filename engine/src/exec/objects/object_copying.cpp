@@ -12,6 +12,7 @@
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
 #include "support/exec_errors.h"
+#include "support/result.h"
 
 namespace {
 
@@ -126,25 +127,47 @@ bool isWithin(const ZKObject& container, const ZKObject& control)
     return false;
 }
 
-// Within one stack the control itself moves; into another stack a copy is made and the control deleted.
-void moveInto(ZKExecutionContext& context, ZKObjectReference object, ZKObjectReference destination)
+// Within one stack the control itself moves; into another stack a copy is made and the control deleted. Answers
+// the object that arrived, or null.
+ZKObject* moveInto(ZKExecutionContext& context, ZKObjectReference object, ZKObjectReference destination)
 {
     ZKObject* container = object.object->isControl() ? containerFor(destination) : nullptr;
     bool sameStack = container && container->getStack() == object.object->getStack();
     if (!sameStack) {
         ZKObjectHandle source(object.object);
-        if (copyInto(context, object, destination) && source)
+        ZKObjectHandle copy(copyInto(context, object, destination));
+        if (copy && source)
             ZKInterfaceExecDeleteObjects(context, {source.get()});
-        return;
+        return copy.get();
     }
     auto& control = static_cast<ZKControl&>(*object.object);
-    if (isWithin(*container, control))
-        return context.raiseError(ZKExecError::CopyInvalidDestinationObject);
+    if (isWithin(*container, control)) {
+        context.raiseError(ZKExecError::CopyInvalidDestinationObject);
+        return nullptr;
+    }
     ZKObjectPin pin(&control);
     gZKSelection.remove(&control, ZKSelectionNotice::Silent);
-    if (!takeOff(control, object.part))
-        return context.raiseError(ZKExecError::CopyCantCopySourceObject);
+    if (!takeOff(control, object.part)) {
+        context.raiseError(ZKExecError::CopyCantCopySourceObject);
+        return nullptr;
+    }
     putInto(control, *container);
+    return &control;
+}
+
+// The objects of a stack that a password keeps closed stay where they are, with a word in the result.
+bool mayBeCopied(const ZKObject& object)
+{
+    if (object.getStack()->isScriptReadable())
+        return true;
+    ZKResultSetText("can't cut object (stack is password protected)");
+    return false;
+}
+
+void putLastIntoIt(ZKExecutionContext& context, const ZKObjectHandle& last)
+{
+    if (last)
+        ZKInterfacePutLongIdIntoIt(context, *last.get());
 }
 
 bool checkDestination(ZKExecutionContext& context, const std::vector<ZKObjectReference>& objects,
@@ -168,13 +191,19 @@ void ZKInterfaceExecCopyObjectsToContainer(ZKExecutionContext& context, const st
         return;
     ZKObjectHandle target(destination.object);
     std::vector<ZKObjectHandle> sources = ZKHandlesOf(objectsOf(objects));
+    ZKObjectHandle last;
     for (size_t i = 0; i < objects.size(); ++i) {
         if (!target || context.status() != ZKExecStatus::Normal)
-            return;
+            break;
         // A handler of an earlier copy may have deleted this one.
-        if (sources[i] && !copyInto(context, objects[i], destination))
+        if (!sources[i] || !mayBeCopied(*sources[i].get()))
+            continue;
+        ZKObject* copy = copyInto(context, objects[i], destination);
+        if (!copy)
             return context.raiseError(ZKExecError::CopyCantCopySourceObject);
+        last = ZKObjectHandle(copy);
     }
+    putLastIntoIt(context, last);
 }
 
 void ZKInterfaceExecCutObjectsToContainer(ZKExecutionContext& context, const std::vector<ZKObjectReference>& objects,
@@ -184,10 +213,14 @@ void ZKInterfaceExecCutObjectsToContainer(ZKExecutionContext& context, const std
         return;
     ZKObjectHandle target(destination.object);
     std::vector<ZKObjectHandle> sources = ZKHandlesOf(objectsOf(objects));
+    ZKObjectHandle last;
     for (size_t i = 0; i < objects.size(); ++i) {
         if (!target || context.status() != ZKExecStatus::Normal)
-            return;
-        if (sources[i])
-            moveInto(context, objects[i], destination);
+            break;
+        if (!sources[i] || !mayBeCopied(*sources[i].get()))
+            continue;
+        if (ZKObject* moved = moveInto(context, objects[i], destination))
+            last = ZKObjectHandle(moved);
     }
+    putLastIntoIt(context, last);
 }

@@ -34,9 +34,7 @@ void finishNewObject(ZKExecutionContext& context, ZKObject* object, ZKStringRef 
         name = stackName;
     if (!ZKStringIsEmpty(name))
         object->storeName(ZKNameFromString(name));
-    ZKRef<ZKStringRef> longId;
-    object->getNameProperty(ZKPropertyCode::LongId, longId.inOut());
-    context.setIt(reinterpret_cast<ZKValueRef>(longId.get()));
+    ZKInterfacePutLongIdIntoIt(context, *object);
 }
 
 bool defaultStackCanChange(ZKExecutionContext& context)
@@ -132,6 +130,13 @@ void createMenu(ZKExecutionContext& context, ZKStringRef name, bool invisible)
 }
 
 } // namespace
+
+void ZKInterfacePutLongIdIntoIt(ZKExecutionContext& context, ZKObject& object)
+{
+    ZKRef<ZKStringRef> longId;
+    object.getNameProperty(ZKPropertyCode::LongId, longId.inOut());
+    context.setIt(reinterpret_cast<ZKValueRef>(longId.get()));
+}
 
 void ZKInterfaceExecCreateCard(ZKExecutionContext& context, ZKStringRef name, bool)
 {

@@ -30,6 +30,9 @@ void ZKInterfaceExecResetTemplate(ZKExecutionContext& context, ZKObjectType type
 // A stack is copied as a new main stack, a card into the default stack, a control in its place.
 void ZKInterfaceExecClone(ZKExecutionContext& context, ZKObject& object, ZKStringRef name, bool invisible);
 
+// "it" becomes the object's long id.
+void ZKInterfacePutLongIdIntoIt(ZKExecutionContext& context, ZKObject& object);
+
 // In order; the first that refuses stops the rest with an error.
 void ZKInterfaceExecDeleteObjects(ZKExecutionContext& context, const std::vector<ZKObject*>& objects);
 // The selected text, or else the selected objects.
