@@ -146,6 +146,7 @@ void ZKInterfaceExecDrag(ZKExecutionContext& context, uint16_t button, ZKPoint s
         return void(context.fail(ZKExecError::ClickStackNotOpen));
 
     ZKObjectHandle previousStack(gZKStacks.mouseStack);
+    const bool hadMouseStack = gZKStacks.mouseStack != nullptr;
     ZKPoint previousMouse = gZKInput.mouse;
     uint16_t previousModifiers = gZKInput.modifiers;
     uint16_t previousButtons = gZKInput.buttons;
@@ -174,7 +175,9 @@ void ZKInterfaceExecDrag(ZKExecutionContext& context, uint16_t button, ZKPoint s
 
     gZKInput.modifiers = previousModifiers;
     gZKInput.mouse = previousMouse;
-    if (ZKStack* before = previousStack.getAs<ZKStack>(); before && before->isOpen())
+    // The pointer goes back over the stack it was over, or over none; a stack that closed meanwhile keeps it here.
+    ZKStack* before = previousStack.getAs<ZKStack>();
+    if (!hadMouseStack || (before && before->isOpen()))
         gZKStacks.mouseStack = before;
     if (!finished)
         context.fail(ZKExecError::DragScriptAborted);
