@@ -261,6 +261,8 @@ bool ZKCanvasTypeCreate()
         .flags = kZKCustomTypeFlagUnique,
         .destroy = destroyCanvas,
         .copy = copyCanvas,
+        // A canvas has no description.
+        .describe = [](ZKValueRef, ZKStringRef&) { return false; },
     };
     return ZKCanvasCreateCanvasType(kCallbacks);
 }

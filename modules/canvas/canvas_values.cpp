@@ -321,6 +321,12 @@ ZKHash effectHash(ZKValueRef value)
     return ZKValueHash(effect.color) ^ (ZKHash(effect.type) << 8 | effect.blendMode);
 }
 
+// Transforms, paints, stops, paths, effects and fonts have no description: describing one fails.
+bool describeNothing(ZKValueRef, ZKStringRef&)
+{
+    return false;
+}
+
 struct TypeRow {
     const char* name;
     std::optional<ZKCanvasType> base;
@@ -346,17 +352,32 @@ const TypeRow kTypes[] = {
       .describe = describeColor}},
     {"com.vexel.canvas.Transform",
      {},
-     {.copy = copyRetained, .equal = bytesEqual<ZKGAffineTransform>, .hash = bytesHash<ZKGAffineTransform>}},
+     {.copy = copyRetained,
+      .equal = bytesEqual<ZKGAffineTransform>,
+      .hash = bytesHash<ZKGAffineTransform>,
+      .describe = describeNothing}},
     {"com.vexel.canvas.Paint", {}, {}},
     {"com.vexel.canvas.SolidPaint",
      ZKCanvasType::Paint,
-     {.destroy = destroySolidPaint, .copy = copyRetained, .equal = solidPaintsEqual, .hash = solidPaintHash}},
+     {.destroy = destroySolidPaint,
+      .copy = copyRetained,
+      .equal = solidPaintsEqual,
+      .hash = solidPaintHash,
+      .describe = describeNothing}},
     {"com.vexel.canvas.Path",
      {},
-     {.destroy = destroyPath, .copy = copyRetained, .equal = pathsEqual, .hash = pathHash}},
+     {.destroy = destroyPath,
+      .copy = copyRetained,
+      .equal = pathsEqual,
+      .hash = pathHash,
+      .describe = describeNothing}},
     {"com.vexel.canvas.Font",
      {},
-     {.destroy = destroyFont, .copy = copyRetained, .equal = fontsEqual, .hash = fontHash}},
+     {.destroy = destroyFont,
+      .copy = copyRetained,
+      .equal = fontsEqual,
+      .hash = fontHash,
+      .describe = describeNothing}},
     {"com.vexel.canvas.Image",
      {},
      {.destroy = destroyImage,
@@ -366,16 +387,32 @@ const TypeRow kTypes[] = {
       .describe = describeImage}},
     {"com.vexel.canvas.Pattern",
      ZKCanvasType::Paint,
-     {.destroy = destroyPattern, .copy = copyRetained, .equal = patternsEqual, .hash = patternHash}},
+     {.destroy = destroyPattern,
+      .copy = copyRetained,
+      .equal = patternsEqual,
+      .hash = patternHash,
+      .describe = describeNothing}},
     {"com.vexel.canvas.Gradient",
      ZKCanvasType::Paint,
-     {.destroy = destroyGradient, .copy = copyRetained, .equal = gradientsEqual, .hash = gradientHash}},
+     {.destroy = destroyGradient,
+      .copy = copyRetained,
+      .equal = gradientsEqual,
+      .hash = gradientHash,
+      .describe = describeNothing}},
     {"com.vexel.canvas.GradientStop",
      {},
-     {.destroy = destroyStop, .copy = copyRetained, .equal = stopsEqual, .hash = stopHash}},
+     {.destroy = destroyStop,
+      .copy = copyRetained,
+      .equal = stopsEqual,
+      .hash = stopHash,
+      .describe = describeNothing}},
     {"com.vexel.canvas.Effect",
      {},
-     {.destroy = destroyEffect, .copy = copyRetained, .equal = effectsEqual, .hash = effectHash}},
+     {.destroy = destroyEffect,
+      .copy = copyRetained,
+      .equal = effectsEqual,
+      .hash = effectHash,
+      .describe = describeNothing}},
 };
 
 template <typename Record>

@@ -157,6 +157,8 @@ bool ZKEngineModuleInitialize()
         .copy = copyScriptObject,
         .equal = scriptObjectsEqual,
         .hash = scriptObjectHash,
+        // A script object has no description.
+        .describe = [](ZKValueRef, ZKStringRef&) { return false; },
     };
     if (!ZKNamedErrorTypeInfoCreate(ZKNAME("com.vexel.engine.ScriptObjectDoesNotExistError"), ZKNAME("engine"),
                                     ZKSTR("object does not exist"), gEngine.doesNotExist) ||

@@ -62,6 +62,38 @@ TEST(Canvas, ColoursAreInternedAndNotClamped)
     EXPECT_EQ(same.last(), first.get());
 }
 
+// Geometry, colours and images describe themselves; transforms, paints, paths, effects, fonts and canvases have no
+// description, so that a log shows them as unknown rather than as an address.
+TEST(Canvas, OnlySomeValuesHaveADescription)
+{
+    ZKRef<ZKValueRef> described[] = {
+        ZKRef<ZKValueRef>::adopt(point(1, 2)),
+        ZKRef<ZKValueRef>::adopt(box(0, 0, 1, 1)),
+        ZKRef<ZKValueRef>::adopt(colour(1, 0, 0, 1)),
+        ZKRef<ZKValueRef>::adopt(opaqueImage(1, 1)),
+    };
+    for (const ZKRef<ZKValueRef>& value : described) {
+        ZKRef<ZKStringRef> description;
+        EXPECT_TRUE(ZKValueCopyDescription(value, description.out()));
+    }
+    ZKRef<ZKValueRef> undescribed[] = {
+        make("ZKCanvasTransformMakeIdentity", {}),
+        make("ZKCanvasSolidPaintMakeWithColor", {colour(1, 0, 0, 1)}),
+        make("ZKCanvasPatternMakeWithImage", {opaqueImage(1, 1)}),
+        ZKRef<ZKValueRef>::adopt(gradient()),
+        make("ZKCanvasGradientStopMake", {real(0), colour(0, 0, 0, 1)}),
+        ZKRef<ZKValueRef>::adopt(pathOf("M0 0 L1 1")),
+        make("ZKCanvasEffectMake", {integer(1)}),
+        make("ZKCanvasFontMake", {text("Helvetica")}),
+        make("ZKCanvasNewCanvasWithSize", {list({1})}),
+    };
+    for (const ZKRef<ZKValueRef>& value : undescribed) {
+        ZKRef<ZKStringRef> description;
+        EXPECT_FALSE(ZKValueCopyDescription(value, description.out()));
+        EXPECT_FALSE(ZKErrorIsPending());
+    }
+}
+
 TEST(Canvas, TransformsDecompose)
 {
     ZKRef<ZKValueRef> rotated = make("ZKCanvasTransformMakeRotation", {real(90)});
