@@ -11,6 +11,9 @@
 
 namespace {
 
+// The builder language's "is empty", which is not the empty of scripts (ZKValueIsEmpty): the null value is not empty
+// here, and a proper list is empty without elements. Delimited lists are not asked after, since builder code never
+// holds one.
 bool isEmpty(ZKValueRef value)
 {
     if (!value)

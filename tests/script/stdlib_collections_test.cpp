@@ -135,6 +135,8 @@ TEST(Types, EmptinessAndCombining)
     const char* const type = "com.vexel.type";
     EXPECT_EQ(outcome(type, "ZKTypeEvalIsEmpty", {text(""), nullptr}), "true");
     EXPECT_EQ(outcome(type, "ZKTypeEvalIsEmpty", {integer(0), nullptr}), "false");
+    EXPECT_EQ(outcome(type, "ZKTypeEvalIsEmpty", {listOf({}), nullptr}), "true");
+    EXPECT_EQ(outcome(type, "ZKTypeEvalIsEmpty", {listOf({text("")}), nullptr}), "false");
     EXPECT_EQ(outcome(type, "ZKTypeEvalIsDefined", {ZKValueRetain(kZKNull), nullptr}), "false");
     EXPECT_EQ(outcome(type, "ZKTypeEvalIsAString", {text("a"), nullptr}), "true");
     const char* const convert = "com.vexel.typeconvert";

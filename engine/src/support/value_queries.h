@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
-// True for null and for an empty name, string, data, array or list.
+// Emptiness as scripts see it: true for null and for an empty name, string, data, array or delimited list. The builder
+// language's "is empty" is another rule, in its type module, for which null is not empty. Proper lists are not asked
+// after here, since a script never holds one: the builder's lists reach scripts as arrays.
 bool ZKValueIsEmpty(ZKValueRef value);
 bool ZKValueIsArray(ZKValueRef value);
 
