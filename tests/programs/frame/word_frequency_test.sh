@@ -11,34 +11,21 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-# Writes the input at once, or in two halves with a pause before each, as a slow pipe delivers it: the tool must wait
-# for the end of its input, not take what has come so far.
-plainly() {
-    printf '%s' "$1"
-}
-slowly() {
-    local half=$((${#1} / 2))
-    sleep 1
-    printf '%s' "${1:0:half}"
-    sleep 1
-    printf '%s' "${1:half}"
-}
-
-# check INPUT STATUS STDOUT STDERR ARGUMENT...: runs the example with the arguments and INPUT on standard input, fed
-# through $feed (plainly unless it is set).
+# check INPUT STATUS STDOUT STDERR ARGUMENT...: runs the example with the arguments and INPUT on standard input. How
+# standard input is read when it comes slowly is the sort tool's test.
 check() {
     local input=$1 status=$2 expected=$3 errors=$4
     shift 4
     local output
     output=$(
-        "${feed-plainly}" "$input" | "$program" -ui examples/word_frequency.kiv "$@" 2>"$work/errors"
+        printf '%s' "$input" | "$program" -ui examples/word_frequency.kiv "$@" 2>"$work/errors"
         echo "x$?"
     )
     local got_errors
     got_errors=$(<"$work/errors")
     if [[ $output != "${expected}x$status" || $got_errors != "$errors" ]]; then
-        printf 'arguments %q, fed %s: expected %q and %q, got %q and %q\n' "$*" "${feed-plainly}" \
-            "${expected}x$status" "$errors" "$output" "$got_errors"
+        printf 'arguments %q: expected %q and %q, got %q and %q\n' "$*" "${expected}x$status" "$errors" "$output" \
+            "$got_errors"
         ((++failures))
     fi
 }
@@ -48,7 +35,6 @@ printf 'one\n' >"$work/b.txt"
 
 check $'The cat and the hat.\n' 0 $'2\tthe\n1\tand\n1\tcat\n1\that\n' ''
 check '' 0 '' ''
-feed=slowly check $'The cat and the hat.\n' 0 $'2\tthe\n1\tand\n1\tcat\n1\that\n' ''
 check 'ignored' 0 $'3\tthree\n3\ttwo\n' '' -top 2 "$work/a.txt"
 check '' 0 $'6\tthree\n6\ttwo\n3\tone\n' '' "$work/a.txt" "$work/a.txt" "$work/b.txt"
 check '' 1 '' "word_frequency: $work/none.txt: can't open that file" "$work/none.txt"
