@@ -194,9 +194,16 @@ private:
     void drawFrame(ZKGraphicsContext& context);
     // The offset across the well of a time of the movie, 0 for a movie of no duration.
     int32_t wellOffset(uint32_t time) const;
+    // The controller bar, drawn in the order of these steps, each over what the one before drew.
     void drawController(ZKGraphicsContext& context);
-    void redrawController();
+    void drawVolumeButton(ZKGraphicsContext& context, const ZKColor& back, const ZKColor& hilite);
+    void drawPlayButton(ZKGraphicsContext& context, const ZKColor& back);
+    void drawGroove(ZKGraphicsContext& context, const ZKRectangle& well);
+    void drawStepButtons(ZKGraphicsContext& context, const ZKColor& back, const ZKColor& hilite);
     void drawPlayedBand(ZKGraphicsContext& context, const ZKRectangle& well, const ZKColor& color);
+    void drawSelectionHandles(ZKGraphicsContext& context, const ZKColor& back);
+    void drawThumb(ZKGraphicsContext& context);
+    void redrawController();
 
     // The controller's answers to the mouse and the keys.
     void clickController();

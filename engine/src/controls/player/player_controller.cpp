@@ -14,8 +14,21 @@ constexpr int32_t kButton = kZKPlayerControllerHeight;
 constexpr int32_t kHandle = 13; // The thumb and the selection handles.
 constexpr int32_t kNarrowestWell = 3 * kButton;
 constexpr int32_t kNarrowestStepping = 6 * kButton;
+// The volume and play buttons stand left of the well, and the two step buttons right of it on a bar wide enough.
+constexpr int32_t kButtonsBeforeWell = 2;
+constexpr int32_t kStepButtons = 2;
 constexpr int32_t kVolumeAreaHeight = 3 * kButton;
 constexpr int32_t kLoudest = 100;
+// The volume popup's track, above the volume button, and its knob, which rises along it from silence to the loudest.
+constexpr int32_t kVolumeTrackLeft = 10;
+constexpr int32_t kVolumeTrackAbove = 68;
+constexpr int32_t kVolumeTrackWidth = 6;
+constexpr int32_t kVolumeTrackHeight = 58;
+constexpr int32_t kVolumeKnobLeft = 6;
+constexpr int32_t kVolumeKnobAboveAtSilence = 23;
+constexpr int32_t kVolumeKnobTravel = 45;
+// The thumb stands this far further into the well than a selection handle at the same time.
+constexpr int32_t kThumbInset = 2;
 // The thumb's grip, which wins over a selection handle beneath it.
 constexpr int32_t kGripTop = 7;
 constexpr int32_t kGripWidth = 8;
@@ -91,9 +104,11 @@ ZKRectangle ZKPlayer::partRect(ZKPlayerPart part) const
     case ZKPlayerPart::VolumeArea:
         return ZKRectangleMake(x, y - kVolumeAreaHeight, kButton, kVolumeAreaHeight);
     case ZKPlayerPart::VolumeTrack:
-        return ZKRectangleMake(x + 10, y - 68, 6, 58);
+        return ZKRectangleMake(x + kVolumeTrackLeft, y - kVolumeTrackAbove, kVolumeTrackWidth, kVolumeTrackHeight);
     case ZKPlayerPart::VolumeKnob:
-        return ZKRectangleMake(x + 6, y - 23 - m_playLoudness * 45 / kLoudest, kHandle, kHandle);
+        return ZKRectangleMake(x + kVolumeKnobLeft,
+                               y - kVolumeKnobAboveAtSilence - m_playLoudness * kVolumeKnobTravel / kLoudest, kHandle,
+                               kHandle);
     case ZKPlayerPart::PlayPause:
         return ZKRectangleMake(x + kButton, y, kButton, kButton);
     case ZKPlayerPart::StepBackward:
@@ -103,13 +118,14 @@ ZKRectangle ZKPlayer::partRect(ZKPlayerPart part) const
     case ZKPlayerPart::Well:
         if (w < kNarrowestWell)
             return {};
-        return ZKRectangleMake(x + 2 * kButton, y, w - (stepping ? 4 : 2) * kButton, kButton);
+        return ZKRectangleMake(x + kButtonsBeforeWell * kButton, y,
+                               w - (kButtonsBeforeWell + (stepping ? kStepButtons : 0)) * kButton, kButton);
     case ZKPlayerPart::Thumb: {
         // Only a loaded movie has a current time to show.
         ZKRectangle well = partRect(ZKPlayerPart::Well);
         if (well.width == 0 || !hasMovie())
             return {};
-        return ZKRectangleMake(well.x + 2 + wellOffset(currentTime()), y, kHandle, kButton);
+        return ZKRectangleMake(well.x + kThumbInset + wellOffset(currentTime()), y, kHandle, kButton);
     }
     case ZKPlayerPart::SelectionStart:
     case ZKPlayerPart::SelectionEnd: {
@@ -146,12 +162,64 @@ ZKPlayerPart ZKPlayer::hitTestController(int16_t x, int16_t y) const
 
 namespace {
 
+// The bar's clip reaches one pixel beyond its left and top edges.
+constexpr int32_t kClipOutset = 1;
+// The speaker, with a wave beside it for each third of the loudness.
+constexpr std::array<double, 2> kSpeaker[] = {{0.28, 0.4}, {0.28, 0.6}, {0.4, 0.6}, {0.5, 0.7}, {0.5, 0.3}, {0.4, 0.4}};
+constexpr struct {
+    int32_t loudness, x, top, bottom;
+} kWaves[] = {{30, 16, 10, 16}, {60, 18, 9, 17}, {95, 21, 8, 18}};
+constexpr std::array<double, 2> kPlayTriangle[] = {{0.35, 0.3}, {0.35, 0.7}, {0.68, 0.5}};
+constexpr std::array<double, 2> kStepBackwardTriangle[] = {{0.2, 0.5}, {0.4, 0.3}, {0.4, 0.7}};
+constexpr std::array<double, 2> kStepForwardTriangle[] = {{0.55, 0.3}, {0.55, 0.7}, {0.75, 0.5}};
+constexpr std::array<double, 2> kSelectionFlag[] = {{0.5, 0.05}, {0.7, 0.1},  {0.5, 0.25}, {0.5, 0.93},
+                                                    {0.3, 0.88}, {0.3, 0.73}, {0.5, 0.73}};
+// The upright bars of the pause glyph and beside the step triangles, from the left of their buttons.
+constexpr int32_t kGlyphBarTop = 8;
+constexpr int32_t kGlyphBarWidth = 4;
+constexpr int32_t kGlyphBarHeight = 10;
+constexpr int32_t kPauseLeftBar = 8;
+constexpr int32_t kPauseRightBar = 14;
+constexpr int32_t kStepBackwardBar = 13;
+constexpr int32_t kStepForwardBar = 8;
+// The groove along the well: a dark band with a lighter line in it, both short of the well's ends.
+struct Band {
+    int32_t left, top, shorter, height;
+};
+constexpr Band kGrooveBand = {4, 10, 10, 5};
+constexpr Band kGrooveLine = {5, 13, 12, 2};
+constexpr uint16_t kGrooveRadius = 10;
+// The bands over the groove of what has arrived, what has played and what is selected, from a time's offset.
+constexpr int32_t kTimeBandLeft = 5;
+constexpr int32_t kSelectionBandLeft = 6;
+constexpr int32_t kTimeBandTop = 11;
+constexpr int32_t kTimeBandHeight = 3;
+// The thumb's oval is centred this far into its part.
+constexpr int32_t kThumbCentre = 4;
+constexpr int32_t kThumbTop = 8;
+
 void fillGlyph(ZKGraphicsContext& context, const ZKRectangle& box, std::span<const std::array<double, 2>> fractions)
 {
     std::vector<ZKPoint> points;
     for (const std::array<double, 2>& each : fractions)
         points.push_back(at(box, int32_t(each[0] * box.width), int32_t(each[1] * box.height)));
     context.fillPolygon(points);
+}
+
+void fillGlyphBar(ZKGraphicsContext& context, const ZKRectangle& button, int32_t left)
+{
+    context.fillRect(ZKRectangleMake(button.x + left, button.y + kGlyphBarTop, kGlyphBarWidth, kGlyphBarHeight));
+}
+
+ZKRectangle groove(const ZKRectangle& well, const Band& band)
+{
+    return ZKRectangleMake(well.x + band.left, well.y + band.top, well.width - band.shorter, band.height);
+}
+
+// A band over the groove that starts `left` pixels into the well.
+ZKRectangle timeBand(const ZKRectangle& well, int32_t left, int32_t width)
+{
+    return ZKRectangleMake(well.x + left, well.y + kTimeBandTop, width, kTimeBandHeight);
 }
 
 } // namespace
@@ -166,12 +234,11 @@ void ZKPlayer::drawPlayedBand(ZKGraphicsContext& context, const ZKRectangle& wel
     uint32_t from = selected ? m_startTime : 0;
     uint32_t to = selected ? m_endTime : duration();
     uint32_t now = std::clamp(currentTime() == 0 ? from : currentTime(), std::min(from, to), std::max(from, to));
-    int32_t left = well.x + 6 + wellOffset(from);
     int32_t width = wellOffset(now) - wellOffset(from);
     if (width <= 0)
         return;
     context.setForeground(color);
-    ZKPlayerFillBand(context, ZKRectangleMake(left - 1, controllerRect().y + 11, width, 3), kBandRadius);
+    ZKPlayerFillBand(context, timeBand(well, kTimeBandLeft + wellOffset(from), width), kBandRadius);
 }
 
 ZKColor ZKPlayer::barColor(ZKColorSlot slot) const
@@ -187,91 +254,108 @@ ZKColor ZKPlayer::barColor(ZKColorSlot slot) const
 
 void ZKPlayer::drawController(ZKGraphicsContext& context)
 {
-    ZKRectangle c = controllerRect();
-    ZKColor back = barColor(ZKColorSlot::Background);
-    ZKColor fore = barColor(ZKColorSlot::Foreground);
-    ZKColor hilite = barColor(ZKColorSlot::Hilite);
+    const ZKRectangle bar = controllerRect();
+    const ZKColor back = barColor(ZKColorSlot::Background);
+    const ZKColor hilite = barColor(ZKColorSlot::Hilite);
     context.save();
-    context.clipToRect(ZKRectangleMake(c.x - 1, c.y - 1, c.width + 1, kButton + 1));
+    context.clipToRect(
+        ZKRectangleMake(bar.x - kClipOutset, bar.y - kClipOutset, bar.width + kClipOutset, kButton + kClipOutset));
     context.setForeground(kBarColor);
-    context.fillRect(c);
+    context.fillRect(bar);
+    drawVolumeButton(context, back, hilite);
+    drawPlayButton(context, back);
+    const ZKRectangle well = partRect(ZKPlayerPart::Well);
+    drawGroove(context, well);
+    if (bar.width >= kNarrowestStepping)
+        drawStepButtons(context, back, hilite);
+    drawPlayedBand(context, well, hilite);
+    drawSelectionHandles(context, back);
+    drawThumb(context);
+    context.restore();
+}
 
-    // The speaker, with a wave for each third of the loudness.
-    ZKRectangle volume = partRect(ZKPlayerPart::VolumeButton);
+void ZKPlayer::drawVolumeButton(ZKGraphicsContext& context, const ZKColor& back, const ZKColor& hilite)
+{
+    const ZKRectangle volume = partRect(ZKPlayerPart::VolumeButton);
     if (m_volumeOpen) {
         context.setForeground(hilite);
         context.fillRect(volume);
     }
     context.setForeground(back);
-    constexpr std::array<double, 2> kSpeaker[] = {{0.28, 0.4}, {0.28, 0.6}, {0.4, 0.6},
-                                                  {0.5, 0.7},  {0.5, 0.3},  {0.4, 0.4}};
     fillGlyph(context, volume, kSpeaker);
-    constexpr struct {
-        int32_t loudness, x, top, bottom;
-    } kWaves[] = {{30, 16, 10, 16}, {60, 18, 9, 17}, {95, 21, 8, 18}};
     for (const auto& wave : kWaves) {
         if (m_playLoudness > wave.loudness)
             context.drawLine(volume.x + wave.x, volume.y + wave.top, volume.x + wave.x, volume.y + wave.bottom);
     }
+}
 
-    // Play, or pause while playing.
-    ZKRectangle play = partRect(ZKPlayerPart::PlayPause);
+// Play, or pause while playing.
+void ZKPlayer::drawPlayButton(ZKGraphicsContext& context, const ZKColor& back)
+{
+    const ZKRectangle play = partRect(ZKPlayerPart::PlayPause);
+    context.setForeground(back);
     if (isPaused()) {
-        constexpr std::array<double, 2> kTriangle[] = {{0.35, 0.3}, {0.35, 0.7}, {0.68, 0.5}};
-        fillGlyph(context, play, kTriangle);
-    } else {
-        context.fillRect(ZKRectangleMake(play.x + 8, play.y + 8, 4, 10));
-        context.fillRect(ZKRectangleMake(play.x + 14, play.y + 8, 4, 10));
+        fillGlyph(context, play, kPlayTriangle);
+        return;
     }
+    fillGlyphBar(context, play, kPauseLeftBar);
+    fillGlyphBar(context, play, kPauseRightBar);
+}
 
-    ZKRectangle well = partRect(ZKPlayerPart::Well);
-    if (well.width != 0) {
-        context.setForeground(kZKColorBlack);
-        ZKPlayerFillBand(context, ZKRectangleMake(well.x + 4, c.y + 10, well.width - 10, 5), 10);
-        context.setForeground(kGrooveColor);
-        ZKPlayerFillBand(context, ZKRectangleMake(well.x + 5, c.y + 13, well.width - 12, 2), 10);
-        // What has arrived of a movie that comes over a network.
-        if (hasMovie() && loadedTime() != 0) {
-            context.setForeground(kLoadedColor);
-            ZKPlayerFillBand(context, ZKRectangleMake(well.x + 5, c.y + 11, wellOffset(loadedTime()), 3), kBandRadius);
-        }
-        if (hasFlag(ZKPlayerFlag::ShowSelection) && m_startTime != m_endTime && m_startTime != kZKNoPlayerTime) {
-            int32_t left = well.x + 6 + wellOffset(m_startTime);
-            context.setForeground(fore);
-            context.fillRect(ZKRectangleMake(left, c.y + 11, well.x + 6 + wellOffset(m_endTime) - left, 3));
-        }
+// The groove, with what has arrived of a movie that comes over a network and the selection shown over it.
+void ZKPlayer::drawGroove(ZKGraphicsContext& context, const ZKRectangle& well)
+{
+    if (well.width == 0)
+        return;
+    context.setForeground(kZKColorBlack);
+    ZKPlayerFillBand(context, groove(well, kGrooveBand), kGrooveRadius);
+    context.setForeground(kGrooveColor);
+    ZKPlayerFillBand(context, groove(well, kGrooveLine), kGrooveRadius);
+    if (hasMovie() && loadedTime() != 0) {
+        context.setForeground(kLoadedColor);
+        ZKPlayerFillBand(context, timeBand(well, kTimeBandLeft, wellOffset(loadedTime())), kBandRadius);
     }
+    if (hasFlag(ZKPlayerFlag::ShowSelection) && m_startTime != m_endTime && m_startTime != kZKNoPlayerTime) {
+        const int32_t start = kSelectionBandLeft + wellOffset(m_startTime);
+        context.setForeground(barColor(ZKColorSlot::Foreground));
+        context.fillRect(timeBand(well, start, kSelectionBandLeft + wellOffset(m_endTime) - start));
+    }
+}
 
-    if (c.width >= kNarrowestStepping) {
-        // A held step button stands out while it steps and scans.
-        if (m_pressedPart == ZKPlayerPart::StepBackward || m_pressedPart == ZKPlayerPart::StepForward) {
-            context.setForeground(hilite);
-            context.fillRect(partRect(m_pressedPart));
-        }
-        context.setForeground(back);
-        ZKRectangle backward = partRect(ZKPlayerPart::StepBackward);
-        constexpr std::array<double, 2> kLeft[] = {{0.2, 0.5}, {0.4, 0.3}, {0.4, 0.7}};
-        fillGlyph(context, backward, kLeft);
-        context.fillRect(ZKRectangleMake(backward.x + 13, backward.y + 8, 4, 10));
-        ZKRectangle forward = partRect(ZKPlayerPart::StepForward);
-        context.fillRect(ZKRectangleMake(forward.x + 8, forward.y + 8, 4, 10));
-        constexpr std::array<double, 2> kRight[] = {{0.55, 0.3}, {0.55, 0.7}, {0.75, 0.5}};
-        fillGlyph(context, forward, kRight);
+// A held step button stands out while it steps and scans.
+void ZKPlayer::drawStepButtons(ZKGraphicsContext& context, const ZKColor& back, const ZKColor& hilite)
+{
+    if (m_pressedPart == ZKPlayerPart::StepBackward || m_pressedPart == ZKPlayerPart::StepForward) {
+        context.setForeground(hilite);
+        context.fillRect(partRect(m_pressedPart));
     }
-    drawPlayedBand(context, well, hilite);
-    if (hasFlag(ZKPlayerFlag::ShowSelection) && m_startTime != m_endTime) {
-        context.setForeground(back);
-        constexpr std::array<double, 2> kFlag[] = {{0.5, 0.05}, {0.7, 0.1},  {0.5, 0.25}, {0.5, 0.93},
-                                                   {0.3, 0.88}, {0.3, 0.73}, {0.5, 0.73}};
-        for (ZKPlayerPart handle : {ZKPlayerPart::SelectionStart, ZKPlayerPart::SelectionEnd}) {
-            if (ZKRectangle box = partRect(handle); box.width != 0)
-                fillGlyph(context, box, kFlag);
-        }
+    context.setForeground(back);
+    const ZKRectangle backward = partRect(ZKPlayerPart::StepBackward);
+    fillGlyph(context, backward, kStepBackwardTriangle);
+    fillGlyphBar(context, backward, kStepBackwardBar);
+    const ZKRectangle forward = partRect(ZKPlayerPart::StepForward);
+    fillGlyphBar(context, forward, kStepForwardBar);
+    fillGlyph(context, forward, kStepForwardTriangle);
+}
+
+void ZKPlayer::drawSelectionHandles(ZKGraphicsContext& context, const ZKColor& back)
+{
+    if (!hasFlag(ZKPlayerFlag::ShowSelection) || m_startTime == m_endTime)
+        return;
+    context.setForeground(back);
+    for (ZKPlayerPart handle : {ZKPlayerPart::SelectionStart, ZKPlayerPart::SelectionEnd}) {
+        if (ZKRectangle box = partRect(handle); box.width != 0)
+            fillGlyph(context, box, kSelectionFlag);
     }
-    if (ZKRectangle thumb = partRect(ZKPlayerPart::Thumb); thumb.width != 0) {
-        context.setForeground(kThumbColor);
-        context.fillArc(ZKRectangleMake(thumb.x + 4 - kThumbWidth / 2, thumb.y + 8, kThumbWidth, kThumbHeight), 0,
-                        kFullCircle);
-    }
-    context.restore();
+}
+
+void ZKPlayer::drawThumb(ZKGraphicsContext& context)
+{
+    const ZKRectangle thumb = partRect(ZKPlayerPart::Thumb);
+    if (thumb.width == 0)
+        return;
+    context.setForeground(kThumbColor);
+    context.fillArc(
+        ZKRectangleMake(thumb.x + kThumbCentre - kThumbWidth / 2, thumb.y + kThumbTop, kThumbWidth, kThumbHeight), 0,
+        kFullCircle);
 }
