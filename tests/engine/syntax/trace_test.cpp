@@ -53,6 +53,8 @@ TEST_F(SyntaxTrace, CommandsNameTheirOperation)
     EXPECT_EQ(operationsOf("local x\nsplit x with 1 as set"), "-: exec Arrays.SplitAsSet(0,0,1)\n");
     EXPECT_EQ(operationsOf("local x\ncombine x by column"), "-: exec Arrays.CombineByColumn(0,0)\n");
     EXPECT_EQ(operationsOf("local x\nsplit x by row"), "-: exec Arrays.Split(0,0,1,2)\n");
+    EXPECT_EQ(operationsOf("answer effect"), "-: exec Multimedia.AnswerEffect()\n");
+    EXPECT_EQ(operationsOf("answer page setup as sheet"), "-: exec Printing.AnswerPageSetup(1)\n");
     EXPECT_EQ(operationsOf("open printing with dialog as sheet"), "-: exec Printing.OpenPrintingWithDialog(0)\n");
     EXPECT_EQ(operationsOf("open printing to pdf \"f\""), "-: exec Printing.OpenPrintingToDestination(0,1,3)\n");
     EXPECT_EQ(operationsOf("open secure socket \"s\" without verification"),

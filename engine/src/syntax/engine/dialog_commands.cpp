@@ -222,9 +222,17 @@ public:
                       m_file.method("Dialog.AnswerFile", "Dialog.AnswerFileWithFilter", "Dialog.AnswerFileWithTypes"));
         } else if (m_form == code(Word::Folder)) {
             traceRest(log, {false, m_prompt, m_file.path}, "Dialog.AnswerFolder");
-        } else if (isOneOf({Word::Effect, Word::Record, Word::Printer}) || m_form == kPageSetupForm) {
+        } else if (isOneOf({Word::Effect, Word::Record})) {
+            // These dialogs take no title: the operation is named with none of the values.
             ZKTraceEntry(m_title).write(log);
-            log.execUnimplemented();
+            log.execWithArguments(m_form == code(Word::Effect) ? "Multimedia.AnswerEffect" : "Multimedia.AnswerRecord",
+                                  {});
+        } else if (m_form == code(Word::Printer) || m_form == kPageSetupForm) {
+            // The printer dialogs take only the sheet flag.
+            ZKTraceEntry(m_title).write(log);
+            log.pushBool(m_asSheet);
+            log.execWithArguments(m_form == kPageSetupForm ? "Printing.AnswerPageSetup" : "Printing.AnswerPrinter",
+                                  {1});
         } else {
             ZKTraceEntry(static_cast<int32_t>(m_form)).write(log);
             ZKTraceEntry(m_prompt).write(log);
