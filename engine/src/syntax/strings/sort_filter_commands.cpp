@@ -93,8 +93,9 @@ private:
         findObject(context, reference);
         if (ZKButton* button = ZKAsButton(reference.object))
             return sortButton(context, *button);
+        // A field sorts all of its text or nothing: a range of its lines cannot keep its place in the rest.
         ZKField* field = ZKAsField(reference.object);
-        if (!field)
+        if (!field || m_target->hasTextTerms())
             return (void)context.raiseError(ZKExecError::SortErrorSorting);
         if (!field->sortText(context, reference.part, sortedChunks(), m_ascending, m_form, m_key.get()) &&
             !context.hasFailed())
@@ -175,11 +176,12 @@ private:
         return true;
     }
 
-    // Whether the target is a control or a stack, whose own sort is another operation.
+    // Whether the target is an object, whose own sort is another operation; a range of a button's text is sorted as
+    // any other text.
     bool namesObject(ZKExecutionContext& context) const
     {
         ZKObjectReference object;
-        return findObject(context, object) && !m_target->hasTextTerms();
+        return findObject(context, object) && !(m_target->hasTextTerms() && ZKAsButton(object.object));
     }
 
     ZKSortedChunks sortedChunks() const
