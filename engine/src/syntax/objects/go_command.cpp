@@ -158,6 +158,9 @@ private:
             m_marked = true;
             return true;
         }
+        // Cards, buttons, lines: a plural names no one place to go.
+        if (const ZKKeyword* word = point.lookup(kZKTableFactor); word && word->kind == ZKKeywordKind::PluralChunk)
+            return point.fail(ZKParseError::GoNoDestinationSpecified);
         if (point.tokenIs("of") || point.tokenIs("on")) {
             m_expecting = true;
             return true;
