@@ -55,6 +55,10 @@ TEST_F(SyntaxTrace, CommandsNameTheirOperation)
     EXPECT_EQ(operationsOf("local x\nsplit x by row"), "-: exec Arrays.Split(0,0,1,2)\n");
     EXPECT_EQ(operationsOf("answer effect"), "-: exec Multimedia.AnswerEffect()\n");
     EXPECT_EQ(operationsOf("answer page setup as sheet"), "-: exec Printing.AnswerPageSetup(1)\n");
+    EXPECT_EQ(operationsOf("popup button 1 at 2"), "-: exec Interface.PopupButton(0,1)\n"
+                                                   "-: exec Interface.PopupStack(0,1,3)\n"
+                                                   "-: exec Interface.PopupStackByName(0,1,3)\n");
+    EXPECT_EQ(operationsOf("local x\npop card into x"), "-: exec Interface.Pop(0)\n");
     EXPECT_EQ(operationsOf("open printing with dialog as sheet"), "-: exec Printing.OpenPrintingWithDialog(0)\n");
     EXPECT_EQ(operationsOf("open printing to pdf \"f\""), "-: exec Printing.OpenPrintingToDestination(0,1,3)\n");
     EXPECT_EQ(operationsOf("open secure socket \"s\" without verification"),

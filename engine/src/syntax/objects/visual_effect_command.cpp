@@ -201,10 +201,10 @@ void ZKVisualEffect::compileEffect(ZKSyntaxTraceLog& log) const
         log.endExpression();
     }
     log.pushList(static_cast<uint32_t>(m_arguments.size()));
-    log.pushUnsigned(static_cast<uint32_t>(m_type));
-    log.pushUnsigned(static_cast<uint32_t>(m_direction));
-    log.pushUnsigned(static_cast<uint32_t>(m_speed));
-    log.pushUnsigned(static_cast<uint32_t>(m_picture));
+    log.pushInteger(static_cast<int32_t>(m_type));
+    log.pushInteger(static_cast<int32_t>(m_direction));
+    log.pushInteger(static_cast<int32_t>(m_speed));
+    log.pushInteger(static_cast<int32_t>(m_picture));
     log.eval("Interface.VisualEffect");
     log.endExpression();
 }

@@ -149,7 +149,8 @@ public:
         } else if (isMenuMode(Mode)) {
             compileOrNil(log, m_location);
             log.pushInteger(static_cast<int32_t>(Mode));
-            log.exec("Interface.PopupButton");
+            // A button pops up at the location alone; the stacks also take the mode.
+            log.execWithArguments("Interface.PopupButton", {0, 1});
             log.exec("Interface.PopupStack");
             log.exec("Interface.PopupStackByName");
         } else {
@@ -400,7 +401,7 @@ public:
         case Form::Marked:
             return trace(log, "Interface.ShowMarkedCards");
         case Form::Card:
-            return trace(log, "Interface.ShowCards", {m_object});
+            return trace(log, "Interface.ShowCards", {ZKTraceEntry::out(m_object)});
         case Form::Groups:
             return trace(log, IsShow ? "Interface.ShowGroups" : "Interface.HideGroups");
         case Form::Menubar:
@@ -573,7 +574,7 @@ public:
     {
         if (!m_destination)
             return trace(log, "Interface.PopToLast");
-        trace(log, "Interface.Pop", {m_destination});
+        trace(log, "Interface.Pop", {ZKTraceEntry::out(m_destination)});
     }
 
 private:
