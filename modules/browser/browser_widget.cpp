@@ -87,11 +87,13 @@ void heardRequest(void* context, ZKBrowserRef, ZKBrowserRequestType type, ZKBrow
         post(*widgetOf(context), message, arguments);
 }
 
-// The page's call becomes a message of the handler's name with the call's arguments; null ones are empty.
+// The page's call becomes a message of the handler's name with the call's arguments; null ones are empty. A call
+// whose arguments the page could not hand over comes with no list, and reaches the script without them.
 void heardCall(void* context, ZKBrowserRef, const char* handler, ZKBrowserListRef arguments)
 {
     ZKRef<ZKProperListRef> values;
-    if (!ZKBrowserListToValues(arguments, ZKBrowserNoneElement::Nothing, values.out()))
+    if (!arguments ? !ZKProperListCreate(nullptr, 0, values.out())
+                   : !ZKBrowserListToValues(arguments, ZKBrowserNoneElement::Nothing, values.out()))
         return;
     post(*widgetOf(context), handler, values);
 }

@@ -67,17 +67,18 @@ bool store(const ZKWebValue& value, ZKBrowserValue* element)
     return false;
 }
 
-// What a page passed, as a list. Arguments that could not be read, or converted, give an empty list, so that the
-// handler is still told of the call and never of a list that is not there.
+// What a page passed, as a list; none when the arguments could not be read or one of them could not be converted. The
+// handler is told of the call either way.
 OwnedList argumentsOf(const std::optional<std::vector<ZKWebValue>>& arguments)
 {
-    const uint32_t count = arguments ? static_cast<uint32_t>(arguments->size()) : 0;
-    OwnedList list(ZKBrowserList::create(count));
-    if (!list || !arguments)
-        return list;
-    for (uint32_t index = 0; index < count; ++index) {
+    if (!arguments)
+        return nullptr;
+    OwnedList list(ZKBrowserList::create(static_cast<uint32_t>(arguments->size())));
+    if (!list)
+        return nullptr;
+    for (uint32_t index = 0; index < arguments->size(); ++index) {
         if (!store((*arguments)[index], list->at(index)))
-            return OwnedList(ZKBrowserList::create(0));
+            return nullptr;
     }
     return list;
 }
