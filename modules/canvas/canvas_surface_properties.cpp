@@ -15,6 +15,21 @@
 namespace {
 
 template <typename Value, typename Record>
+void getField(ZKValueRef canvas, Record ZKCanvasProperties::*field, Value* result)
+{
+    if (ZKCanvasObject* object = ZKCanvasArgument(canvas))
+        *result = object->top().*field;
+}
+
+// A value field: the result holds a reference of its own.
+template <typename Handle>
+void getField(ZKValueRef canvas, ZKRef<Handle> ZKCanvasProperties::*field, Handle* result)
+{
+    if (ZKCanvasObject* object = ZKCanvasArgument(canvas))
+        *result = ZKValueRetain((object->top().*field).get());
+}
+
+template <typename Value, typename Record>
 void setField(ZKValueRef canvas, Record ZKCanvasProperties::*field, Value value, ZKCanvasChange change)
 {
     if (ZKCanvasObject* object = ZKCanvasArgument(canvas)) {
@@ -48,8 +63,7 @@ void getNamed(ZKValueRef canvas, ZKCanvasNames names, Enumeration ZKCanvasProper
 
 ZK_EXPORT void ZKCanvasGetPaint(ZKValueRef canvas, ZKValueRef* result)
 {
-    if (ZKCanvasObject* object = ZKCanvasArgument(canvas))
-        *result = ZKValueRetain(object->top().paint.get());
+    getField(canvas, &ZKCanvasProperties::paint, result);
 }
 
 ZK_EXPORT void ZKCanvasSetPaint(ZKValueRef paint, ZKValueRef canvas)
@@ -74,8 +88,7 @@ ZK_EXPORT void ZKCanvasSetFillRuleAsString(ZKStringRef rule, ZKValueRef canvas)
 
 ZK_EXPORT void ZKCanvasGetAntialias(ZKValueRef canvas, bool* result)
 {
-    if (ZKCanvasObject* object = ZKCanvasArgument(canvas))
-        *result = object->top().antialias;
+    getField(canvas, &ZKCanvasProperties::antialias, result);
 }
 
 ZK_EXPORT void ZKCanvasSetAntialias(bool antialias, ZKValueRef canvas)
@@ -85,8 +98,7 @@ ZK_EXPORT void ZKCanvasSetAntialias(bool antialias, ZKValueRef canvas)
 
 ZK_EXPORT void ZKCanvasGetOpacity(ZKValueRef canvas, float* result)
 {
-    if (ZKCanvasObject* object = ZKCanvasArgument(canvas))
-        *result = object->top().opacity;
+    getField(canvas, &ZKCanvasProperties::opacity, result);
 }
 
 ZK_EXPORT void ZKCanvasSetOpacity(float opacity, ZKValueRef canvas)
@@ -112,8 +124,7 @@ ZK_EXPORT void ZKCanvasSetBlendModeAsString(ZKStringRef mode, ZKValueRef canvas)
 
 ZK_EXPORT void ZKCanvasGetStippled(ZKValueRef canvas, bool* result)
 {
-    if (ZKCanvasObject* object = ZKCanvasArgument(canvas))
-        *result = object->top().stippled;
+    getField(canvas, &ZKCanvasProperties::stippled, result);
 }
 
 ZK_EXPORT void ZKCanvasSetStippled(bool stippled, ZKValueRef canvas)
@@ -142,8 +153,7 @@ ZK_EXPORT void ZKCanvasSetImageResizeQualityAsString(ZKStringRef quality, ZKValu
 
 ZK_EXPORT void ZKCanvasGetStrokeWidth(ZKValueRef canvas, float* result)
 {
-    if (ZKCanvasObject* object = ZKCanvasArgument(canvas))
-        *result = object->top().strokeWidth;
+    getField(canvas, &ZKCanvasProperties::strokeWidth, result);
 }
 
 ZK_EXPORT void ZKCanvasSetStrokeWidth(float width, ZKValueRef canvas)
@@ -153,8 +163,7 @@ ZK_EXPORT void ZKCanvasSetStrokeWidth(float width, ZKValueRef canvas)
 
 ZK_EXPORT void ZKCanvasGetFont(ZKValueRef canvas, ZKValueRef* result)
 {
-    if (ZKCanvasObject* object = ZKCanvasArgument(canvas))
-        *result = ZKValueRetain(object->top().font.get());
+    getField(canvas, &ZKCanvasProperties::font, result);
 }
 
 // The font is read whenever text is drawn, so no change is marked.
@@ -188,8 +197,7 @@ ZK_EXPORT void ZKCanvasSetCapStyleAsString(ZKStringRef style, ZKValueRef canvas)
 
 ZK_EXPORT void ZKCanvasGetMiterLimit(ZKValueRef canvas, float* result)
 {
-    if (ZKCanvasObject* object = ZKCanvasArgument(canvas))
-        *result = object->top().miterLimit;
+    getField(canvas, &ZKCanvasProperties::miterLimit, result);
 }
 
 ZK_EXPORT void ZKCanvasSetMiterLimit(float limit, ZKValueRef canvas)
@@ -199,8 +207,7 @@ ZK_EXPORT void ZKCanvasSetMiterLimit(float limit, ZKValueRef canvas)
 
 ZK_EXPORT void ZKCanvasGetDashes(ZKValueRef canvas, ZKProperListRef* result)
 {
-    if (ZKCanvasObject* object = ZKCanvasArgument(canvas))
-        *result = ZKValueRetain(object->top().dashes.get());
+    getField(canvas, &ZKCanvasProperties::dashes, result);
 }
 
 // A list with anything but numbers in it changes nothing and is no error.
@@ -219,8 +226,7 @@ ZK_EXPORT void ZKCanvasSetDashes(ZKProperListRef dashes, ZKValueRef canvas)
 
 ZK_EXPORT void ZKCanvasGetDashPhase(ZKValueRef canvas, float* result)
 {
-    if (ZKCanvasObject* object = ZKCanvasArgument(canvas))
-        *result = object->top().dashPhase;
+    getField(canvas, &ZKCanvasProperties::dashPhase, result);
 }
 
 ZK_EXPORT void ZKCanvasSetDashPhase(float phase, ZKValueRef canvas)
