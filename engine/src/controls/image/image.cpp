@@ -94,6 +94,16 @@ ZKRectangle keepingCentre(const ZKRectangle& rect, uint32_t width, uint32_t heig
     return ZKRectangleMake(rect.x + (dx >> 1), rect.y + (dy >> 1), int32_t(width), int32_t(height));
 }
 
+// The box of a turned picture about the same centre. Each half is rounded up, so that turning back to the angle 0
+// puts an odd-sized picture where it was before it turned.
+ZKRectangle keepingTurnedCentre(const ZKRectangle& rect, uint32_t width, uint32_t height)
+{
+    auto halfUp = [](uint32_t size) { return int32_t((size + 1) / 2); };
+    auto dx = int16_t(halfUp(rect.width) - halfUp(width));
+    auto dy = int16_t(halfUp(rect.height) - halfUp(height));
+    return ZKRectangleMake(rect.x + dx, rect.y + dy, int32_t(width), int32_t(height));
+}
+
 std::string folderOf(const std::string& path)
 {
     size_t slash = path.rfind('/');
@@ -936,7 +946,18 @@ void ZKImage::setAngle(int32_t angle)
         return;
     m_angle = normal;
     setFlag(ZKImageFlag::HasAngle, normal != 0);
-    fitToContent();
+    uint32_t width = 0;
+    uint32_t height = 0;
+    getFrameSize(width, height);
+    int32_t turnedWidth = 0;
+    int32_t turnedHeight = 0;
+    ZKImageRotatedBounds(width, height, m_angle, turnedWidth, turnedHeight);
+    if ((uint32_t(turnedWidth) != m_rect.width || uint32_t(turnedHeight) != m_rect.height) &&
+        !hasFlag(ZKObjectFlag::LockLocation))
+        setRectWithRedraw(keepingTurnedCentre(m_rect, uint32_t(turnedWidth), uint32_t(turnedHeight)),
+                          ZKContentChange::Changed);
+    dropShown();
+    redrawIfOpen();
     notifyUsers();
 }
 
