@@ -371,6 +371,8 @@ public:
     bool getShape(ZKObjectShape& shape) override;
     // To the minimum and maximum sizes.
     void constrainSize(uint16_t& width, uint16_t& height) const;
+    // As the maxWidth and maxHeight properties set it: a minimum above the new maximum comes down to it.
+    void setMaximumSize(uint16_t width, uint16_t height);
     // Sends "resizeStack" if the card's size changes.
     void resizeCardToWindow(uint16_t oldWidth, uint16_t oldHeight);
     void updateCardRect();

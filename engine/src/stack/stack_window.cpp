@@ -216,6 +216,14 @@ void ZKStack::setMinimumSize(uint16_t width, uint16_t height)
     m_minHeight = height;
 }
 
+void ZKStack::setMaximumSize(uint16_t width, uint16_t height)
+{
+    m_maxWidth = width;
+    m_minWidth = std::min(m_minWidth, width);
+    m_maxHeight = height;
+    m_minHeight = std::min(m_minHeight, height);
+}
+
 void ZKStack::resizeCardToWindow(uint16_t oldWidth, uint16_t oldHeight)
 {
     ZKRectangle card = getCardRect();

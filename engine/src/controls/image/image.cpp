@@ -870,6 +870,8 @@ void ZKImage::armAnimationAfterDraw()
 
 void ZKImage::handleTimerMessage(ZKNameRef name, ZKParameter* parameters)
 {
+    if (name == kZKNameInternal2)
+        return stepMagnifier();
     if (name != kZKNameInternal)
         return ZKControl::handleTimerMessage(name, parameters);
     // While part of the picture is selected, the timer moves the ants around it instead.

@@ -191,6 +191,8 @@ private:
     void attachEncodedBytes(ZKImageDescriptor& descriptor, std::vector<uint8_t>* fileBytes) const;
     void drawPlaceholder(ZKGraphicsContext& context, const ZKRectangle& area);
     void drawMagnifierFrame(ZKGraphicsContext& context);
+    void sizeMagnifyStack(ZKStack& stack) const;
+    void stepMagnifier();
     template <typename Change>
     void changeSelection(Change change);
 

@@ -11,10 +11,16 @@
 #include "image/resample.h"
 #include "object/dispatch.h"
 #include "render/graphics_context.h"
+#include "runloop/display_connection.h"
+#include "runloop/runloop_globals.h"
 #include "stack/card.h"
 #include "stack/stack.h"
+#include "stack/tool.h"
 #include "stack/window_mode.h"
 #include "stack_file/stack_protection.h"
+#include "support/names.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -60,18 +66,42 @@ void ZKImage::beginMagnify(int16_t x, int16_t y)
         other->endMagnify(false);
     gZKMagnify.image = this;
     setState(ZKImageState::Magnifying, true);
-    if (!stack->isOpen())
-        stack->openInMode(stack->rect(), ZKWindowMode::Palette);
+    sizeMagnifyStack(*stack);
     int32_t width = stack->rect().width / zoom();
     int32_t height = stack->rect().height / zoom();
     ZKRectangle wanted = ZKRectangleMake(x - (width & ~1) / 2, y - (height & ~1) / 2, width, height);
-    ZKRectangle inside = ZKRectangleMake(0, 0, m_rect.width, m_rect.height);
-    int32_t left = std::max<int32_t>(0, std::min<int32_t>(wanted.x, int32_t(inside.width) - width));
-    int32_t top = std::max<int32_t>(0, std::min<int32_t>(wanted.y, int32_t(inside.height) - height));
-    gZKMagnify.rect = ZKRectangleMake(left, top, width, height);
+    gZKMagnify.rect = ZKRectangleConstrain(wanted, 0, 0, m_rect.width, m_rect.height);
+    if (ZKStack* own = getStack(); own && own->currentCard()) {
+        // Only the part of the image that lies on the card can be shown.
+        ZKRectangle card =
+            ZKRectangleOffset(ZKRectangleIntersect(m_rect, own->currentCard()->rect()), -m_rect.x, -m_rect.y);
+        if (card.width > 0 && card.height > 0)
+            gZKMagnify.rect = ZKRectangleConstrain(gZKMagnify.rect, card.x, card.y, card.width, card.height);
+    }
+    if (!stack->isOpen())
+        stack->openInMode(getStack() ? getStack()->rect() : stack->rect(), ZKWindowMode::Palette);
     redrawIfOpen();
     if (gZKMagnify.control)
         gZKMagnify.control->redrawIfOpen();
+    if (gZKDisplay) {
+        gZKDisplay->cancelMessages(this, kZKNameInternal2);
+        gZKDisplay->addTimer(this, kZKNameInternal2, gZKRunLoop.moveSpeed);
+    }
+}
+
+// The stack can grow to show the whole image, and starts by showing at most 32 pixels of it each way.
+void ZKImage::sizeMagnifyStack(ZKStack& stack) const
+{
+    constexpr uint32_t kShownPixels = 32;
+    auto zoomed = [](uint32_t pixels) { return uint16_t(std::min<uint32_t>(pixels * zoom(), UINT16_MAX)); };
+    stack.setMaximumSize(zoomed(m_rect.width), zoomed(m_rect.height));
+    ZKRectangle rect = stack.rect();
+    uint16_t width = zoomed(std::min<uint32_t>(m_rect.width, kShownPixels));
+    uint16_t height = zoomed(std::min<uint32_t>(m_rect.height, kShownPixels));
+    stack.constrainSize(width, height);
+    stack.setRect(ZKRectangleMake(rect.x, rect.y, width, height));
+    if (gZKMagnify.control && gZKMagnify.control->getStack() == &stack)
+        gZKMagnify.control->setRect(ZKRectangleMake(0, 0, width, height));
 }
 
 void ZKImage::endMagnify(bool closeStack)
@@ -86,13 +116,39 @@ void ZKImage::endMagnify(bool closeStack)
         stack->close();
 }
 
+// The magnifier's own timer: the outlines around the magnified area move on, and magnifying ends once a tool is
+// chosen that neither paints, selects nor points.
+void ZKImage::stepMagnifier()
+{
+    static constexpr ZKTool kMagnifyingTools[] = {
+        ZKTool::Browse,    ZKTool::Brush,   ZKTool::Bucket,  ZKTool::Curve,     ZKTool::Dropper,
+        ZKTool::Eraser,    ZKTool::Image,   ZKTool::Lasso,   ZKTool::Line,      ZKTool::Oval,
+        ZKTool::Pencil,    ZKTool::Pointer, ZKTool::Polygon, ZKTool::Rectangle, ZKTool::RegularPolygon,
+        ZKTool::RoundRect, ZKTool::Select,  ZKTool::Spray,   ZKTool::Text,
+    };
+    constexpr int32_t kFrameMargin = 8;
+    if (!hasState(ZKImageState::Magnifying))
+        return;
+    if (std::find(std::begin(kMagnifyingTools), std::end(kMagnifyingTools), currentTool()) ==
+        std::end(kMagnifyingTools))
+        return endMagnify(true);
+    ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get());
+    if (!resident || !resident->hasSelection()) {
+        gZKMagnify.dashPhase = uint8_t((gZKMagnify.dashPhase + 1) % kFrameOutlines);
+        invalidateRect(ZKRectangleInset(ZKRectangleOffset(gZKMagnify.rect, m_rect.x, m_rect.y), -kFrameMargin));
+    }
+    if (gZKDisplay)
+        gZKDisplay->addTimer(this, kZKNameInternal2, gZKRunLoop.moveSpeed);
+}
+
 // Eight outlines around the magnified area, black and white in pairs.
 void ZKImage::drawMagnifierFrame(ZKGraphicsContext& context)
 {
     ZKRectangle frame = ZKRectangleInset(ZKRectangleOffset(gZKMagnify.rect, m_rect.x, m_rect.y), -1);
     context.setLineAttributes({});
     for (int32_t i = 0; i < kFrameOutlines; i++) {
-        context.setForeground(((kFrameOutlines - 1 - i) & kDashStep) != 0 ? kZKColorBlack : kZKColorWhite);
+        int32_t outline = kFrameOutlines - 1 - i;
+        context.setForeground(((gZKMagnify.dashPhase + outline) & kDashStep) != 0 ? kZKColorBlack : kZKColorWhite);
         context.drawRect(frame, ZKShapeInset::HalfLine);
         frame = ZKRectangleInset(frame, -1);
     }

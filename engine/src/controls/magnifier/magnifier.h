@@ -40,6 +40,7 @@ private:
 struct ZKMagnifyGlobals {
     ZKImage* image = nullptr;
     ZKMagnifier* control = nullptr;
-    ZKRectangle rect{}; // The magnified area, relative to the image.
+    ZKRectangle rect{};    // The magnified area, relative to the image.
+    uint8_t dashPhase = 0; // 0 to 7: the outlines around the magnified area move on with it.
 };
 inline ZKMagnifyGlobals gZKMagnify;
