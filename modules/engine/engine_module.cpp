@@ -272,7 +272,7 @@ bool resolveReference(ZKExecutionContext& context, ZKStringRef text, ZKObjectRef
     ZKChunk chunk;
     ZKExecutionContext apart = context;
     result = {};
-    return chunk.parse(point, ZKThePrefix::Absent) && point.atLineEnd() && chunk.getObject(apart, result) &&
+    return chunk.parse(point, ZKThePrefix::Absent) && point.atScriptEnd() && chunk.getObject(apart, result) &&
            result.object;
 }
 

@@ -225,6 +225,14 @@ bool ZKScriptPoint::atLineEnd()
     return status == ZKParseStatus::EndOfLine || status == ZKParseStatus::EndOfScript;
 }
 
+bool ZKScriptPoint::atScriptEnd()
+{
+    const Mark start = m_current;
+    const ZKParseStatus status = skipSpaceAndComments();
+    m_current = start;
+    return status == ZKParseStatus::EndOfScript;
+}
+
 bool ZKScriptPoint::atStatementEnd()
 {
     return atLineEnd() || nextIs(ZKKeywordKind::Else);
@@ -368,5 +376,5 @@ std::optional<ZKPropertyCode> ZKPropertyCodeOfName(ZKStringRef name)
     const ZKScopedErrorLock quiet;
     ZKScriptPoint point(name);
     std::optional<ZKPropertyCode> code = point.take<ZKPropertyCode>();
-    return code && point.atLineEnd() ? code : std::nullopt;
+    return code && point.atScriptEnd() ? code : std::nullopt;
 }

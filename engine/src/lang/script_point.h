@@ -66,6 +66,8 @@ public:
 
     // Nothing but a line end, ";" or the end of the script follows.
     bool atLineEnd();
+    // Nothing but blanks and comments is left: no line end, no ";" and no further word.
+    bool atScriptEnd();
     // The same, or "else".
     bool atStatementEnd();
 
@@ -201,6 +203,7 @@ private:
     bool m_allowsEscapes = false;
 };
 
-// The built-in property that a name is, read as a script reads it: one property word and nothing more, blanks around
-// it aside. Any other name, a quoted one, one of several words or an empty one, is none and names a custom property.
+// The built-in property that a name is, read as a script reads it: one property word and nothing more, blanks and
+// comments around it aside. Any other name, a quoted one, one of several words or an empty one, is none and names a
+// custom property.
 std::optional<ZKPropertyCode> ZKPropertyCodeOfName(ZKStringRef name);
