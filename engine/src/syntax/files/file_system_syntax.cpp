@@ -18,7 +18,7 @@ public:
     {
         if (!point.skip("file") && !point.skip("folder"))
             point.skip("directory");
-        if (!parseFactor(point, m_source, ZKParseError::RenameBadExpression))
+        if (!parseOperand(point, m_source, ZKParseError::RenameBadExpression))
             return false;
         point.skip(ZKKeywordKind::To);
         return parseOperand(point, m_destination, ZKParseError::RenameBadExpression);
