@@ -116,8 +116,8 @@ ZKArrayTable* descend(ZKArrayTable& table, ZKArrayEntry& entry)
     return slot && slot->isOccupied() ? &table.entryOf(*slot) : table.insert(slot, search, initial);
 }
 
-// Stores by index into a large array ask for the slot of an index a few stores ahead. The hashes of those indexes are
-// kept here, for when their turn comes.
+// Stores and fetches by index in a large array ask for the slot of an index a few steps ahead. The hashes of those
+// indexes are kept here, for when their turn comes.
 class IndexHashes {
 public:
     // Far enough that the wait for a slot out in memory is over when its turn comes, even with the records of the
@@ -130,9 +130,8 @@ public:
         return entry.known && entry.index == index ? entry.hash : __ZKNameHashIndex(index);
     }
 
-    ZKHash hashAhead(int32_t index)
+    ZKHash hashAhead(int32_t ahead)
     {
-        const int32_t ahead = index + kAhead;
         const ZKHash hash = __ZKNameHashIndex(ahead);
         m_entries[placeOf(ahead)] = {ahead, hash, true};
         return hash;
@@ -151,6 +150,31 @@ private:
 };
 
 constinit IndexHashes indexHashes;
+
+// Where successive indexes lead. Scripts mostly count through an array one by one, and a loop that counts by a step,
+// as a sieve does, goes on by that step: the index asked for ahead is the one that many of the last steps on. Kept
+// apart for stores and fetches, whose loops interleave.
+class IndexSteps {
+public:
+    // The index IndexHashes::kAhead steps past this one; none when that lies beyond the indexes.
+    std::optional<int32_t> ahead(int32_t index)
+    {
+        int64_t step = int64_t{index} - m_last;
+        m_last = index;
+        if (step == 0)
+            step = 1;
+        const int64_t ahead = index + step * IndexHashes::kAhead;
+        if (ahead < INT32_MIN || ahead > INT32_MAX)
+            return std::nullopt;
+        return static_cast<int32_t>(ahead);
+    }
+
+private:
+    int64_t m_last = 0;
+};
+
+constinit IndexSteps storeSteps;
+constinit IndexSteps fetchSteps;
 
 // The search for an index key in the table; none when the table cannot hold the key. A table holds an index that a
 // key can hold by its name only once a walk has named it, so only then, or for an index kept by its name, is the name
@@ -537,9 +561,8 @@ bool ZKArrayFetchValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef& resul
     const ZKArrayTable& table = tableToRead(array);
     const std::optional<ZKArraySearch> search = searchForIndex(table, index);
     const ZKArrayEntry* entry = search ? table.find(*search, ZKKeyCase::Sensitive) : nullptr;
-    // Scripts mostly read consecutive indexes too.
-    if (table.outgrowsCache() && index <= INT32_MAX - IndexHashes::kAhead)
-        table.prefetchSlotOf(indexHashes.hashAhead(index));
+    if (const std::optional<int32_t> ahead = table.outgrowsCache() ? fetchSteps.ahead(index) : std::nullopt)
+        table.prefetchSlotOf(indexHashes.hashAhead(*ahead));
     if (entry)
         result = entry->value;
     return entry != nullptr;
@@ -558,10 +581,11 @@ bool ZKArrayStoreValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef value)
     }
     if (!putStored<Guess::Leave>(*table, findOrInsert(*table, ZKKeyCase::Sensitive, *search, value), value))
         return false;
-    // Scripts mostly store at consecutive indexes, whose slots lie anywhere in the table. Asking for one a few stores
-    // ahead lets its wait overlap theirs. A sequence reads no slot.
-    if (table->outgrowsCache() && !table->isSequence() && index <= INT32_MAX - IndexHashes::kAhead)
-        table->prefetchSlotOf(indexHashes.hashAhead(index));
+    // The slots of the indexes that a loop stores at lie anywhere in the table. Asking for one a few stores ahead lets
+    // its wait overlap theirs. A sequence reads no slot.
+    const bool readsSlots = table->outgrowsCache() && !table->isSequence();
+    if (const std::optional<int32_t> ahead = readsSlots ? storeSteps.ahead(index) : std::nullopt)
+        table->prefetchSlotOf(indexHashes.hashAhead(*ahead));
     return true;
 }
 
