@@ -130,6 +130,13 @@ public:
         return entry.known && entry.index == index ? entry.hash : __ZKNameHashIndex(index);
     }
 
+    // The hash of an index asked for ahead, when it is still kept.
+    std::optional<ZKHash> knownHash(int32_t index) const
+    {
+        const Entry& entry = m_entries[placeOf(index)];
+        return entry.known && entry.index == index ? std::optional(entry.hash) : std::nullopt;
+    }
+
     ZKHash hashAhead(int32_t ahead)
     {
         const ZKHash hash = __ZKNameHashIndex(ahead);
@@ -152,29 +159,51 @@ private:
 constinit IndexHashes indexHashes;
 
 // Where successive indexes lead. Scripts mostly count through an array one by one, and a loop that counts by a step,
-// as a sieve does, goes on by that step: the index asked for ahead is the one that many of the last steps on. Kept
+// as a sieve does, goes on by that step: the indexes asked for ahead are those that many of the last steps on. Kept
 // apart for stores and fetches, whose loops interleave.
 class IndexSteps {
 public:
-    // The index IndexHashes::kAhead steps past this one; none when that lies beyond the indexes.
-    std::optional<int32_t> ahead(int32_t index)
+    // The index whose slot to ask for, IndexHashes::kAhead steps on, and the one whose entry to ask for, half as far
+    // on, whose slot was asked for before; none where that lies beyond the indexes.
+    struct Ahead {
+        std::optional<int32_t> forSlot;
+        std::optional<int32_t> forEntry;
+    };
+
+    Ahead advance(int32_t index)
     {
         int64_t step = int64_t{index} - m_last;
         m_last = index;
         if (step == 0)
             step = 1;
-        const int64_t ahead = index + step * IndexHashes::kAhead;
+        return {stepsOn(index, step * IndexHashes::kAhead), stepsOn(index, step * IndexHashes::kAhead / 2)};
+    }
+
+private:
+    static std::optional<int32_t> stepsOn(int32_t index, int64_t distance)
+    {
+        const int64_t ahead = index + distance;
         if (ahead < INT32_MIN || ahead > INT32_MAX)
             return std::nullopt;
         return static_cast<int32_t>(ahead);
     }
 
-private:
     int64_t m_last = 0;
 };
 
 constinit IndexSteps storeSteps;
 constinit IndexSteps fetchSteps;
+
+// Asks for what a loop over the indexes of a large table comes to a few steps on: the slot of one index, and the entry
+// of a nearer one, whose slot was asked for before and has come in since.
+void lookAhead(const ZKArrayTable& table, IndexSteps& steps, int32_t index)
+{
+    const IndexSteps::Ahead ahead = steps.advance(index);
+    if (ahead.forSlot)
+        table.prefetchSlotOf(indexHashes.hashAhead(*ahead.forSlot));
+    if (const std::optional<ZKHash> hash = ahead.forEntry ? indexHashes.knownHash(*ahead.forEntry) : std::nullopt)
+        table.prefetchEntryOf(*hash);
+}
 
 // The search for an index key in the table; none when the table cannot hold the key. A table holds an index that a
 // key can hold by its name only once a walk has named it, so only then, or for an index kept by its name, is the name
@@ -561,8 +590,8 @@ bool ZKArrayFetchValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef& resul
     const ZKArrayTable& table = tableToRead(array);
     const std::optional<ZKArraySearch> search = searchForIndex(table, index);
     const ZKArrayEntry* entry = search ? table.find(*search, ZKKeyCase::Sensitive) : nullptr;
-    if (const std::optional<int32_t> ahead = table.outgrowsCache() ? fetchSteps.ahead(index) : std::nullopt)
-        table.prefetchSlotOf(indexHashes.hashAhead(*ahead));
+    if (table.outgrowsCache())
+        lookAhead(table, fetchSteps, index);
     if (entry)
         result = entry->value;
     return entry != nullptr;
@@ -583,9 +612,8 @@ bool ZKArrayStoreValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef value)
         return false;
     // The slots of the indexes that a loop stores at lie anywhere in the table. Asking for one a few stores ahead lets
     // its wait overlap theirs. A sequence reads no slot.
-    const bool readsSlots = table->outgrowsCache() && !table->isSequence();
-    if (const std::optional<int32_t> ahead = readsSlots ? storeSteps.ahead(index) : std::nullopt)
-        table->prefetchSlotOf(indexHashes.hashAhead(*ahead));
+    if (table->outgrowsCache() && !table->isSequence())
+        lookAhead(*table, storeSteps, index);
     return true;
 }
 

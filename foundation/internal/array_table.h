@@ -256,6 +256,14 @@ struct ZKArrayTable : __ZKArray {
 
     // Asks for the slot where a search for the hash starts, ahead of the search.
     void prefetchSlotOf(ZKHash hash) const { __builtin_prefetch(&slots[size().slotOf(hash)], 1); }
+    // Asks for the entry of the key that the hash's first slot holds, where that slot holds the hash: one asked for
+    // before, whose read now costs no wait.
+    void prefetchEntryOf(ZKHash hash) const
+    {
+        const ZKArraySlot& slot = slots[size().slotOf(hash)];
+        if (slot.isOccupied() && slot.hash == hash)
+            __builtin_prefetch(&entryOf(slot), 1);
+    }
 
     // Asks for the entries of the occupied slots from `first` up to `end`, which a walk in slot order comes to later.
     void prefetchEntries(size_t first, size_t end) const
