@@ -47,25 +47,6 @@ bool makeIntegerString(int64_t value, ZKOut<ZKStringRef> result)
     return makeString(ZKWriteDecimalDigits(value, buffer), result);
 }
 
-// Whether the number format prints this whole number with neither padding nor decimals, as plain digits do.
-bool printsAsPlainInteger(double value, ZKNumberFormat format)
-{
-    // Below that bound the integer conversion is exact, and cheaper than a call of trunc.
-    if (!(std::fabs(value) < kLargestExactInteger) || value != static_cast<double>(static_cast<int64_t>(value)) ||
-        format.force != 0)
-        return false;
-    const uint32_t decimals = format.trailing == 0 ? 0 : format.trailing + 1u;
-    // Every number has a digit, so the usual format needs no count of them.
-    if (decimals + 1 >= format.width)
-        return true;
-    uint32_t digits = 1;
-    for (auto rest = static_cast<uint64_t>(std::fabs(value)); rest >= 10; rest /= 10)
-        ++digits;
-    if (value < 0)
-        ++digits;
-    return digits + decimals >= format.width;
-}
-
 bool stringOfData(ZKDataRef data, ZKRef<ZKStringRef>& result)
 {
     return ZKStringCreateWithNativeChars(ZKDataGetBytePtr(data), ZKDataGetLength(data), result.out());
@@ -89,12 +70,30 @@ bool realText(double value, ZKNumberFormat format, ZKRef<ZKStringRef>& text)
         const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
         return makeString({buffer, static_cast<size_t>(end - buffer)}, text);
     }
-    if (printsAsPlainInteger(value, format))
+    if (format.printsAsPlainInteger(value))
         return makeIntegerString(value == 0 ? 0 : static_cast<int64_t>(value), text);
     return ZKRealToString(format.width, format.trailing, format.force, text.out(), value);
 }
 
 } // namespace
+
+bool ZKNumberFormat::printsAsPlainInteger(double value) const
+{
+    // Below that bound the integer conversion is exact, and cheaper than a call of trunc.
+    if (!(std::fabs(value) < kLargestExactInteger) || value != static_cast<double>(static_cast<int64_t>(value)) ||
+        force != 0)
+        return false;
+    const uint32_t decimals = trailing == 0 ? 0 : trailing + 1u;
+    // Every number has a digit, so the usual format needs no count of them.
+    if (decimals + 1 >= width)
+        return true;
+    uint32_t digits = 1;
+    for (auto rest = static_cast<uint64_t>(std::fabs(value)); rest >= 10; rest /= 10)
+        ++digits;
+    if (value < 0)
+        ++digits;
+    return digits + decimals >= width;
+}
 
 bool ZKExecutionContext::formatReal(double value, ZKOut<ZKStringRef> result) const
 {
@@ -131,7 +130,7 @@ std::string_view ZKExecutionContext::formatPlainInteger(const ZKExecValue& value
     int64_t number;
     switch (value.type()) {
     case ZKExecValueType::Double:
-        if (!printsAsPlainInteger(value.real(), m_numberFormat))
+        if (!m_numberFormat.printsAsPlainInteger(value.real()))
             return {};
         number = value.real() == 0 ? 0 : static_cast<int64_t>(value.real());
         break;
@@ -193,7 +192,7 @@ bool ZKExecutionContext::indexOfKey(double value, int32_t& index) const
         return false;
     const auto whole = static_cast<int32_t>(value);
     // The usual format prints every whole number as plain digits.
-    if (whole != value || (m_numberFormat != ZKNumberFormat() && !printsAsPlainInteger(value, m_numberFormat)))
+    if (whole != value || (m_numberFormat != ZKNumberFormat() && !m_numberFormat.printsAsPlainInteger(value)))
         return false;
     index = whole;
     return true;

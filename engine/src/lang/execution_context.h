@@ -46,6 +46,8 @@ struct ZKNumberFormat {
     uint16_t force = 0;
 
     bool operator==(const ZKNumberFormat&) const = default;
+    // Whether this whole number prints with neither padding nor decimals, as plain digits do.
+    bool printsAsPlainInteger(double value) const;
 };
 
 // Where a new reference goes: a ZKRef, or a bare handle whose owner will release it.

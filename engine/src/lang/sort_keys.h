@@ -9,6 +9,7 @@
 #include "foundation/text/text_view.h"
 #include "lang/keywords.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,8 +71,9 @@ private:
     size_t count() const;
     std::vector<uint32_t> keyOrder(bool ascending) const;
     bool makeCollator();
-    bool keyText(ZKStringRef text, ZKRange chunk, ZKRef<ZKStringRef>& result);
+    std::optional<double> numberKeyOf(ZKValueRef value) const;
     bool addKey(ZKStringRef text, ZKRange chunk);
+    bool addNumberKey(double number);
     double dateTimeKey(ZKStringRef key) const;
     std::u16string foldedKey(ZKStringRef key, const std::u16string& units) const;
     void appendUnits(std::u16string_view piece);

@@ -238,22 +238,17 @@ bool ZKSorter::makeCollator()
                              kZKDefaultLocale, ZKLocaleCollatorFlagsForOptions(m_context.compareOptions()), m_collator);
 }
 
-// The chunk itself, or what the key expression makes of it.
-bool ZKSorter::keyText(ZKStringRef text, ZKRange chunk, ZKRef<ZKStringRef>& result)
+// The numeric key of what a key expression answered, where that needs no text: a whole number that prints as its
+// digits reads back as the number itself.
+std::optional<double> ZKSorter::numberKeyOf(ZKValueRef value) const
 {
-    if (!ZKStringCopySubstring(text, chunk, result.out()))
-        return m_context.fail();
-    if (!m_key)
-        return true;
-    // An error in the key stops the sort, so that a key that throws or recurses without end is heard of.
-    gZKScript.each->setValue(result.get());
-    ZKRef<ZKValueRef> value;
-    if (!evaluateKey(m_key, value))
-        return false;
-    // A value with no text, such as an array, leaves the element as its own key.
-    if (ZKRef<ZKStringRef> answer; m_context.convertToString(value, answer))
-        result = std::move(answer);
-    return true;
+    if (m_form != ZKSortWord::Numeric || ZKValueGetTypeCode(value) != ZKValueTypeCode::Number)
+        return std::nullopt;
+    const auto number = ZKValueCast<ZKNumberRef>(value);
+    if (ZKNumberIsInteger(number))
+        return ZKNumberFetchAsInteger(number);
+    const double real = ZKNumberFetchAsReal(number);
+    return m_context.numberFormat().printsAsPlainInteger(real) ? std::optional(real) : std::nullopt;
 }
 
 bool ZKSorter::evaluateKey(ZKExpression* key, ZKRef<ZKValueRef>& value)
@@ -264,6 +259,7 @@ bool ZKSorter::evaluateKey(ZKExpression* key, ZKRef<ZKValueRef>& value)
     return !m_stopped;
 }
 
+// The key of a chunk: the chunk itself, or what the key expression makes of it.
 bool ZKSorter::addKey(ZKStringRef text, ZKRange chunk)
 {
     if (m_plain) {
@@ -275,19 +271,45 @@ bool ZKSorter::addKey(ZKStringRef text, ZKRange chunk)
         return true;
     }
     ZKRef<ZKStringRef> key;
-    return keyText(text, chunk, key) && addKeyText(key);
+    if (!ZKStringCopySubstring(text, chunk, key.out()))
+        return m_context.fail();
+    if (!m_key)
+        return addKeyText(key);
+    // An error in the key stops the sort, so that a key that throws or recurses without end is heard of.
+    gZKScript.each->setValue(key.get());
+    ZKRef<ZKValueRef> value;
+    if (!evaluateKey(m_key, value))
+        return false;
+    if (const std::optional<double> number = numberKeyOf(value))
+        return addNumberKey(*number);
+    // A value with no text, such as an array, leaves the element as its own key.
+    if (ZKRef<ZKStringRef> answer; m_context.convertToString(value, answer))
+        key = std::move(answer);
+    return addKeyText(key);
+}
+
+bool ZKSorter::addNumberKey(double number)
+{
+    if (!m_keys.isLast.empty())
+        m_keys.isLast.push_back(false);
+    m_keys.numbers.push_back(number);
+    return true;
 }
 
 bool ZKSorter::addKeyText(ZKStringRef key)
 {
     if (!m_keys.isLast.empty())
         m_keys.isLast.push_back(false);
-    const std::u16string keyUnits = ZKStringToStdUTF16(key);
     if (m_form == ZKSortWord::Numeric) {
-        m_keys.numbers.push_back(numericKey(m_context, ZKStringGetView(key), key, {0, uint32_t(keyUnits.size())}));
-    } else if (m_form == ZKSortWord::DateTime) {
+        m_keys.numbers.push_back(numericKey(m_context, ZKStringGetView(key), key, {0, ZKStringGetLength(key)}));
+        return true;
+    }
+    if (m_form == ZKSortWord::DateTime) {
         m_keys.numbers.push_back(dateTimeKey(key));
-    } else if (m_form == ZKSortWord::International) {
+        return true;
+    }
+    const std::u16string keyUnits = ZKStringToStdUTF16(key);
+    if (m_form == ZKSortWord::International) {
         if (!m_context.check(makeCollator()))
             return false;
         uint8_t* bytes = nullptr;
