@@ -462,7 +462,8 @@ private:
                                          value && value != kZKNull ? value : module->record.values[definition->value]);
         }
         default:
-            return ZKErrorThrowGeneric(ZKSTR("fetched definition holds no value"));
+            // A type, property, event, syntax or group has no value to read: the register keeps what it held.
+            return true;
         }
     }
 

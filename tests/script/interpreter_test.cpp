@@ -180,6 +180,12 @@ protected:
         module.ret(1);
         module.endHandler();
 
+        const uint32_t changed = module.event("Changed", unary);
+        module.beginHandler("FetchesAnEvent", unary);
+        module.fetch(0, changed);
+        module.ret(0);
+        module.endHandler();
+
         s_module = usable(module).release();
         ASSERT_TRUE(s_module);
     }
@@ -197,6 +203,11 @@ ZKScriptModule* Handlers::s_module = nullptr;
 TEST_F(Handlers, ReturnEndsTheHandler)
 {
     EXPECT_EQ(integerOf(call(m_instance.get(), "ReturnsFirst", {number(7)})), 7);
+}
+
+TEST_F(Handlers, FetchingWhatHoldsNoValueLeavesTheRegister)
+{
+    EXPECT_EQ(integerOf(call(m_instance.get(), "FetchesAnEvent", {number(8)})), 8);
 }
 
 TEST_F(Handlers, GroupsChooseByArgumentType)
