@@ -441,7 +441,9 @@ private:
             size = std::max(size, ZKForeignTypeInfoGetDescriptor(returnType.type)->size);
         std::vector<uint64_t> buffer((size + sizeof(uint64_t) - 1) / sizeof(uint64_t) + 1);
 
-        ZKScopedValue current(foreign().currentModule, m_module);
+        // The function runs on behalf of the handler that calls it, so that it finds that module's resources even
+        // when the foreign handler belongs to a module that the caller imports it from.
+        ZKScopedValue current(foreign().currentModule, caller().module);
         ZKErrorReset();
         ffi_call(static_cast<ffi_cif*>(m_definition->callInterface),
                  reinterpret_cast<void (*)()>(m_definition->function), buffer.data(), addresses.data());

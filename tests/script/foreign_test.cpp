@@ -24,6 +24,12 @@ ZK_EXPORT ZKTypeInfoRef ZKScriptTestTypeInfo()
     return kZKNumberTypeInfo;
 }
 
+// The name of the module whose handler is making the foreign call.
+ZK_EXPORT ZKValueRef ZKScriptTestCurrentModuleName()
+{
+    return ZKValueRetain(ZKScriptGetNameOfModule(ZKScriptGetCurrentModule()));
+}
+
 namespace {
 
 // A library with one foreign handler of the binding, answering an int, and a handler that calls it.
@@ -111,6 +117,29 @@ std::string foreignTypeOutcome(const char* binding)
     if (!loaded || !ZKScriptEnsureModuleIsUsable(loaded.get()))
         return "error: " + takeError();
     return "usable";
+}
+
+TEST(Foreign, TheCurrentModuleIsTheCallers)
+{
+    ZKScriptAssembler provider(ZKScriptModuleKind::Library, "com.example.provider");
+    BuiltinTypes providerTypes(provider);
+    provider.foreignHandler("WhoCalls", provider.foreignHandlerType(providerTypes.any, {}),
+                            "ZKScriptTestCurrentModuleName");
+    ModulePtr provided = load(finish(provider));
+    ASSERT_TRUE(provided);
+
+    ZKScriptAssembler user(ZKScriptModuleKind::Library, "com.example.user");
+    BuiltinTypes types(user);
+    const uint32_t whoCalls =
+        user.import(user.dependency("com.example.provider"), "WhoCalls", ZKScriptDefinitionKind::Handler);
+    user.beginHandler("Call", user.handlerType(types.any, {}));
+    user.invoke(whoCalls, 0, {});
+    user.ret(0);
+    user.endHandler();
+    ModulePtr using_ = usable(user);
+    ASSERT_TRUE(using_);
+    EXPECT_EQ(run(using_.get()), "com.example.user");
+    EXPECT_EQ(ZKScriptGetCurrentModule(), nullptr);
 }
 
 TEST(Foreign, SecureModeKeepsForeignTypesToTheProgram)
