@@ -164,14 +164,19 @@ void ZKStack::removeSubstack(ZKStack* substack)
 
 bool ZKStack::visitChildren(ZKVisitOptions options, uint32_t part, ZKObjectVisitor& visitor)
 {
+    // Without recursion: the cards, the controls, then the substacks, each offered once.
     if (!options.recurse) {
         for (const ZKObjectHandle& card : ZKHandlesOf(m_cards)) {
             if (card && !card->visitSelf(visitor))
-                return true;
+                return false;
         }
         for (const ZKObjectHandle& control : ZKHandlesOf(m_controls)) {
             if (control && !control->visit(options, part, visitor))
-                return true;
+                return false;
+        }
+        for (const ZKObjectHandle& substack : ZKHandlesOf(m_substacks)) {
+            if (substack && !substack->visitSelf(visitor))
+                return false;
         }
         return true;
     }
