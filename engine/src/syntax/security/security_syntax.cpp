@@ -105,7 +105,10 @@ public:
         const char* method =
             m_decrypt ? (m_isPassword ? "Security.BlockDecryptWithPassword" : "Security.BlockDecryptWithKey")
                       : (m_isPassword ? "Security.BlockEncryptWithPassword" : "Security.BlockEncryptWithKey");
-        trace(log, method, {m_source, m_cipher, m_key, m_salt, m_iv, m_bits});
+        // Only a password has a salt; an absent bit count is the cipher's own, 0.
+        if (m_isPassword)
+            return trace(log, method, {m_source, m_cipher, m_key, m_salt, m_iv, {m_bits, 0u}});
+        trace(log, method, {m_source, m_cipher, m_key, m_iv, {m_bits, 0u}});
     }
 
 private:
