@@ -245,6 +245,7 @@ bool ZKSelectionList::copyOrCut(bool cut)
 {
     switch (ZKCopyObjectsToClipboard(m_objects, cut)) {
     case ZKClipboardWrite::NothingToCopy:
+    case ZKClipboardWrite::Protected:
     case ZKClipboardWrite::Busy:
         return false;
     case ZKClipboardWrite::Refused:
@@ -288,6 +289,8 @@ bool ZKSelectionList::deleteSelection()
 ZKClipboardWrite ZKCopyObjectsToClipboard(const std::vector<ZKObject*>& objects, bool cut)
 {
     ZKRef<ZKDataRef> pickle = pickleObjects(objects);
+    if (!pickle && std::ranges::none_of(objects, [](const ZKObject* object) { return mayBeCopied(*object); }))
+        return ZKClipboardWrite::Protected;
     if (!pickle)
         return ZKClipboardWrite::NothingToCopy;
 

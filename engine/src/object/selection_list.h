@@ -67,7 +67,9 @@ ZK_GLOBAL ZKSelectionList gZKSelection;
 enum class ZKExecError : uint16_t;
 class ZKGroup;
 
-enum class ZKClipboardWrite : uint8_t { NothingToCopy, Busy, Refused, Written };
+// NothingToCopy: the pickle could not be made; Protected: every object lies in a stack that a password keeps closed,
+// which the result says.
+enum class ZKClipboardWrite : uint8_t { NothingToCopy, Protected, Busy, Refused, Written };
 // Pickles the objects onto the general clipboard, a single image also as a picture. Once they are written, a cut takes
 // each out of the selection and deletes each that agrees. The caller reports a refusal in its own words.
 ZKClipboardWrite ZKCopyObjectsToClipboard(const std::vector<ZKObject*>& objects, bool cut);

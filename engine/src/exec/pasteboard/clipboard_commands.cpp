@@ -63,6 +63,8 @@ void copyOrCutObjects(ZKExecutionContext& context, const std::vector<ZKObjectRef
     switch (ZKCopyObjectsToClipboard(objectsOf(objects), transfer == Transfer::Cut)) {
     case ZKClipboardWrite::NothingToCopy:
         return context.raiseError(ZKExecError::HandlerRunningLowOnMemoryScriptAborted);
+    case ZKClipboardWrite::Protected:
+        return;
     case ZKClipboardWrite::Busy:
     case ZKClipboardWrite::Refused:
         return ZKResultSetText("unable to write to clipboard");
