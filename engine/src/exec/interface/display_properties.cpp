@@ -11,6 +11,8 @@
 #include "support/global.h"
 #include "support/numbers.h"
 
+#include <algorithm>
+
 namespace {
 
 enum class BackdropKind : uint8_t { None = 0, Color = 1, Pattern = 2 };
@@ -93,6 +95,12 @@ double ZKInterfaceGetScreenPixelScale()
 ZKLines<double> ZKInterfaceGetScreenPixelScales()
 {
     return ZKRedrawGetScreenPixelScales(true);
+}
+
+double ZKInterfaceGetSystemPixelScale()
+{
+    std::vector<double> scales = ZKRedrawGetScreenPixelScales(true);
+    return scales.empty() ? 1.0 : std::ranges::max(scales);
 }
 
 ZKRef<ZKStringRef> ZKInterfaceGetBackdrop()

@@ -14,6 +14,8 @@ void ZKInterfaceSetUsePixelScaling(ZKExecutionContext& context, bool use);
 // Of the first display, and of each display in turn.
 double ZKInterfaceGetScreenPixelScale();
 ZKLines<double> ZKInterfaceGetScreenPixelScales();
+// The largest scale of all displays, 1 when there are none.
+double ZKInterfaceGetSystemPixelScale();
 
 // "none", a pattern id, or a colour as it was given.
 ZKRef<ZKStringRef> ZKInterfaceGetBackdrop();

@@ -205,6 +205,7 @@ constexpr ZKPropertyEntry kRows[] = {
     readWrite<ZKInterfaceGetUsePixelScaling, ZKInterfaceSetUsePixelScaling>(UsePixelScaling),
     readOnly<ZKInterfaceGetScreenPixelScale>(ScreenPixelScale),
     readOnly<ZKInterfaceGetScreenPixelScales>(ScreenPixelScales),
+    readOnly<ZKInterfaceGetSystemPixelScale>(SystemPixelScale),
     readWrite<ZKInterfaceGetBackdrop, ZKInterfaceSetBackdrop>(Backdrop),
     readWrite<getDialogData, setDialogData>(DialogData),
     readWrite<ZKRedrawIsScreenLocked, setLockScreen>(LockScreen),
