@@ -348,7 +348,8 @@ void ZKButton::unhiliteFamily()
         return;
     auto unhilite = [&](ZKControl* control) {
         ZKButton* other = ZKAsButton(control);
-        if (other && other != this && other->m_family == m_family)
+        // A button of the same number inside a group on the card is of another family.
+        if (other && other != this && other->m_family == m_family && other->owner() == container)
             other->setHiliteForCard(0, ZKHilite::Off);
     };
     if (ZKGroup* group = ZKAsGroup(container)) {
