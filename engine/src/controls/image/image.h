@@ -183,6 +183,7 @@ private:
     void queueNextFrame();
     void armAnimationAfterDraw();
     void notifyUsers(bool deleting = false);
+    // Whether the working bitmap took the press.
     bool paintPress(uint16_t button);
     void startAnts();
     void beginLiveResize();
@@ -193,6 +194,7 @@ private:
     void drawMagnifierFrame(ZKGraphicsContext& context);
     void sizeMagnifyStack(ZKStack& stack) const;
     void stepMagnifier();
+    bool pickMagnifiedColor();
     template <typename Change>
     void changeSelection(Change change);
 

@@ -98,14 +98,14 @@ bool ZKImage::handleDoubleUp(uint16_t button)
 bool ZKImage::paintPress(uint16_t button)
 {
     if (!convertToResident())
-        return true;
+        return false;
     ZKTool tool = currentTool();
     if ((tool == ZKTool::Select || tool == ZKTool::Lasso) && gZKPaint.activeImage && gZKPaint.activeImage != this)
         gZKPaint.activeImage->flushEdits();
     ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get());
     ZKRectangle changed{};
     if (!resident->handleMouseDown(tool, button, m_mousePosition, m_rect, changed))
-        return true;
+        return false;
     gZKPaint.editingImage = this;
     gZKPaint.activeImage = nullptr;
     if (resident->hasSelection())
@@ -171,9 +171,12 @@ bool ZKImage::handleMouseDown(uint16_t button)
                 beginMagnify(int16_t(m_mousePosition.x - m_rect.x), int16_t(m_mousePosition.y - m_rect.y));
             return true;
         }
-        return paintPress(button);
+        paintPress(button);
+        return true;
     default:
-        return ZKToolPaints(tool) ? paintPress(button) : true;
+        if (ZKToolPaints(tool))
+            paintPress(button);
+        return true;
     }
 }
 

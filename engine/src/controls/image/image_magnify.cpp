@@ -12,6 +12,7 @@
 #include "object/dispatch.h"
 #include "render/graphics_context.h"
 #include "runloop/display_connection.h"
+#include "runloop/input_globals.h"
 #include "runloop/runloop_globals.h"
 #include "stack/card.h"
 #include "stack/stack.h"
@@ -188,13 +189,49 @@ bool ZKImage::magnifiedMouseMove(int16_t x, int16_t y)
     return true;
 }
 
+// The dropper takes the colour shown under the pointer; a command-click ends magnifying. Of the paint tools only the
+// freehand ones, the bucket, the polygon, the curve and the select tool work in the magnifier.
 bool ZKImage::magnifiedMouseDown(uint16_t button)
 {
+    static constexpr ZKTool kMagnifiedPaintTools[] = {
+        ZKTool::Brush,  ZKTool::Bucket,  ZKTool::Curve,  ZKTool::Eraser,
+        ZKTool::Pencil, ZKTool::Polygon, ZKTool::Select, ZKTool::Spray,
+    };
+    constexpr uint16_t kMiddleButton = 2;
     if (hasState(ZKObjectState::MouseDown))
         return false;
+    ZKTool tool = currentTool();
+    if (tool == ZKTool::Dropper)
+        return pickMagnifiedColor();
+    if ((gZKInput.modifiers & kZKModifierCommand) != 0) {
+        endMagnify(true);
+        return false;
+    }
     setState(ZKObjectState::MouseDown, true);
-    if (ZKToolPaints(currentTool()))
-        paintPress(button);
+    if (std::find(std::begin(kMagnifiedPaintTools), std::end(kMagnifiedPaintTools), tool) !=
+            std::end(kMagnifiedPaintTools) &&
+        paintPress(button))
+        return true;
+    if (button == kMiddleButton)
+        return false;
+    if (tool == ZKTool::Polygon && gZKDisplay && gZKMagnify.control && gZKMagnify.control->getStack())
+        gZKDisplay->grabPointer(gZKMagnify.control->getStack()->getWindow());
+    return true;
+}
+
+// The colour of the magnified pixel under the pointer becomes the paint colour.
+bool ZKImage::pickMagnifiedColor()
+{
+    ZKCard* card = getStack() ? getStack()->currentCard() : nullptr;
+    ZKStack* magnifier = gZKMagnify.control ? gZKMagnify.control->getStack() : nullptr;
+    if (!gZKDisplay || !magnifier)
+        return true;
+    ZKRectangle shown = gZKMagnify.control->rect();
+    ZKPoint at = ZKPointMake(shown.x + (m_mousePosition.x - gZKMagnify.rect.x - m_rect.x) * zoom(),
+                             shown.y + (m_mousePosition.y - gZKMagnify.rect.y - m_rect.y) * zoom());
+    gZKDisplay->getColorAtPoint(magnifier->getWindow(), at, nullptr);
+    if (card)
+        card->sendMessage(kZKNameColorChanged);
     return true;
 }
 
