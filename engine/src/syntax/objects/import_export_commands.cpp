@@ -178,6 +178,10 @@ public:
     void compile(ZKSyntaxTraceLog& log) override;
 
 private:
+    void compileSource(ZKSyntaxTraceLog& log) const;
+    void compilePalette(ZKSyntaxTraceLog& log) const;
+    const char* methodName() const;
+
     bool parseTarget(ZKScriptPoint& point)
     {
         if (point.skip(ZKOpenWord::File)) {
@@ -510,19 +514,66 @@ private:
 
 void ZKExport::compile(ZKSyntaxTraceLog& log)
 {
-    if (m_kind == uint32_t(Format::Snapshot)) {
-        const char* method =
-            m_snapshot.window ? (m_path ? "Interface.ExportSnapshotOfStackToFile" : "Interface.ExportSnapshotOfStack")
-            : m_snapshot.object
-                ? (m_path ? "Interface.ExportSnapshotOfObjectToFile" : "Interface.ExportSnapshotOfObject")
-            : m_path ? "Interface.ExportSnapshotOfScreenToFile"
-                     : "Interface.ExportSnapshotOfScreen";
-        return trace(log, method,
-                     {m_snapshot.window, m_snapshot.display, m_snapshot.rect, m_snapshot.withEffects, m_snapshot.size,
-                      m_format, m_path, m_maskPath, ZKTraceEntry::out(m_destination.get())});
+    log.beginStatement();
+    compileSource(log);
+    log.pushInteger(static_cast<int32_t>(m_format));
+    compilePalette(log);
+    if (m_path) {
+        ZKTraceEntry(m_path).write(log);
+        ZKTraceEntry(m_maskPath).write(log);
+    } else {
+        ZKTraceEntry::out(m_destination.get()).write(log);
     }
-    trace(log, m_path ? "Interface.ExportImageToFile" : "Interface.ExportImage",
-          {m_format, m_path, m_maskPath, ZKTraceEntry::out(m_destination.get())});
+    log.exec(methodName());
+    log.endStatement();
+}
+
+// The window and display, the object, or nothing; then the area. An image writes nothing of its own.
+void ZKExport::compileSource(ZKSyntaxTraceLog& log) const
+{
+    if (m_kind != uint32_t(Format::Snapshot))
+        return;
+    if (m_snapshot.window) {
+        ZKTraceEntry(m_snapshot.window).write(log);
+        ZKTraceEntry(m_snapshot.display).write(log);
+    }
+    ZKTraceEntry(m_snapshot.rect).write(log);
+    if (m_snapshot.object)
+        log.pushBool(m_snapshot.withEffects);
+    ZKTraceEntry(m_snapshot.size).write(log);
+}
+
+// The palette settings are made by an expression of their own.
+void ZKExport::compilePalette(ZKSyntaxTraceLog& log) const
+{
+    if (!m_hasPalette)
+        return log.pushNil();
+    log.beginExpression();
+    switch (m_paletteKind) {
+    case ZKImagePaletteKind::WebSafe:
+        log.eval("Interface.WebSafeImagePaletteSettings");
+        break;
+    case ZKImagePaletteKind::Custom:
+        ZKTraceEntry(m_paletteColors).write(log);
+        log.eval("Interface.CustomImagePaletteSettings");
+        break;
+    default:
+        ZKTraceEntry(m_colorCount).write(log);
+        log.eval("Interface.OptimalImagePaletteSettings");
+        break;
+    }
+    log.endExpression();
+}
+
+const char* ZKExport::methodName() const
+{
+    if (m_kind != uint32_t(Format::Snapshot))
+        return m_path ? "Interface.ExportImageToFile" : "Interface.ExportImage";
+    if (m_snapshot.window)
+        return m_path ? "Interface.ExportSnapshotOfStackToFile" : "Interface.ExportSnapshotOfStack";
+    if (m_snapshot.object)
+        return m_path ? "Interface.ExportSnapshotOfObjectToFile" : "Interface.ExportSnapshotOfObject";
+    return m_path ? "Interface.ExportSnapshotOfScreenToFile" : "Interface.ExportSnapshotOfScreen";
 }
 
 void ZKImport::compile(ZKSyntaxTraceLog& log)
