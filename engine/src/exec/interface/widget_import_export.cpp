@@ -67,9 +67,12 @@ void ZKInterfaceExecImportWidget(ZKExecutionContext& context, ZKArrayRef array, 
         return;
     auto* widget = static_cast<ZKWidget*>(model->clone(ZKCloneOwner::Caller));
     widget->setOwner(container ? container : stack->currentCard());
-    widget->attach(ZKPlacement::CenterHorizontally, ZKAttachVisibility::Kept);
     ZKObjectHandle handle(widget);
+    // Bound before it is placed, so that its tree opens once, when the control does.
     widget->bind(kind, reinterpret_cast<ZKValueRef>(state.get()));
+    if (!handle)
+        return;
+    widget->attach(ZKPlacement::CenterHorizontally, ZKAttachVisibility::Kept);
     if (!handle)
         return;
     ZKRef<ZKStringRef> longId;

@@ -228,10 +228,16 @@ void ZKInterfaceExecCreateWidget(ZKExecutionContext& context, ZKStringRef name, 
     ZKControl* model = ZKControlTemplate(ZKObjectType::Widget);
     if (!model || !defaultStackCanChange(context))
         return;
-    auto* widget = static_cast<ZKWidget*>(copyTemplate(*model, group, invisible));
+    auto* widget = static_cast<ZKWidget*>(model->clone(ZKCloneOwner::Caller));
+    widget->setOwner(group ? static_cast<ZKObject*>(group) : gZKStacks.defaultStack->currentCard());
     ZKObjectHandle handle(widget);
-    // An unknown module is no error of the command: the widget stays unbound and shows its placeholder.
+    // The widget is bound before it is placed: its module is made on a control that is not open yet, and its tree
+    // opens once, when the control does. An unknown module is no error of the command: the widget stays unbound and
+    // shows its placeholder.
     widget->bind(kind, nullptr);
+    if (!handle)
+        return;
+    widget->attach(ZKPlacement::CenterHorizontally, ZKAttachVisibilityOf(invisible));
     if (handle)
         finishNewObject(context, widget, name);
 }
