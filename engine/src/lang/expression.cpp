@@ -99,7 +99,11 @@ void ZKExpression::trace(ZKSyntaxTraceLog& log, const char* method, ZKTraceEntri
     log.beginExpression();
     for (const ZKTraceEntry& argument : arguments)
         argument.write(log);
-    log.eval(method);
+    // A node without an operation of its own still has a value.
+    if (method)
+        log.eval(method);
+    else
+        log.evalUnimplemented();
     log.endExpression();
 }
 

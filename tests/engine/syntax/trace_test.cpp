@@ -8,14 +8,20 @@ namespace {
 
 class SyntaxTrace : public LanguageTest {
 protected:
-    // The eval and exec lines of a handler that holds the statement, without their indentation, one to a line.
-    static std::string operationsOf(const std::string& statement)
+    // The whole trace of a handler that holds the statement.
+    static std::string traceOf(const std::string& statement)
     {
         ZKHandlerList handlers;
         EXPECT_TRUE(handlers.parse(nullptr, text(("on probe\n" + statement + "\nend probe").c_str()))) << statement;
         ZKSyntaxTraceLog log;
         handlers.compile(log);
-        std::istringstream lines(ZKStringToStdUTF8(log.copyText()));
+        return ZKStringToStdUTF8(log.copyText());
+    }
+
+    // The eval and exec lines of a handler that holds the statement, without their indentation, one to a line.
+    static std::string operationsOf(const std::string& statement)
+    {
+        std::istringstream lines(traceOf(statement));
         std::string line, operations;
         while (std::getline(lines, line)) {
             const size_t start = line.find_first_not_of(' ');
@@ -66,6 +72,14 @@ TEST_F(SyntaxTrace, CommandsNameTheirOperation)
     EXPECT_EQ(operationsOf("open printing to pdf \"f\""), "-: exec Printing.OpenPrintingToDestination(0,1,3)\n");
     EXPECT_EQ(operationsOf("open secure socket \"s\" without verification"),
               "-: exec Network.OpenSecureSocket(0,2,3)\n");
+}
+
+// A function that names no operation of its own still writes its value's line.
+TEST_F(SyntaxTrace, AFunctionWithoutAnOperationWritesThePlaceholder)
+{
+    const std::string trace = traceOf("get uuid()");
+    EXPECT_NE(trace.find("0: eval unimplemented"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("(null)"), std::string::npos) << trace;
 }
 
 } // namespace
