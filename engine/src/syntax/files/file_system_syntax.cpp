@@ -97,8 +97,10 @@ public:
 
     void compile(ZKSyntaxTraceLog& log) override
     {
+        if (Sets && m_type)
+            return trace(log, "Files.SetRegistryWithType", {m_key, m_value, m_type});
         if (Sets)
-            return trace(log, m_type ? "Files.SetRegistryWithType" : "Files.SetRegistry", {m_key, m_value, m_type});
+            return trace(log, "Files.SetRegistry", {m_key, m_value});
         if (m_type)
             return trace(log, "Files.QueryRegistryWithType", {m_key, ZKTraceEntry::out(m_type)});
         trace(log, "Files.QueryRegistry", {m_key});

@@ -278,7 +278,8 @@ public:
 
     void compile(ZKSyntaxTraceLog& log) override
     {
-        trace(log, Encodes ? "Filters.UniEncode" : "Filters.UniDecode", {m_source, m_language});
+        trace(log, Encodes ? "Filters.UniEncode" : "Filters.UniDecode",
+              {m_source, {m_language, ZKTraceEntry(kZKEmptyName)}});
     }
 
 private:
