@@ -133,6 +133,13 @@ bool writeLine(ZKStreamRef stream, const std::string& declaration)
 
 } // namespace
 
+bool ZKScriptDescribeTypeOfModule(ZKScriptModule* module, uint32_t type, ZKStringRef& result)
+{
+    const std::string text = describeType(*module, type, UINT32_MAX);
+    return ZKStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()),
+                                   kZKStringEncodingUTF8, result);
+}
+
 bool ZKScriptWriteInterfaceOfModule(ZKScriptModule* module, ZKStreamRef stream)
 {
     writeLine(stream, "import module " + textOf(module->record.name));

@@ -73,6 +73,8 @@ ZK_EXPORT bool ZKScriptIsDiskAccessAllowed();
 
 // Writes the declarations that the module offers to others, as text.
 ZK_EXPORT bool ZKScriptWriteInterfaceOfModule(ZKScriptModule* module, ZKStreamRef stream);
+// The text of one of the module's types as those declarations write it; empty for a foreign or record type.
+ZK_EXPORT bool ZKScriptDescribeTypeOfModule(ZKScriptModule* module, uint32_t type, ZKStringRef& result);
 
 // Loads the standard library's modules and builds the builtin module. The registry must be up.
 ZK_EXPORT bool ZKScriptInitialize();

@@ -121,7 +121,8 @@ TEST(Interface, DeclaresWhatTheModuleExports)
     ZKScriptAssembler module(ZKScriptModuleKind::Library, "com.example.declared");
     BuiltinTypes types(module);
     module.dependency("com.vexel.logic");
-    module.beginHandler("Show", module.handlerType(types.undefined, {{In, "pValue", types.number}}));
+    const uint32_t show =
+        module.beginHandler("Show", module.handlerType(types.undefined, {{In, "pValue", types.number}}));
     module.ret();
     module.endHandler();
     ModulePtr loaded = load(finish(module));
@@ -138,6 +139,11 @@ TEST(Interface, DeclaresWhatTheModuleExports)
                     "  use com.vexel.logic\n"
                     "  handler Show(in pValue as number) returns nothing\n"
                     "end module\n");
+
+    // The type of the handler, as the declaration writes it.
+    ZKRef<ZKStringRef> signature;
+    ASSERT_TRUE(ZKScriptDescribeTypeOfModule(loaded.get(), loaded->record.definitions[show]->type, signature.out()));
+    EXPECT_EQ(ZKStringToStdNative(signature), "(in pValue as number) returns nothing");
 }
 
 } // namespace
