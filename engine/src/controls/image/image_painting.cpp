@@ -201,6 +201,8 @@ bool ZKResidentImageRep::handleMouseDown(ZKTool tool, uint16_t button, ZKPoint p
     m_alternate = button == kAlternateButton;
     m_anchor = m_last = point;
     ZKImageBitmapCopy(m_working.get(), m_undo);
+    if (strokeOf(tool) == Stroke::Select && dropsMadeSelection(point, changed))
+        return true;
     switch (strokeOf(tool)) {
     case Stroke::Select:
         m_tool = tool;

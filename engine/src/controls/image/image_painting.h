@@ -75,6 +75,8 @@ private:
     void endPolygon();
     void strokeVertices();
     ZKRectangle pressToSelect(ZKPoint point, const ZKRectangle& imageRect);
+    // A press outside a pasted selection drops it and goes back to the tool chosen before the paste.
+    bool dropsMadeSelection(ZKPoint point, ZKRectangle& changed);
     ZKRectangle pressToLasso(ZKPoint point);
     ZKRectangle lassoStep(ZKPoint point);
     void closeLasso();

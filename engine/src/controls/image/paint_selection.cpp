@@ -8,10 +8,12 @@
 #include "image/bitmap_transforms.h"
 #include "image/paint_globals.h"
 #include "image/resample.h"
+#include "object/current_tool.h"
 #include "render/graphics_context.h"
 #include "render/raster_context.h"
 #include "runloop/input_globals.h"
 #include "stack/tool.h"
+#include "support/global.h"
 
 namespace {
 
@@ -76,6 +78,34 @@ ZKRectangle ZKResidentImageRep::selectionRect(const ZKRectangle& imageRect) cons
 }
 
 // A press inside the selection moves it; anywhere else lays it down and starts another.
+namespace {
+
+// The tool to go back to when a pasted selection is dropped by a press outside it.
+ZK_GLOBAL ZKTool gSavedTool = ZKTool::None;
+
+// A paste chooses the select tool, and remembers the tool it took the place of.
+void chooseSelectTool()
+{
+    if (gZKTool.current == ZKTool::Select)
+        return;
+    gSavedTool = gZKTool.current;
+    gZKTool.current = ZKTool::Select;
+}
+
+} // namespace
+
+bool ZKResidentImageRep::dropsMadeSelection(ZKPoint point, ZKRectangle& changed)
+{
+    ZKPoint at = toBitmap(point);
+    if (!m_selection || gSavedTool == ZKTool::None || ZKRectangleContainsPoint(*m_selection, at.x, at.y))
+        return false;
+    ZKTool saved = gSavedTool;
+    changed = selectionRect(m_imageRect);
+    gZKTool.current = saved;
+    commitSelection();
+    return true;
+}
+
 ZKRectangle ZKResidentImageRep::pressToSelect(ZKPoint point, const ZKRectangle& imageRect)
 {
     ZKPoint at = toBitmap(point);
@@ -206,6 +236,7 @@ void ZKResidentImageRep::commitSelection()
     m_floating.reset();
     m_selection.reset();
     m_moving = false;
+    gSavedTool = ZKTool::None;
     changedPixels();
 }
 
@@ -302,8 +333,10 @@ void ZKResidentImageRep::rotateWhole(int32_t angle, bool bilinear)
 
 void ZKResidentImageRep::pasteBitmap(const ZKImageBitmap& bitmap)
 {
+    chooseSelectTool();
     ZKRectangle target = m_selection.value_or(bounds());
-    commitSelection();
+    if (m_selection)
+        commitSelection();
     ZKImageBitmapPtr floating;
     if (!ZKImageBitmapCopyRect(bitmap, ZKRectangleMake(0, 0, int32_t(bitmap.width), int32_t(bitmap.height)), floating))
         return;
