@@ -70,6 +70,8 @@ TEST_F(SyntaxTrace, CommandsNameTheirOperation)
               "1: eval Interface.WebSafeImagePaletteSettings()\n-: exec Interface.ExportImageToFile(0,1,2,4)\n");
     EXPECT_EQ(operationsOf("get setRegistry(1, 2)"), "0: eval Files.SetRegistry(1,3)\n-: exec Engine.Get(0)\n");
     EXPECT_NE(traceOf("get uniDecode(1)").find("push value()"), std::string::npos);
+    EXPECT_EQ(operationsOf("choose 1"), "-: exec Interface.ChooseTool(2)\n");
+    EXPECT_EQ(operationsOf("load extension from file 1"), "-: exec Network.LoadUrl(0,2)\n");
     EXPECT_EQ(operationsOf("open printing with dialog as sheet"), "-: exec Printing.OpenPrintingWithDialog(0)\n");
     EXPECT_EQ(operationsOf("open printing to pdf \"f\""), "-: exec Printing.OpenPrintingToDestination(0,1,3)\n");
     EXPECT_EQ(operationsOf("open secure socket \"s\" without verification"),

@@ -44,11 +44,9 @@ public:
 
     void compile(ZKSyntaxTraceLog& log) override
     {
-        if (m_isExtension)
-            trace(log, m_fromData ? "Engine.LoadExtensionFromData" : "Engine.LoadExtension",
-                  {m_source, m_resourcePath});
-        else
-            trace(log, "Network.LoadUrl", {m_source, m_message});
+        // Both forms are traced as the URL form, with the second operand or the empty name.
+        ZKExpressionPtr& second = m_isExtension ? m_resourcePath : m_message;
+        trace(log, "Network.LoadUrl", {m_source, {second, ZKTraceEntry(kZKEmptyName)}});
     }
 
 private:

@@ -270,7 +270,7 @@ private:
     void compileClip(ZKSyntaxTraceLog& log)
     {
         if (m_kind == PlayKind::Player) {
-            log.pushUnsigned(m_container);
+            log.pushInteger(static_cast<int32_t>(m_container));
             log.pushInteger(static_cast<int32_t>(m_action));
             return log.exec("Multimedia.PlayPlayerOperation");
         }

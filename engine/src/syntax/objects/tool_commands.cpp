@@ -41,7 +41,15 @@ public:
             ZKChooseTool(context, name.get(), ZKTool(m_tool));
     }
 
-    void compile(ZKSyntaxTraceLog& log) override { trace(log, "Interface.ChooseTool", {m_name, m_tool}); }
+    void compile(ZKSyntaxTraceLog& log) override
+    {
+        // The operation is named with the tool's code alone.
+        log.beginStatement();
+        ZKTraceEntry(m_name).write(log);
+        log.pushInteger(static_cast<int32_t>(m_tool));
+        log.execWithArguments("Interface.ChooseTool", {1});
+        log.endStatement();
+    }
 
 private:
     ZKExpressionPtr m_name;
