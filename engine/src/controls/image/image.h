@@ -35,7 +35,8 @@ inline constexpr ZKBits kZKImageContentFlags{ZKImageFlag::OneBlock, ZKImageFlag:
 
 enum class ZKImageState : uint32_t {
     Magnifying = 1u << 14,
-    LiveResize = 1u << 22, // A handle is dragged with the command key: the content is cropped, not stretched.
+    DraggingMagnifier = 1u << 16, // The frame of the magnified area is dragged across the image.
+    LiveResize = 1u << 22,        // A handle is dragged with the command key: the content is cropped, not stretched.
     Backwards = 1u << 24,
     ArmAnimation = 1u << 25,
 };
@@ -185,6 +186,7 @@ private:
     void notifyUsers(bool deleting = false);
     // Whether the working bitmap took the press.
     bool paintPress(uint16_t button);
+    bool paintToolPress(ZKTool tool, uint16_t button);
     void startAnts();
     void beginLiveResize();
     void endLiveResize();
@@ -195,6 +197,9 @@ private:
     void sizeMagnifyStack(ZKStack& stack) const;
     void stepMagnifier();
     bool pickMagnifiedColor();
+    // A press just outside the frame of the magnified area drags the frame.
+    bool beginMagnifierDrag();
+    void dragMagnifier(int16_t x, int16_t y);
     template <typename Change>
     void changeSelection(Change change);
 

@@ -159,6 +159,17 @@ bool ZKImage::handleMouseDown(uint16_t button)
         if (hasState(kZKResizingStates) && (gZKInput.modifiers & kZKModifierCommand) != 0)
             beginLiveResize();
         return true;
+    default:
+        return paintToolPress(tool, button);
+    }
+}
+
+// The frame of the magnified area, just outside it, is grabbed with any paint tool.
+bool ZKImage::paintToolPress(ZKTool tool, uint16_t button)
+{
+    if (hasState(ZKImageState::Magnifying) && beginMagnifierDrag())
+        return true;
+    switch (tool) {
     case ZKTool::Brush:
     case ZKTool::Eraser:
     case ZKTool::Pencil:
@@ -184,6 +195,11 @@ bool ZKImage::handleMouseMove(int16_t x, int16_t y)
 {
     if (!isVisibleOrShown())
         return false;
+    if (hasState(ZKImageState::DraggingMagnifier)) {
+        dragMagnifier(x, y);
+        m_mousePosition = ZKPointMake(x, y);
+        return true;
+    }
     ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get());
     if (resident && resident->isPainting()) {
         m_mousePosition = ZKPointMake(x, y);
@@ -216,6 +232,10 @@ bool ZKImage::handleMouseUp(uint16_t button, ZKButtonRelease release)
     if (hasState(ZKObjectState::MenuMode))
         return ZKControl::handleMouseUp(button, release);
     setState(ZKObjectState::MouseDown, false);
+    if (hasState(ZKImageState::DraggingMagnifier)) {
+        setState(ZKImageState::DraggingMagnifier, false);
+        return true;
+    }
     if (ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get()); resident && resident->handleMouseUp()) {
         // The lasso's selection begins as the button comes up.
         if (gZKPaint.activeImage == this && !resident->hasSelection())

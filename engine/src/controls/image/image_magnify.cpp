@@ -117,6 +117,47 @@ void ZKImage::endMagnify(bool closeStack)
         stack->close();
 }
 
+namespace {
+
+constexpr int32_t kFrameReach = 8; // The frame is drawn, and can be grabbed, this far outside the magnified area.
+
+} // namespace
+
+bool ZKImage::beginMagnifierDrag()
+{
+    ZKRectangle area = gZKMagnify.rect;
+    int32_t x = m_mousePosition.x - m_rect.x;
+    int32_t y = m_mousePosition.y - m_rect.y;
+    if (ZKRectangleContainsPoint(area, x, y) || !ZKRectangleContainsPoint(ZKRectangleInset(area, -kFrameReach), x, y))
+        return false;
+    gZKMagnify.dragFrom = m_mousePosition;
+    setState(ZKImageState::DraggingMagnifier, true);
+    invalidateRect(ZKRectangleInset(ZKRectangleOffset(area, m_rect.x, m_rect.y), -kFrameReach));
+    if (gZKMagnify.control)
+        gZKMagnify.control->redrawIfOpen();
+    return true;
+}
+
+// The frame follows the pointer, and stays on the part of the image that lies on the card.
+void ZKImage::dragMagnifier(int16_t x, int16_t y)
+{
+    ZKRectangle before = gZKMagnify.rect;
+    ZKRectangle moved = ZKRectangleOffset(before, x - gZKMagnify.dragFrom.x, y - gZKMagnify.dragFrom.y);
+    gZKMagnify.dragFrom = ZKPointMake(x, y);
+    ZKRectangle shown = ZKRectangleMake(0, 0, m_rect.width, m_rect.height);
+    if (ZKStack* own = getStack(); own && own->currentCard()) {
+        ZKRectangle card =
+            ZKRectangleOffset(ZKRectangleIntersect(m_rect, own->currentCard()->rect()), -m_rect.x, -m_rect.y);
+        if (card.width > 0 && card.height > 0)
+            shown = card;
+    }
+    gZKMagnify.rect = ZKRectangleConstrain(moved, shown.x, shown.y, shown.width, shown.height);
+    invalidateRect(ZKRectangleInset(ZKRectangleOffset(ZKRectangleUnion(before, gZKMagnify.rect), m_rect.x, m_rect.y),
+                                    -kFrameReach));
+    if (gZKMagnify.control)
+        gZKMagnify.control->redrawIfOpen();
+}
+
 // The magnifier's own timer: the outlines around the magnified area move on, and magnifying ends once a tool is
 // chosen that neither paints, selects nor points.
 void ZKImage::stepMagnifier()

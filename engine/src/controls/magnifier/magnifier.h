@@ -42,5 +42,6 @@ struct ZKMagnifyGlobals {
     ZKMagnifier* control = nullptr;
     ZKRectangle rect{};    // The magnified area, relative to the image.
     uint8_t dashPhase = 0; // 0 to 7: the outlines around the magnified area move on with it.
+    ZKPoint dragFrom{};    // Card coordinates: where the pointer was as the frame was last moved.
 };
 inline ZKMagnifyGlobals gZKMagnify;
