@@ -33,8 +33,9 @@ ZKRef<ZKStringRef> pathAfter(const char* scheme, ZKStringRef url)
 ZKRef<ZKValueRef> fetchFromLibrary(ZKExecutionContext& context, ZKStringRef url)
 {
     gZKScript.urlResult->clear();
-    const ZKURLRequest request = ZKURLAskLibrary(context, url, kZKNameGetURL, ZKParameterList{url},
-                                                 ZKURLDefaultStack::Changed, ZKURLMessageLock::Lifted);
+    const ZKURLRequest request =
+        ZKURLAskLibrary(context, url, kZKNameGetURL, ZKParameterList{url}, ZKURLDefaultStack::Changed,
+                        ZKURLMessageLock::Lifted, ZKURLForm::SchemeOrWord);
     if (request == ZKURLRequest::Answered && !gZKScript.urlResult->isUnset())
         return gZKScript.urlResult->copyValue();
     if (request != ZKURLRequest::Unanswered)
@@ -63,9 +64,10 @@ ZKRef<ZKValueRef> fetch(ZKExecutionContext& context, ZKStringRef url)
 } // namespace
 
 ZKURLRequest ZKURLAskLibrary(ZKExecutionContext& context, ZKStringRef url, ZKNameRef message, ZKParameter* parameters,
-                             ZKURLDefaultStack defaultStack, ZKURLMessageLock lock)
+                             ZKURLDefaultStack defaultStack, ZKURLMessageLock lock, ZKURLForm form)
 {
-    if (!ZKCharSpan(url).hasURLScheme()) {
+    const ZKCharSpan text(url);
+    if (form == ZKURLForm::Scheme ? !text.hasURLScheme() : !text.couldBeURL()) {
         ZKRef<ZKStringRef> reason;
         if (ZKStringFormat(reason.out(), "invalid URL: %@", url))
             ZKResultSetValue(reason);
@@ -116,8 +118,9 @@ void ZKURLPutContents(ZKExecutionContext& context, ZKStringRef url, ZKValueRef c
         if (context.check(context.convertToData(contents, data)))
             ZKServicesSaveResourceFork(path, data);
     } else {
-        const ZKURLRequest request = ZKURLAskLibrary(context, url, kZKNamePutURL, ZKParameterList{contents, url},
-                                                     ZKURLDefaultStack::Kept, ZKURLMessageLock::Lifted);
+        const ZKURLRequest request =
+            ZKURLAskLibrary(context, url, kZKNamePutURL, ZKParameterList{contents, url}, ZKURLDefaultStack::Kept,
+                            ZKURLMessageLock::Lifted, ZKURLForm::SchemeOrWord);
         if (request == ZKURLRequest::Unanswered && ZKURLLoaderTakes(url))
             ZKURLSendWithLoader(context, ZKURLMethod::Put, url, contents);
     }

@@ -20,10 +20,15 @@ enum class ZKURLDefaultStack : bool { Kept, Changed };
 // others answer "not handled" while messages are locked, as every message does.
 enum class ZKURLMessageLock : bool { Kept, Lifted };
 
+// What a text must be to be sent as a URL: one with a scheme, or, for reading and writing a URL's contents, also a
+// word that could be one.
+enum class ZKURLForm : bool { Scheme, SchemeOrWord };
+
 // Sends the message for the URL along the message path of the running object. A text that is no URL puts
 // "invalid URL: ..." in the result and sends nothing; an error in the handler fails the context.
 ZKURLRequest ZKURLAskLibrary(ZKExecutionContext& context, ZKStringRef url, ZKNameRef message, ZKParameter* parameters,
-                             ZKURLDefaultStack defaultStack, ZKURLMessageLock lock = ZKURLMessageLock::Kept);
+                             ZKURLDefaultStack defaultStack, ZKURLMessageLock lock = ZKURLMessageLock::Kept,
+                             ZKURLForm form = ZKURLForm::Scheme);
 
 // The same for a message that names no URL, or one that is not tested.
 ZKURLRequest ZKURLSendToLibrary(ZKExecutionContext& context, ZKNameRef message, ZKParameter* parameters,

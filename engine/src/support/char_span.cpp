@@ -99,17 +99,29 @@ bool ZKCharSpan::find(std::string_view pattern, std::string_view text, size_t& o
     return true;
 }
 
+namespace {
+
+bool isSchemeText(std::string_view scheme)
+{
+    return !scheme.empty() && ZKCharIsLetter(scheme.front()) && std::all_of(scheme.begin(), scheme.end(), [](char c) {
+        return ZKCharIsLetter(c) || ZKCharIsDigit(c) || c == '+' || c == '-' || c == '.';
+    });
+}
+
+} // namespace
+
 bool ZKCharSpan::hasURLScheme() const
 {
     const size_t colon = find(':');
     if (colon == npos)
         return false;
     std::string_view scheme = substr(0, colon);
-    if (scheme.size() < 2 || scheme.size() + 1 == size() || !ZKCharIsLetter(scheme.front()))
-        return false;
-    return std::all_of(scheme.begin(), scheme.end(), [](char c) {
-        return ZKCharIsLetter(c) || ZKCharIsDigit(c) || c == '+' || c == '-' || c == '.';
-    });
+    return scheme.size() >= 2 && scheme.size() + 1 != size() && isSchemeText(scheme);
+}
+
+bool ZKCharSpan::couldBeURL() const
+{
+    return hasURLScheme() || (find(':') == npos && size() >= 2 && isSchemeText(*this));
 }
 
 bool ZKCharSpan::toInt32(int32_t& value) const

@@ -34,6 +34,9 @@ public:
 
     // Whether the text begins with a scheme of two characters or more and does not end with its colon.
     bool hasURLScheme() const;
+    // The same, or a text of two characters or more that could all be a scheme: such a word, too, is a URL that the
+    // scripts are asked for.
+    bool couldBeURL() const;
 
     // These read the whole span, as their ZKStringTo... counterparts do.
     bool toInt32(int32_t& value) const;

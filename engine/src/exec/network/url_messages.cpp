@@ -41,9 +41,9 @@ bool leftToLoader(ZKURLRequest request, ZKStringRef url)
 
 void ZKNetworkExecLoadUrl(ZKExecutionContext& context, ZKStringRef url, ZKNameRef message)
 {
-    const ZKURLRequest request =
-        ZKURLAskLibrary(context, url, kZKNameLoadURL, ZKParameterList{url, message ? message : kZKEmptyName},
-                        ZKURLDefaultStack::Changed);
+    // Only post and delete test the URL first; the library may take any text to load.
+    const ZKURLRequest request = ZKURLSendToLibrary(
+        context, kZKNameLoadURL, ZKParameterList{url, message ? message : kZKEmptyName}, ZKURLDefaultStack::Changed);
     if (!leftToLoader(request, url) || !context.ensureNetworkAccess())
         return;
     ZKResultClear();
@@ -54,7 +54,7 @@ void ZKNetworkExecLoadUrl(ZKExecutionContext& context, ZKStringRef url, ZKNameRe
 void ZKNetworkExecUnloadUrl(ZKExecutionContext& context, ZKStringRef url)
 {
     const ZKURLRequest request =
-        ZKURLAskLibrary(context, url, kZKNameUnloadURL, ZKParameterList{url}, ZKURLDefaultStack::Kept);
+        ZKURLSendToLibrary(context, kZKNameUnloadURL, ZKParameterList{url}, ZKURLDefaultStack::Kept);
     if (leftToLoader(request, url)) {
         ZKResultClear();
         ZKURLLoaderUnload(ZKStringToStdNative(url));
