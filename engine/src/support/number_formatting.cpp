@@ -78,9 +78,10 @@ void ZKNumberFormatFromString(ZKStringRef pattern, uint16_t& width, uint16_t& tr
     if (point == text.npos)
         return;
 
-    std::string_view decimals = text.substr(point + 1);
-    if (decimals.empty())
+    // A point at the end of the pattern takes no room, whichever point it is.
+    if (text.back() == '.')
         --width;
+    std::string_view decimals = text.substr(point + 1);
     size_t forced = std::min(decimals.find('#'), decimals.size());
     force = static_cast<uint16_t>(forced);
     trailing = static_cast<uint16_t>(std::min(decimals.find_first_not_of('#', forced), decimals.size()));
