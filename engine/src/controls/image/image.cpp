@@ -736,7 +736,8 @@ void ZKImage::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKContr
         if (!nineParts)
             attachEncodedBytes(descriptor, context.getType() == ZKContextType::Meta ? &fileBytes : nullptr);
         context.drawImage(descriptor, area.x - m_rect.x, area.y - m_rect.y, area.width, area.height, area.x, area.y);
-    } else if (area.width > 0 && area.height > 0 && ZKStringGetLength(m_filename.get()) != 0) {
+    } else if (area.width > 0 && area.height > 0 && (m_rep || ZKStringGetLength(m_filename.get()) != 0)) {
+        // Content that cannot be decoded shows as a missing file does.
         drawPlaceholder(context, area);
     }
     armAnimationAfterDraw();
