@@ -47,6 +47,26 @@ const ZKDeclaration* findDeclaration(const Declarations& declarations, ZKNameRef
     return nullptr;
 }
 
+// A message handler is "on", or "private command" when private.
+ZKTraceHandlerWord traceWord(ZKHandlerKind kind, bool isPrivate)
+{
+    using enum ZKTraceHandlerWord;
+    switch (kind) {
+    case ZKHandlerKind::Function:
+        return isPrivate ? PrivateFunction : Function;
+    case ZKHandlerKind::GetProp:
+        return GetProp;
+    case ZKHandlerKind::SetProp:
+        return SetProp;
+    case ZKHandlerKind::Before:
+        return Before;
+    case ZKHandlerKind::After:
+        return After;
+    default:
+        return isPrivate ? PrivateCommand : On;
+    }
+}
+
 } // namespace
 
 ZKHandler::ZKHandler(ZKHandlerKind kind, ZKHandlerAccess access)
@@ -276,7 +296,7 @@ ZKRef<ZKStringRef> ZKHandler::listVariableNames(bool includeGlobals) const
 
 void ZKHandler::compile(ZKSyntaxTraceLog& log)
 {
-    log.beginHandler(m_isPrivate ? "private" : ZKHandlerKindGetWord(m_kind), m_name);
+    log.beginHandler(traceWord(m_kind, m_isPrivate), m_name);
     for (const FormalParameter& parameter : m_parameters)
         log.declareParameter(parameter.name.get(), parameter.isByReference);
     for (const ZKStatementPtr& statement : m_statements)

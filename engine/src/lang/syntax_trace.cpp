@@ -8,6 +8,10 @@ namespace {
 constexpr uint32_t kIndentationStep = 2;
 constexpr uint32_t kMaxIndentation = 32;
 
+// By ZKTraceHandlerWord.
+constexpr const char* kHandlerWords[] = {
+    "", "on", "before", "after", "command", "private command", "function", "private function", "set prop", "get prop"};
+
 void appendNumber(std::string& list, uint32_t number)
 {
     list += (list.empty() ? "" : ",") + std::to_string(number);
@@ -112,11 +116,11 @@ void ZKSyntaxTraceLog::declareLocal(ZKNameRef name, ZKValueRef initialValue)
         writeLine("local %@ = \"%@\"", ZKNameGetString(name), initialValue);
 }
 
-void ZKSyntaxTraceLog::beginHandler(const char* kindWord, ZKNameRef name)
+void ZKSyntaxTraceLog::beginHandler(ZKTraceHandlerWord kind, ZKNameRef name)
 {
     m_nextValue = 0;
     m_values.clear();
-    writeLine("begin %s handler %@", kindWord, ZKNameGetString(name));
+    writeLine("begin %s handler %@", kHandlerWords[static_cast<size_t>(kind)], ZKNameGetString(name));
     m_frames.push_back(0);
     m_indentation += kIndentationStep;
 }

@@ -7,6 +7,20 @@
 #include <initializer_list>
 #include <vector>
 
+// How the log names a handler's kind; the number of each is the index of its word.
+enum class ZKTraceHandlerWord : uint8_t {
+    None = 0,
+    On = 1,
+    Before = 2,
+    After = 3,
+    Command = 4,
+    PrivateCommand = 5,
+    Function = 6,
+    PrivateFunction = 7,
+    SetProp = 8,
+    GetProp = 9,
+};
+
 class ZKSyntaxTraceLog {
 public:
     ZKSyntaxTraceLog();
@@ -18,7 +32,7 @@ public:
     void declareGlobal(ZKNameRef name);
     void declareLocal(ZKNameRef name, ZKValueRef initialValue);
     void declareConstant(ZKNameRef name, ZKValueRef value) { declareLocal(name, value); }
-    void beginHandler(const char* kindWord, ZKNameRef name);
+    void beginHandler(ZKTraceHandlerWord kind, ZKNameRef name);
     void endHandler();
     void declareParameter(ZKNameRef name, bool isByReference);
 
