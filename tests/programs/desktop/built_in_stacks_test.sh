@@ -35,10 +35,10 @@ wait_until lacks_window "Script Error" || fail "Return left the error dialog ope
 window=$errors_window
 wait_for_focus
 wait_for_window "Message Box"
-activate_window && xdotool key alt+F4
+close_window
 wait_until lacks_window "Message Box" || fail "the message box did not close"
 window=$errors_window
-activate_window && xdotool key alt+F4
+close_window
 wait_until program_has_ended || fail "the program went on after its last window closed"
 
 # A run whose stack file is not there says so and ends, without a window.

@@ -145,6 +145,12 @@ activate_window() {
     wait_until activates || fail "the window \"$(xdotool getwindowname "$window" 2>&1)\" never took the focus"
 }
 
+# Asks the window manager to close $window, as its close box does. A key that the window manager binds to closing
+# goes through its grab of the keyboard, which on a busy machine now and then lets a key pass unheard.
+close_window() {
+    wmctrl -i -c "$window"
+}
+
 # focus_window TITLE [ID OF A WINDOW TO PASS OVER]: sets $window as wait_for_window does and gives it the focus. The
 # search is made again on each try, so that a window that was on its way out when it was found is passed over.
 focus_window() {
@@ -248,7 +254,10 @@ expect_events() {
     ((checked <= last)) || checked=$last
 }
 
-# Whether the program has ended; it stays a zombie until the test waits for it.
+# Whether the program has ended; it stays a zombie, or dead, until the shell reaps it. Its state is read once: a
+# process reaped between a look for it and a read of its state would seem to go on.
 program_has_ended() {
-    [[ ! -e /proc/$program_pid ]] || grep -qs ') Z ' "/proc/$program_pid/stat"
+    local state
+    state=$(cat "/proc/$program_pid/stat" 2>/dev/null) || return 0
+    [[ $state == *") Z "* || $state == *") X "* ]]
 }

@@ -34,8 +34,7 @@ has_moved() {
 wait_until has_moved || fail "nothing moved"
 
 # Closing the window cancels the timer, so nothing is left to keep the program running.
-activate_window
-xdotool key alt+F4
+close_window
 # A sanitized program checks all of its memory for leaks as it exits, which on a busy machine takes longer than the
 # other waits allow; a program that goes on still fails after two minutes.
 for ((tries = 0; tries < 1200; ++tries)); do
