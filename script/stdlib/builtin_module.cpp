@@ -62,8 +62,8 @@ double ZKScriptBuiltinRepeatDownToIterate(double counter, double step)
 
 bool ZKScriptBuiltinThrow(ZKStringRef reason)
 {
-    ZKErrorThrowGenericWithMessage(reason, nullptr);
-    return false;
+    // The reason is the message as it stands: a "%" in it is text, not the start of a field.
+    return ZKErrorThrowGeneric(reason);
 }
 
 bool ZKScriptBuildBuiltinModule(ZKDataRef& result)

@@ -243,6 +243,17 @@ TEST_F(Handlers, ErrorsNameWhatWentWrong)
     EXPECT_EQ(error, "Wrong number of arguments passed to handler com.example.handlers.ReturnsFirst");
 }
 
+TEST_F(Handlers, ThrownReasonsAreTheMessageAsTheyStand)
+{
+    for (const char* text : {"went wrong", "50%% of %{x} is 100% done"}) {
+        ZKRef<ZKStringRef> reason;
+        ASSERT_TRUE(ZKStringCreateWithCString(text, reason.out()));
+        std::string error;
+        EXPECT_FALSE(call(m_instance.get(), "Outer", {reason.get()}, &error));
+        EXPECT_EQ(error, text);
+    }
+}
+
 TEST_F(Handlers, FailuresGainOneBacktraceLevelPerFrame)
 {
     ZKRef<ZKStringRef> reason;
@@ -252,7 +263,6 @@ TEST_F(Handlers, FailuresGainOneBacktraceLevelPerFrame)
     ASSERT_FALSE(ZKScriptCallHandlerOfInstance(m_instance.get(), name("Outer"), arguments, 1, result.out()));
     ZKRef<ZKErrorRef> error;
     ASSERT_TRUE(ZKErrorCatch(error.out()));
-    EXPECT_EQ(ZKStringToStdNative(ZKErrorGetMessage(error)), "went wrong");
     ASSERT_EQ(ZKErrorGetDepth(error), 3u);
     const uint32_t rows[] = {7, 12, 20};
     for (uint32_t level = 0; level < 3; ++level) {
