@@ -388,7 +388,7 @@ public:
                 return false;
             if (position - start > UINT32_MAX || start > UINT32_MAX)
                 return ZKDeploySetError(ZKDeployError::WriteFailed);
-            if (!writeEntry(
+            if (!ZKMachOWriteUniversalEntry(
                     output, written++,
                     {slice.cputype, slice.cpusubtype, uint32_t(start), uint32_t(position - start), slice.align}))
                 return false;
@@ -397,22 +397,7 @@ public:
         if (written == 0)
             return ZKDeploySetError(ZKDeployError::NoArchitecturesLeft);
         // The entries are written big-endian, which only the big-endian magic says.
-        return writeHeader(output, kZKMachOUniversalMagic, written);
-    }
-
-    static bool writeEntry(ZKIOHandle& output, uint32_t index, const ZKMachOSlice& slice)
-    {
-        uint32_t words[5] = {slice.cputype, slice.cpusubtype, slice.offset, slice.size, slice.align};
-        for (uint32_t& word : words)
-            word = __builtin_bswap32(word);
-        return ZKDeployWriteAt(output, words, sizeof words,
-                               kZKMachOUniversalHeaderSize + uint64_t(index) * kZKMachOUniversalEntrySize);
-    }
-
-    static bool writeHeader(ZKIOHandle& output, uint32_t magic, uint32_t count)
-    {
-        const uint32_t words[2] = {__builtin_bswap32(magic), __builtin_bswap32(count)};
-        return ZKDeployWriteAt(output, words, sizeof words, 0);
+        return ZKMachOWriteUniversalHeader(output, written);
     }
 
 private:
@@ -432,11 +417,11 @@ bool writeTwoSlices(MachOWriter& writer, ZKIOHandle& powerPC, ZKIOHandle& x86, Z
         return false;
     if (end > UINT32_MAX)
         return ZKDeploySetError(ZKDeployError::WriteFailed);
-    return MachOWriter::writeHeader(output, kZKMachOUniversalMagic, 2) &&
-           MachOWriter::writeEntry(output, 0,
-                                   {kZKMachOCpuPowerPC, kPowerPCEntrySubtype, uint32_t(kTwoSliceFirst),
-                                    uint32_t(position - kTwoSliceFirst), kTwoSliceAlignment}) &&
-           MachOWriter::writeEntry(
+    return ZKMachOWriteUniversalHeader(output, 2) &&
+           ZKMachOWriteUniversalEntry(output, 0,
+                                      {kZKMachOCpuPowerPC, kPowerPCEntrySubtype, uint32_t(kTwoSliceFirst),
+                                       uint32_t(position - kTwoSliceFirst), kTwoSliceAlignment}) &&
+           ZKMachOWriteUniversalEntry(
                output, 1,
                {kZKMachOCpuX86, kX86EntrySubtype, uint32_t(second), uint32_t(end - second), kTwoSliceAlignment});
 }

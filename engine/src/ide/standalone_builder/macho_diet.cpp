@@ -336,14 +336,6 @@ private:
     bool m_hasOtherLinkEditData = false;
 };
 
-bool writeEntry(ZKIOHandle& output, uint32_t index, const ZKMachOSlice& slice)
-{
-    uint32_t words[5] = {slice.cputype, slice.cpusubtype, slice.offset, slice.size, slice.align};
-    for (uint32_t& word : words)
-        word = __builtin_bswap32(word);
-    return ZKDeployWriteAt(output, words, sizeof words, 8 + uint64_t(index) * kZKMachOUniversalEntrySize);
-}
-
 } // namespace
 
 bool ZKDietMacOSX(const ZKDietParameters& parameters)
@@ -367,12 +359,12 @@ bool ZKDietMacOSX(const ZKDietParameters& parameters)
     if (!output.create(parameters.output))
         return ZKDeploySetError(ZKDeployError::CannotOpenOutput);
     const bool isUniversal = kept.size() > 1;
-    const uint32_t header[2] = {__builtin_bswap32(kZKMachOUniversalMagic), __builtin_bswap32(uint32_t(kept.size()))};
-    if (isUniversal && !ZKDeployWriteAt(output.file(), header, sizeof header, 0))
+    if (isUniversal && !ZKMachOWriteUniversalHeader(output.file(), uint32_t(kept.size())))
         return false;
-    uint64_t position = isUniversal ? (8 + kept.size() * kZKMachOUniversalEntrySize + kSliceAlignment - 1) /
-                                          kSliceAlignment * kSliceAlignment
-                                    : 0;
+    uint64_t position =
+        isUniversal ? (kZKMachOUniversalHeaderSize + kept.size() * kZKMachOUniversalEntrySize + kSliceAlignment - 1) /
+                          kSliceAlignment * kSliceAlignment
+                    : 0;
     Dieter dieter(*input, output.file());
     for (size_t index = 0; index < kept.size(); ++index) {
         uint64_t length = 0;
@@ -380,9 +372,9 @@ bool ZKDietMacOSX(const ZKDietParameters& parameters)
             return false;
         if (position > UINT32_MAX || length > UINT32_MAX)
             return ZKDeploySetError(ZKDeployError::WriteFailed);
-        if (isUniversal && !writeEntry(output.file(), uint32_t(index),
-                                       {kept[index].cputype, kept[index].cpusubtype, uint32_t(position),
-                                        uint32_t(length), kSliceAlignmentShift}))
+        if (isUniversal && !ZKMachOWriteUniversalEntry(output.file(), uint32_t(index),
+                                                       {kept[index].cputype, kept[index].cpusubtype, uint32_t(position),
+                                                        uint32_t(length), kSliceAlignmentShift}))
             return false;
         position += (length + kSliceAlignment - 1) / kSliceAlignment * kSliceAlignment;
     }

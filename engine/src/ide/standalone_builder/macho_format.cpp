@@ -6,6 +6,7 @@
 #include "ide/standalone_builder/deploy_parameters.h"
 #include "support/byte_order_view.h"
 
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -28,6 +29,10 @@ constexpr uint32_t kLinkEditDataSize = 16;
 // In a 32-bit segment, the fields that follow the prefix and the name; in its sections, those after the two names.
 constexpr uint32_t kSegmentFieldsAt = kCommandPrefix + kZKMachOSegmentNameSize;
 constexpr uint32_t kSectionFieldsAt = 2 * kZKMachOSegmentNameSize;
+
+// A universal header's words are big-endian on every host.
+constexpr bool kUniversalWordsSwapped = std::endian::native == std::endian::little;
+constexpr size_t kUniversalEntryWords = kZKMachOUniversalEntrySize / sizeof(uint32_t);
 
 constexpr uint32_t kSubtypeARMv6 = 6;
 constexpr uint32_t kSubtypeARMv7 = 9;
@@ -229,9 +234,10 @@ bool ZKMachOListSlices(ZKIOHandle& file, std::vector<ZKMachOSlice>& slices)
             if (!ZKDeployReadAt(file, entry, sizeof entry,
                                 kZKMachOUniversalHeaderSize + uint64_t(index) * kZKMachOUniversalEntrySize))
                 return ZKDeploySetError(ZKDeployError::MachOBadHeader);
-            uint32_t words[5];
-            for (size_t word = 0; word < 5; ++word)
-                words[word] = ZKDeployByteSwap32(!isBigEndian, ZKBigEndianView(entry).u32(4 * word));
+            ZKBigEndianView fields(entry);
+            uint32_t words[kUniversalEntryWords];
+            for (size_t word = 0; word < kUniversalEntryWords; ++word)
+                words[word] = ZKDeployByteSwap32(!isBigEndian, fields.u32(sizeof(uint32_t) * word));
             slices.push_back({words[0], words[1], words[2], words[3], words[4]});
         }
         return true;
@@ -239,13 +245,29 @@ bool ZKMachOListSlices(ZKIOHandle& file, std::vector<ZKMachOSlice>& slices)
     ZKMachOHeader header = {};
     if (!ZKDeployReadAt(file, &header, kZKMachOHeaderSize32, 0))
         return ZKDeploySetError(ZKDeployError::MachOHeaderUnreadable);
-    ZKMachOSwapHeader(header.magic == __builtin_bswap32(kZKMachOMagic32), header);
+    ZKMachOSwapHeader(header.magic == kZKMachOMagic32Swapped, header);
     if (header.magic != kZKMachOMagic32 && header.magic != kZKMachOMagic64)
         return ZKDeploySetError(ZKDeployError::MachOBadHeader);
     if (fileSize > UINT32_MAX)
         return ZKDeploySetError(ZKDeployError::CannotSizeEngine);
     slices.push_back({header.cputype, header.cpusubtype, 0, uint32_t(fileSize), kSlice32Alignment});
     return true;
+}
+
+bool ZKMachOWriteUniversalHeader(ZKIOHandle& output, uint32_t count)
+{
+    const uint32_t words[] = {ZKDeployByteSwap32(kUniversalWordsSwapped, kZKMachOUniversalMagic),
+                              ZKDeployByteSwap32(kUniversalWordsSwapped, count)};
+    return ZKDeployWriteAt(output, words, sizeof words, 0);
+}
+
+bool ZKMachOWriteUniversalEntry(ZKIOHandle& output, uint32_t index, const ZKMachOSlice& slice)
+{
+    uint32_t words[kUniversalEntryWords] = {slice.cputype, slice.cpusubtype, slice.offset, slice.size, slice.align};
+    for (uint32_t& word : words)
+        word = ZKDeployByteSwap32(kUniversalWordsSwapped, word);
+    return ZKDeployWriteAt(output, words, sizeof words,
+                           kZKMachOUniversalHeaderSize + uint64_t(index) * kZKMachOUniversalEntrySize);
 }
 
 uint32_t ZKMachOArchitectureOf(uint32_t cputype, uint32_t cpusubtype)

@@ -37,6 +37,8 @@ enum class ZKMachOCommand : uint32_t {
 
 constexpr uint32_t kZKMachOMagic32 = 0xFEEDFACE;
 constexpr uint32_t kZKMachOMagic64 = 0xFEEDFACF;
+// The 32-bit magic as a header in the other byte order reads.
+constexpr uint32_t kZKMachOMagic32Swapped = 0xCEFAEDFE;
 constexpr uint32_t kZKMachOUniversalMagic = 0xCAFEBABE;
 constexpr uint32_t kZKMachOUniversalMagicSwapped = 0xBEBAFECA;
 constexpr uint32_t kZKMachOCpu64Bit = 0x01000000;
@@ -99,5 +101,9 @@ void ZKMachOSwapHeader(bool swap, ZKMachOHeader& header);
 
 // The slices of a universal file, or the one slice of a thin file. False with the deploy error code set.
 bool ZKMachOListSlices(ZKIOHandle& file, std::vector<ZKMachOSlice>& slices);
+// Write a universal file's header (the big-endian magic and the count of slices) and the entry of the slice at
+// `index`, big-endian whatever the slices' own order. False with WriteFailed set.
+bool ZKMachOWriteUniversalHeader(ZKIOHandle& output, uint32_t count);
+bool ZKMachOWriteUniversalEntry(ZKIOHandle& output, uint32_t index, const ZKMachOSlice& slice);
 // The architecture code of the deploy parameters for a slice's CPU.
 uint32_t ZKMachOArchitectureOf(uint32_t cputype, uint32_t cpusubtype);
