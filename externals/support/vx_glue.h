@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <strings.h>
 #include <tuple>
 #include <type_traits>
@@ -49,27 +50,43 @@ inline VXNativeRef VXAutoreleased(VXNativeRef made)
     return VXNativeAutorelease(made);
 }
 
-// The bytes of strings and data, and autoreleased strings made of bytes: what most externals turn their values into and
-// back. An external names them with `using vx_values::textOf` and the like.
+// The bytes of strings and data, and autoreleased strings and data made of bytes: what most externals turn their
+// values into and back. An external names them with `using vx_values::textOf` and the like. A view lasts as long as
+// its value, which for an argument is until the implementation returns.
 namespace vx_values {
 
-inline std::string textOf(VXString text)
+inline std::string_view textViewOf(VXString text)
 {
     size_t length = 0;
     const char* bytes = VXNativeStringBytes(text.object, &length);
-    return bytes ? std::string(bytes, length) : std::string();
+    return {bytes, length};
+}
+
+inline std::string_view bytesViewOf(VXData data)
+{
+    size_t length = 0;
+    const void* bytes = VXNativeDataBytes(data.object, &length);
+    return {static_cast<const char*>(bytes), length};
+}
+
+inline std::string textOf(VXString text)
+{
+    return std::string(textViewOf(text));
 }
 
 inline std::string bytesOf(VXData data)
 {
-    size_t length = 0;
-    const void* bytes = VXNativeDataBytes(data.object, &length);
-    return bytes ? std::string(static_cast<const char*>(bytes), length) : std::string();
+    return std::string(bytesViewOf(data));
 }
 
-inline VXString stringOf(const std::string& text)
+inline VXString stringOf(std::string_view text)
 {
     return {VXAutoreleased(VXNativeStringCreate(text.data(), text.size()))};
+}
+
+inline VXData dataOf(std::string_view bytes)
+{
+    return {VXAutoreleased(VXNativeDataCreate(bytes.data(), bytes.size()))};
 }
 
 } // namespace vx_values

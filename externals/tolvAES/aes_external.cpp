@@ -19,25 +19,19 @@ using PaddingWord = VXEnum<kPaddingWords>;
 
 constexpr uint32_t kKeySize128Bytes = 16;
 
+using vx_values::textViewOf;
+
 AESInput bytesOf(VXData data)
 {
-    size_t length = 0;
-    const void* bytes = VXNativeDataBytes(data.object, &length);
-    return {static_cast<const uint8_t*>(bytes), bytes ? length : 0};
-}
-
-std::string_view textOf(VXString text)
-{
-    size_t length = 0;
-    const char* bytes = VXNativeStringBytes(text.object, &length);
-    return {bytes, bytes ? length : 0};
+    const std::string_view bytes = vx_values::bytesViewOf(data);
+    return {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
 }
 
 VXData dataOf(const std::optional<AESBytes>& bytes)
 {
     if (!bytes)
         return {};
-    return {VXAutoreleased(VXNativeDataCreate(bytes->data(), bytes->size()))};
+    return vx_values::dataOf({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
 }
 
 // CBC always pads, whatever the padding word says; ECB pads only when asked to.
@@ -53,24 +47,24 @@ AESSettings settingsFor(ModeWord mode, KeySizeWord keySize, PaddingWord padding)
 
 VXData tolvAESEncrypt(VXData pData, VXString pPassword)
 {
-    return dataOf(AESPasswordEncrypt(bytesOf(pData), textOf(pPassword)));
+    return dataOf(AESPasswordEncrypt(bytesOf(pData), textViewOf(pPassword)));
 }
 
 VXData tolvAESDecrypt(VXData pData, VXString pPassword)
 {
-    return dataOf(AESPasswordDecrypt(bytesOf(pData), textOf(pPassword)));
+    return dataOf(AESPasswordDecrypt(bytesOf(pData), textViewOf(pPassword)));
 }
 
 VXData tolvAESOpenSSLEncrypt(VXData pData, VXString pPassword, ModeWord pMode, KeySizeWord pKeySize,
                              PaddingWord pPadding)
 {
-    return dataOf(AESSaltedEncrypt(bytesOf(pData), settingsFor(pMode, pKeySize, pPadding), textOf(pPassword)));
+    return dataOf(AESSaltedEncrypt(bytesOf(pData), settingsFor(pMode, pKeySize, pPadding), textViewOf(pPassword)));
 }
 
 VXData tolvAESOpenSSLDecrypt(VXData pData, VXString pPassword, ModeWord pMode, KeySizeWord pKeySize,
                              PaddingWord pPadding)
 {
-    return dataOf(AESSaltedDecrypt(bytesOf(pData), settingsFor(pMode, pKeySize, pPadding), textOf(pPassword)));
+    return dataOf(AESSaltedDecrypt(bytesOf(pData), settingsFor(pMode, pKeySize, pPadding), textViewOf(pPassword)));
 }
 
 VXData tolvAESEncryptWithKey(VXData pData, VXData pKey, VXData pIV, ModeWord pMode, KeySizeWord pKeySize,

@@ -11,12 +11,8 @@ namespace {
 constexpr char kCancelled[] = "tolvAnswerColor: user cancelled";
 constexpr char kTitle[] = "Color Picker";
 
+using vx_values::stringOf;
 using vx_values::textOf;
-
-VXString answer(const std::string& text)
-{
-    return {VXAutoreleased(VXNativeStringCreate(text.data(), text.size()))};
-}
 
 // One call's picker and the wait that its Save or Cancel breaks, holding the answer in between.
 class ModalAnswerColor {
@@ -68,11 +64,11 @@ VXString tolvAnswerColor(VXString pColor)
 {
     ZKExternalView engine{};
     if (VXInterfaceQueryView(&engine) != kVXErrorNone)
-        return answer(kCancelled);
+        return stringOf(kCancelled);
     // The toolkit hands the picker its clicks and keys only while the engine dispatches events.
     VXWaitRef wait = nullptr;
     if (VXWaitCreate(kVXWaitDispatch, &wait) != kVXErrorNone)
-        return answer(kCancelled);
+        return stringOf(kCancelled);
     std::string result;
     {
         ModalAnswerColor modal(wait);
@@ -80,7 +76,7 @@ VXString tolvAnswerColor(VXString pColor)
         result = modal.run();
     }
     VXWaitRelease(wait);
-    return answer(result);
+    return stringOf(result);
 }
 
 constexpr VXParameter kAnswerColorParameters[] = {VXOptional("pColor", "FFFFFF")};

@@ -57,19 +57,8 @@ void initDelegate()
     });
 }
 
-std::string textOf(VXString text)
-{
-    size_t length = 0;
-    const char* bytes = text.object ? VXNativeStringBytes(text.object, &length) : nullptr;
-    return bytes ? std::string(bytes, length) : std::string();
-}
-
-std::string bytesOf(VXData data)
-{
-    size_t length = 0;
-    const void* bytes = data.object ? VXNativeDataBytes(data.object, &length) : nullptr;
-    return bytes ? std::string(static_cast<const char*>(bytes), length) : std::string();
-}
+using vx_values::bytesOf;
+using vx_values::textOf;
 
 constexpr const char* kParseFailure = "uuid %s did not parse %s";
 
@@ -163,7 +152,7 @@ VXData tolvBLEPeripheralServiceAdvertisementData(VXString pUUID, VXString pServi
     });
     if (!bytes)
         return {};
-    return {VXAutoreleased(VXNativeDataCreate(bytes->data(), bytes->size()))};
+    return vx_values::dataOf(*bytes);
 }
 
 void tolvBLEPeripheralDiscoverServices(VXString pUUID, VXString pServiceUUIDs)

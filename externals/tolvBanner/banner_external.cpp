@@ -129,8 +129,7 @@ void tolvBannerVisible(bool pVisible)
 
 VXString tolvBannerRect()
 {
-    const std::string text = !gBanner ? kNotCreated : !gBanner->visible() ? kOffScreen : gBanner->rect();
-    return {VXAutoreleased(VXNativeStringCreate(text.data(), text.size()))};
+    return vx_values::stringOf(!gBanner ? kNotCreated : !gBanner->visible() ? kOffScreen : gBanner->rect());
 }
 
 // Nothing is to be prepared where no interstitial can come.

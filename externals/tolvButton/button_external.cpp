@@ -73,12 +73,8 @@ constexpr VXEnumWord kProperties[] = {
 };
 
 using vx_values::bytesOf;
+using vx_values::dataOf;
 using vx_values::textOf;
-
-VXData dataOf(const std::string& bytes)
-{
-    return {VXAutoreleased(VXNativeDataCreate(bytes.data(), bytes.size()))};
-}
 
 // Bytes that are not UTF-8 give no text.
 std::string valueText(const std::string& bytes)
@@ -373,8 +369,7 @@ VXData tolvButtonGet(VXString pName, VXEnum<kProperties> pProperty, VXEnum<kStat
 
 VXString tolvButtonFontNames()
 {
-    const std::string names = ButtonFontNames();
-    return {VXAutoreleased(VXNativeStringCreate(names.data(), names.size()))};
+    return vx_values::stringOf(ButtonFontNames());
 }
 
 bool tolvButtonStartup()

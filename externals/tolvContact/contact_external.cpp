@@ -16,8 +16,7 @@ VXData tolvContactImage(int32_t pContactID, VXEnum<kImageTypeWords> pImageType)
     const std::optional<std::string> picture = VCardPicture(VCardFolder(), pContactID);
     if (!picture)
         return {};
-    const std::string bytes = pImageType.value == kImageTypeOriginal ? *picture : ThumbnailOf(*picture);
-    return {VXAutoreleased(VXNativeDataCreate(bytes.data(), bytes.size()))};
+    return vx_values::dataOf(pImageType.value == kImageTypeOriginal ? *picture : ThumbnailOf(*picture));
 }
 
 constexpr VXParameter kImageParameters[] = {{"pContactID"}, VXOptional("pImageType", "thumbnail")};

@@ -42,8 +42,7 @@ std::string hostname()
 
 VXString tolvDeviceName()
 {
-    const std::string name = prettyHostname().value_or(hostname());
-    return {VXAutoreleased(VXNativeStringCreate(name.data(), name.size()))};
+    return vx_values::stringOf(prettyHostname().value_or(hostname()));
 }
 
 constexpr ZKExternalHandler kZKExternalHandlers[] = {

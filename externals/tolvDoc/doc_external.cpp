@@ -263,7 +263,7 @@ VXData tolvDocIcon(VXString pFilePath, VXString pIconSize)
     const std::string png = DocIconPNG(DocContentType(textOf(pFilePath)), int(width), int(height));
     if (png.empty())
         return {};
-    return {VXAutoreleased(VXNativeDataCreate(png.data(), png.size()))};
+    return vx_values::dataOf(png);
 }
 
 constexpr VXParameter kPathParameters[] = {{"pFilePath"}};

@@ -4,19 +4,8 @@
 
 std::shared_ptr<DropboxController> gDropbox;
 
-std::string DropboxText(VXString text)
-{
-    size_t length = 0;
-    const char* bytes = VXNativeStringBytes(text.object, &length);
-    return bytes ? std::string(bytes, length) : std::string();
-}
-
-std::string DropboxBytes(VXData data)
-{
-    size_t length = 0;
-    const void* bytes = VXNativeDataBytes(data.object, &length);
-    return bytes ? std::string(static_cast<const char*>(bytes), length) : std::string();
-}
+using vx_values::stringOf;
+using vx_values::textOf;
 
 DropboxController* DropboxForRequest()
 {
@@ -51,8 +40,6 @@ constexpr VXEnumWord kMetadataWords[] = {
     {"filename", int32_t(DropboxProperty::Filename)},
 };
 
-using vx_values::stringOf;
-
 void tolvDropboxSetup(VXString pAppKey, VXString pAppSecret, VXEnum<kAccessTypeWords> pAccessType)
 {
     // The session keeps the key, the secret and the root of the first set-up.
@@ -61,8 +48,7 @@ void tolvDropboxSetup(VXString pAppKey, VXString pAppSecret, VXEnum<kAccessTypeW
         return;
     }
     const char* root = pAccessType.value == kAccessApp ? "sandbox" : "dropbox";
-    auto controller =
-        std::make_shared<DropboxController>(VXDropboxSession(DropboxText(pAppKey), DropboxText(pAppSecret)), root);
+    auto controller = std::make_shared<DropboxController>(VXDropboxSession(textOf(pAppKey), textOf(pAppSecret)), root);
     if (!controller->start()) {
         VXExceptionRaise("could not start the network thread");
         return;
@@ -90,7 +76,7 @@ void tolvDropboxUnlink()
 void tolvDropboxHandleOpenURL(VXString pURL)
 {
     if (gDropbox)
-        gDropbox->handleOpenURL(DropboxText(pURL));
+        gDropbox->handleOpenURL(textOf(pURL));
 }
 
 bool tolvDropboxIsLinked()
@@ -104,13 +90,13 @@ VXString tolvDropboxGetMetadataProperty(VXString pDropboxPath, VXEnum<kMetadataW
     DropboxController* controller = DropboxForRequest();
     if (!controller)
         return {};
-    const auto cached = controller->requestMetadata().find(DropboxText(pDropboxPath));
+    const auto cached = controller->requestMetadata().find(textOf(pDropboxPath));
     if (cached == controller->requestMetadata().end()) {
         VXExceptionRaise("no metadata loaded yet for path");
         return {};
     }
     const DropboxMetadata* record = &cached->second;
-    const std::string inner = DropboxText(pMetadataDropboxPath);
+    const std::string inner = textOf(pMetadataDropboxPath);
     if (!inner.empty() && !(record = metadataFromMetadataAtPath(*record, inner))) {
         VXExceptionRaise("path not found");
         return {};

@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <memory>
 
+using vx_values::bytesOf;
+using vx_values::textOf;
+
 namespace {
 
 using Arguments = std::vector<VXMessageArgument>;
@@ -132,9 +135,9 @@ void tolvDropboxUpload(VXString pFileName, VXString pDropboxPath, VXString pLoca
     DropboxController* controller = DropboxForRequest();
     if (!controller)
         return;
-    const std::string destination = joined(DropboxText(pDropboxPath), DropboxText(pFileName));
-    const std::string local = DropboxText(pLocalPath);
-    const std::string parentRev = DropboxText(pParentRev);
+    const std::string destination = joined(textOf(pDropboxPath), textOf(pFileName));
+    const std::string local = textOf(pLocalPath);
+    const std::string parentRev = textOf(pParentRev);
     VXDropboxCall call{VXDropboxCall::Host::Content,
                        "PUT",
                        servicePath(controller, "files_put", destination),
@@ -161,7 +164,7 @@ void tolvDropboxUpload(VXString pFileName, VXString pDropboxPath, VXString pLoca
 void tolvDropboxCancelUpload(VXString pDropboxPath)
 {
     if (DropboxController* controller = DropboxForRequest())
-        controller->cancel("upload\n" + DropboxText(pDropboxPath));
+        controller->cancel("upload\n" + textOf(pDropboxPath));
 }
 
 void tolvDropboxDownload(VXString pDropboxPath, VXString pLocalPath, VXString pRev)
@@ -169,9 +172,9 @@ void tolvDropboxDownload(VXString pDropboxPath, VXString pLocalPath, VXString pR
     DropboxController* controller = DropboxForRequest();
     if (!controller)
         return;
-    const std::string path = DropboxText(pDropboxPath);
-    const std::string local = DropboxText(pLocalPath);
-    const std::string rev = DropboxText(pRev);
+    const std::string path = textOf(pDropboxPath);
+    const std::string local = textOf(pLocalPath);
+    const std::string rev = textOf(pRev);
     VXDropboxCall call{VXDropboxCall::Host::Content, "GET", servicePath(controller, "files", path)};
     if (!rev.empty())
         call.parameters.emplace_back("rev", rev);
@@ -197,7 +200,7 @@ void tolvDropboxDownload(VXString pDropboxPath, VXString pLocalPath, VXString pR
 void tolvDropboxCancelDownload(VXString pDropboxPath)
 {
     if (DropboxController* controller = DropboxForRequest())
-        controller->cancel("download\n" + DropboxText(pDropboxPath));
+        controller->cancel("download\n" + textOf(pDropboxPath));
 }
 
 void tolvDropboxLoadMetadata(VXString pDropboxPath)
@@ -206,8 +209,7 @@ void tolvDropboxLoadMetadata(VXString pDropboxPath)
     if (!controller)
         return;
     std::weak_ptr<DropboxController> self = controller->weak_from_this();
-    request(controller,
-            {VXDropboxCall::Host::Api, "GET", servicePath(controller, "metadata", DropboxText(pDropboxPath))},
+    request(controller, {VXDropboxCall::Host::Api, "GET", servicePath(controller, "metadata", textOf(pDropboxPath))},
             "tolvDropboxLoadMetadataError", [self](const VXHttpResponse& response) {
                 auto owner = self.lock();
                 if (!owner)
@@ -230,7 +232,7 @@ void tolvDropboxCreateFolder(VXString pDropboxPath)
     if (!controller)
         return;
     auto created = poster(controller, "tolvDropboxFolderCreated");
-    request(controller, fileOperation(controller, "create_folder", {{"path", DropboxText(pDropboxPath)}}),
+    request(controller, fileOperation(controller, "create_folder", {{"path", textOf(pDropboxPath)}}),
             "tolvDropboxCreateFolderError", [created](const VXHttpResponse& response) {
                 created({VXMessageArgument::text(VXJsonTextMember(VXJsonDocument(response.body).object(), "path"))});
             });
@@ -241,7 +243,7 @@ void tolvDropboxDelete(VXString pDropboxPath)
     DropboxController* controller = DropboxForRequest();
     if (!controller)
         return;
-    const std::string path = DropboxText(pDropboxPath);
+    const std::string path = textOf(pDropboxPath);
     auto deleted = poster(controller, "tolvDropboxDeleted");
     request(controller, fileOperation(controller, "delete", {{"path", path}}), "tolvDropboxDeleteError",
             [deleted, path](const VXHttpResponse&) { deleted({VXMessageArgument::text(path)}); });
@@ -254,10 +256,10 @@ void copyOrMove(const char* operation, VXString from, VXString to, const char* d
     DropboxController* controller = DropboxForRequest();
     if (!controller)
         return;
-    const std::string source = DropboxText(from);
+    const std::string source = textOf(from);
     auto finished = poster(controller, done);
-    request(controller, fileOperation(controller, operation, {{"from_path", source}, {"to_path", DropboxText(to)}}),
-            failure, [finished, source](const VXHttpResponse& response) {
+    request(controller, fileOperation(controller, operation, {{"from_path", source}, {"to_path", textOf(to)}}), failure,
+            [finished, source](const VXHttpResponse& response) {
                 finished({VXMessageArgument::text(source),
                           VXMessageArgument::text(VXJsonTextMember(VXJsonDocument(response.body).object(), "path"))});
             });
@@ -270,7 +272,7 @@ void loadLink(VXString pDropboxPath, const char* call, VXOAuth1Parameters parame
     DropboxController* controller = DropboxForRequest();
     if (!controller)
         return;
-    const std::string path = DropboxText(pDropboxPath);
+    const std::string path = textOf(pDropboxPath);
     auto loaded = poster(controller, done);
     request(controller, {VXDropboxCall::Host::Api, "POST", servicePath(controller, call, path), std::move(parameters)},
             failure, [loaded, path](const VXHttpResponse& response) {
@@ -296,7 +298,7 @@ void tolvDropboxLoadRevisions(VXString pDropboxPath, int32_t pLimit)
     DropboxController* controller = DropboxForRequest();
     if (!controller)
         return;
-    const std::string path = DropboxText(pDropboxPath);
+    const std::string path = textOf(pDropboxPath);
     auto loaded = poster(controller, "tolvDropboxRevisionsLoaded");
     request(controller,
             {VXDropboxCall::Host::Api,
@@ -329,8 +331,8 @@ void tolvDropboxRestore(VXString pDropboxPath, VXString pRev)
     request(controller,
             {VXDropboxCall::Host::Api,
              "POST",
-             servicePath(controller, "restore", DropboxText(pDropboxPath)),
-             {{"rev", DropboxText(pRev)}}},
+             servicePath(controller, "restore", textOf(pDropboxPath)),
+             {{"rev", textOf(pRev)}}},
             "tolvDropboxRestoreError", [restored](const VXHttpResponse& response) {
                 restored({VXMessageArgument::text(VXJsonTextMember(VXJsonDocument(response.body).object(), "path"))});
             });
@@ -352,15 +354,14 @@ void tolvDropboxLoadSearch(VXString pDropboxPath, VXString pKeyword)
     DropboxController* controller = DropboxForRequest();
     if (!controller)
         return;
-    const std::string path = DropboxText(pDropboxPath);
+    const std::string path = textOf(pDropboxPath);
     auto loaded = poster(controller, "tolvDropboxSearchLoaded");
-    request(
-        controller,
-        {VXDropboxCall::Host::Api, "GET", servicePath(controller, "search", path), {{"query", DropboxText(pKeyword)}}},
-        "tolvDropboxLoadSearchError", [loaded, path](const VXHttpResponse& response) {
-            loaded({VXMessageArgument::text(path),
-                    VXMessageArgument::text(filePathsOf(VXJsonDocument(response.body).array()))});
-        });
+    request(controller,
+            {VXDropboxCall::Host::Api, "GET", servicePath(controller, "search", path), {{"query", textOf(pKeyword)}}},
+            "tolvDropboxLoadSearchError", [loaded, path](const VXHttpResponse& response) {
+                loaded({VXMessageArgument::text(path),
+                        VXMessageArgument::text(filePathsOf(VXJsonDocument(response.body).array()))});
+            });
 }
 
 void tolvDropboxLoadThumbnail(VXString pDropboxPath, VXString pLocalPath, VXEnum<kThumbnailWords> pSize)
@@ -368,8 +369,8 @@ void tolvDropboxLoadThumbnail(VXString pDropboxPath, VXString pLocalPath, VXEnum
     DropboxController* controller = DropboxForRequest();
     if (!controller)
         return;
-    const std::string path = DropboxText(pDropboxPath);
-    const std::string local = DropboxText(pLocalPath);
+    const std::string path = textOf(pDropboxPath);
+    const std::string local = textOf(pLocalPath);
     std::string extension = path.size() > 4 ? path.substr(path.size() - 4) : std::string();
     for (char& c : extension)
         c = char(g_ascii_toupper(c));
@@ -392,7 +393,7 @@ void tolvDropboxLoadThumbnail(VXString pDropboxPath, VXString pLocalPath, VXEnum
 void tolvDropboxCancelThumbnailLoad(VXString pDropboxPath, VXEnum<kThumbnailWords> pSize)
 {
     if (DropboxController* controller = DropboxForRequest())
-        controller->cancel(thumbnailKey(DropboxText(pDropboxPath), pSize.value));
+        controller->cancel(thumbnailKey(textOf(pDropboxPath), pSize.value));
 }
 
 namespace {
@@ -417,7 +418,7 @@ void tolvDropboxLoadDelta(VXData pCursor)
     DropboxController* controller = DropboxForRequest();
     if (!controller)
         return;
-    const std::string cursor = DropboxBytes(pCursor);
+    const std::string cursor = bytesOf(pCursor);
     VXDropboxCall call{VXDropboxCall::Host::Api, "POST", "/delta"};
     if (g_utf8_validate(cursor.data(), gssize(cursor.size()), nullptr))
         call.parameters.emplace_back("cursor", cursor);

@@ -12,8 +12,6 @@ extern std::shared_ptr<DropboxController> gDropbox;
 
 constexpr const char* kNotSetUp = "tolvDropboxSetup not yet called";
 
-std::string DropboxText(VXString text);
-std::string DropboxBytes(VXData data);
 // The controller with the caller as the receiver of its messages, or null with the handler's error raised.
 DropboxController* DropboxForRequest();
 

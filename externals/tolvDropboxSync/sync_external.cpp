@@ -150,7 +150,7 @@ VXData tolvDropboxGetFile(VXString pFilePath)
         VXExceptionRaise("could not open file");
         return {};
     }
-    return {VXAutoreleased(VXNativeDataCreate(data->data(), data->size()))};
+    return vx_values::dataOf(*data);
 }
 
 VXString tolvDropboxGetFileStatus(VXString pFilePath)

@@ -27,13 +27,6 @@ void askController()
         VXExceptionRaise("%s", kGameCenterUnavailable);
 }
 
-size_t lengthOf(VXString text)
-{
-    size_t length = 0;
-    VXNativeStringBytes(text.object, &length);
-    return length;
-}
-
 } // namespace
 
 bool tolvGKIsGameCenterAvailable()
@@ -61,7 +54,7 @@ void tolvGKLoadPlayers(VXString pPlayerIDs)
 {
     if (!gPlayerControllerMade)
         VXExceptionRaise("%s", kNotAuthenticated);
-    else if (lengthOf(pPlayerIDs) > 0)
+    else if (!vx_values::textViewOf(pPlayerIDs).empty())
         askController();
 }
 

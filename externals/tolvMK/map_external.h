@@ -74,7 +74,6 @@ bool MapNeeded();
 void MapResetAnnotationCounter();
 
 // Data made of bytes, autoreleased.
-VXData MapData(const std::string& bytes);
 
 // Annotations.
 int32_t tolvMKAddAnnotation(VXString pCoordinate, VXString pTitle, VXString pSubtitle, MapBool pShowCallout,

@@ -275,5 +275,5 @@ VXData tolvMKAnnotationGet(int32_t pAnnotationID, VXEnum<kAnnotationProperties> 
     const Annotation* annotation = found(pAnnotationID);
     if (!annotation)
         return {};
-    return MapData(property(*annotation, pProperty.value));
+    return vx_values::dataOf(property(*annotation, pProperty.value));
 }

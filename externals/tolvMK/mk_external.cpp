@@ -303,9 +303,4 @@ bool MapNeeded()
     return gMap || VXExceptionRaise("map not created yet");
 }
 
-VXData MapData(const std::string& bytes)
-{
-    return {VXAutoreleased(VXNativeDataCreate(bytes.data(), bytes.size()))};
-}
-
 VX_EXTERNAL("tolvMK", kZKExternalHandlers, nullptr, tolvMKShutdown)

@@ -171,7 +171,7 @@ VXData tolvMPItemArtwork(VXString pQueryPointer, int32_t pCollectionNumber, int3
         return {};
     }
     const std::string png = ArtworkAtSize(item->artwork, width, height);
-    return {VXAutoreleased(VXNativeDataCreate(png.data(), png.size()))};
+    return vx_values::dataOf(png);
 }
 
 VXString tolvMPItemGet(VXString pQueryPointer, int32_t pCollectionNumber, int32_t pItemNumber,

@@ -134,10 +134,8 @@ Status tolvMicrophoneStartRecording(VXString filename)
 {
     if (gMicrophone->recorder)
         return {kRecordingAlreadyRecording};
-    size_t length = 0;
-    const char* bytes = VXNativeStringBytes(filename.object, &length);
     auto recorder = std::make_unique<Recorder>();
-    if (!recorder->create(gMicrophone->settings, std::string(bytes ? bytes : "", length)))
+    if (!recorder->create(gMicrophone->settings, vx_values::textOf(filename)))
         return failed(*recorder);
     // A recorder that was made but does not start is no error of the recorder's own, and is not written to the log.
     if (!recorder->record())

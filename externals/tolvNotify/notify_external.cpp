@@ -40,10 +40,8 @@ void tolvNotifyShutdown()
 
 int32_t tolvNotify(VXString pNotification, bool /*pDistributed*/)
 {
-    size_t length = 0;
-    const char* name = VXNativeStringBytes(pNotification.object, &length);
     const int32_t number = gNextObservation++;
-    gCentre->observations[number] = Observation{VXShareContextMe(), std::string(name ? name : "", length)};
+    gCentre->observations[number] = Observation{VXShareContextMe(), vx_values::textOf(pNotification)};
     return number;
 }
 
@@ -64,9 +62,7 @@ bool stillExists(const Observation& observation)
 // arrive after the posting handler has returned.
 void tolvNotifyPost(VXString pNotification, bool /*pDistributed*/, bool /*pDeliverImediately*/)
 {
-    size_t length = 0;
-    const char* bytes = VXNativeStringBytes(pNotification.object, &length);
-    const std::string name(bytes ? bytes : "", length);
+    const std::string name = vx_values::textOf(pNotification);
     for (const auto& [number, observation] : gCentre->observations) {
         if (observation.name == name && stillExists(observation))
             VXPostMessage(observation.me, name, {VXMessageArgument::text({})});

@@ -6,6 +6,9 @@
 
 #include <memory>
 
+using vx_values::stringOf;
+using vx_values::textOf;
+
 namespace {
 
 constexpr char kActivityCancelled[] = "tolvPopActivity: cancel";
@@ -74,11 +77,11 @@ VXString tolvPopActivity(VXString pText, VXString pImagePaths, VXString pURLs, V
 {
     Activity activity;
     GdkRectangle rect{};
-    if (!PopRectFromTargetOrString(PopText(pRect), rect)) {
+    if (!PopRectFromTargetOrString(textOf(pRect), rect)) {
         VXExceptionRaise(PopBadRect);
         return {};
     }
-    readItems(activity, PopText(pText), PopText(pImagePaths), PopText(pURLs));
+    readItems(activity, textOf(pText), textOf(pImagePaths), textOf(pURLs));
     if (activity.empty()) {
         VXExceptionRaise(kNoData);
         return {};
@@ -86,5 +89,5 @@ VXString tolvPopActivity(VXString pText, VXString pImagePaths, VXString pURLs, V
     GtkWidget* container = PopContainer();
     if (container && activity.wait.made())
         PopShowMenu(container, activityMenu(activity), rect, activity.wait);
-    return PopAnswer(activity.result);
+    return stringOf(activity.result);
 }

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+using vx_values::stringOf;
+using vx_values::textOf;
+
 namespace {
 
 constexpr char kSheetCancelled[] = "Cancel";
@@ -54,7 +57,7 @@ VXString tolvPopSheet(VXString pTitle, VXString, VXString pDestructive, VXString
                       VXString pPopoverRect)
 {
     GdkRectangle rect{};
-    if (!PopRectFromTargetOrString(PopText(pPopoverRect), rect)) {
+    if (!PopRectFromTargetOrString(textOf(pPopoverRect), rect)) {
         VXExceptionRaise(PopBadRect);
         return {};
     }
@@ -63,9 +66,9 @@ VXString tolvPopSheet(VXString pTitle, VXString, VXString pDestructive, VXString
     PopWait wait;
     GtkWidget* container = PopContainer();
     if (container && wait.made())
-        PopShowMenu(container, sheetMenu(result, PopText(pTitle), PopText(pDestructive), PopText(pOther), pStyle.value),
+        PopShowMenu(container, sheetMenu(result, textOf(pTitle), textOf(pDestructive), textOf(pOther), pStyle.value),
                     rect, wait);
-    return PopAnswer(result);
+    return stringOf(result);
 }
 
 // Whether a menu of this external's is up: only one shows at a time.
@@ -85,11 +88,11 @@ GtkWidget* menuOf(const std::string& buttons, std::string& result)
 VXString tolvPopMenu(VXString pButtons, VXString pRect)
 {
     GdkRectangle rect{};
-    if (!PopRectFromTargetOrString(PopText(pRect), rect)) {
+    if (!PopRectFromTargetOrString(textOf(pRect), rect)) {
         VXExceptionRaise(PopBadRect);
         return {};
     }
-    const std::string buttons = PopText(pButtons);
+    const std::string buttons = textOf(pButtons);
     if (buttons.empty()) {
         VXExceptionRaise(kNoMenu);
         return {};
@@ -108,7 +111,7 @@ VXString tolvPopMenu(VXString pButtons, VXString pRect)
         VXExceptionRaise(kMenuNotShown);
         return {};
     }
-    return PopAnswer(result);
+    return stringOf(result);
 }
 
 constexpr VXParameter kSheetParameters[] = {VXOptional("pTitle", ""),        VXOptional("pCancel", ""),

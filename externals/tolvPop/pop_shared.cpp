@@ -8,18 +8,6 @@
 #include <cstdlib>
 #include <memory>
 
-std::string PopText(VXString text)
-{
-    size_t length = 0;
-    const char* bytes = VXNativeStringBytes(text.object, &length);
-    return bytes ? std::string(bytes, length) : std::string();
-}
-
-VXString PopAnswer(const std::string& text)
-{
-    return {VXAutoreleased(VXNativeStringCreate(text.data(), text.size()))};
-}
-
 std::vector<std::string> PopSplit(const std::string& text, char separator)
 {
     std::vector<std::string> pieces;

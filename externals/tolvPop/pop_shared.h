@@ -12,8 +12,6 @@
 inline constexpr char PopBadRect[] = "rect must be 4 numbers as left,top,right,bottom";
 inline constexpr int PopMargin = 6;
 
-std::string PopText(VXString);
-VXString PopAnswer(const std::string&);
 // Pieces between every separator, kept exactly as they stand.
 std::vector<std::string> PopSplit(const std::string& text, char separator);
 

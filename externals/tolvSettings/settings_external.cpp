@@ -33,9 +33,7 @@ std::filesystem::path callingStackFile()
     VXNativeRef path = nullptr;
     if (VXContextEvaluate("the effective filename of me", kVXValueKindString, &path) != kVXErrorNone || !path)
         return {};
-    size_t length = 0;
-    const char* bytes = VXNativeStringBytes(path, &length);
-    return bytes ? std::filesystem::path(std::string(bytes, length)) : std::filesystem::path();
+    return std::filesystem::path(textOf(VXString{path}));
 }
 
 std::filesystem::path configurationFolder()
@@ -88,8 +86,7 @@ void tolvSettings(VXString pTitle)
 
 VXString tolvSettingsGetValueForKey(VXString pKey)
 {
-    const std::string text = SettingsDescribe(store().value(textOf(pKey)));
-    return {VXAutoreleased(VXNativeStringCreate(text.data(), text.size()))};
+    return vx_values::stringOf(SettingsDescribe(store().value(textOf(pKey))));
 }
 
 void tolvSettingsSetStringForKey(VXString pKey, VXString pVal)

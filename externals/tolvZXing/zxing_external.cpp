@@ -20,63 +20,59 @@ constexpr VXEnumWord kDevices[] = {
     {"front", int32_t(CameraDevice::Front)},
 };
 
-VXString answer(const std::string& text)
-{
-    return {VXAutoreleased(VXNativeStringCreate(text.data(), text.size()))};
-}
-
+using vx_values::stringOf;
 using vx_values::textOf;
 
 VXString tolvZXingGetBarcode()
 {
     if (sEmbedReaderViewController)
-        return answer(kAlreadyCreated);
-    return answer(ModalBarcodeScan());
+        return stringOf(kAlreadyCreated);
+    return stringOf(ModalBarcodeScan());
 }
 
 VXString tolvZXingDecodeImage(VXString pImagePath)
 {
     if (sEmbedReaderViewController)
-        return answer(kAlreadyCreated);
+        return stringOf(kAlreadyCreated);
     sEmbedReaderViewController = std::make_unique<EmbedReaderViewController>(ReaderFrame{});
     sEmbedReaderViewController->setImageScan(true);
     // A missing or unreadable file gives no picture, which reads as no code.
     const PixbufPtr image = LoadPicture(textOf(pImagePath));
     const std::string text = sEmbedReaderViewController->decodeImage(image.get());
     sEmbedReaderViewController.reset();
-    return answer(text);
+    return stringOf(text);
 }
 
 VXString tolvZXingControlCreate(int32_t pLeft, int32_t pTop, int32_t pRight, int32_t pBottom, VXEnum<kDevices> pDevice)
 {
     if (sEmbedReaderViewController)
-        return answer(kAlreadyCreated);
+        return stringOf(kAlreadyCreated);
     const auto device = CameraDevice(pDevice.value);
     if (!CameraSourceFor(device))
-        return answer(kNotGranted);
+        return stringOf(kNotGranted);
     auto controller = std::make_unique<EmbedReaderViewController>(ReaderFrameOf(pLeft, pTop, pRight, pBottom));
     controller->setTargetObject(VXShareContextMe());
     controller->setDevice(device);
     if (!controller->appear())
-        return answer(kNotGranted);
+        return stringOf(kNotGranted);
     sEmbedReaderViewController = std::move(controller);
-    return answer(kCreated);
+    return stringOf(kCreated);
 }
 
 VXString tolvZXingControlDelete()
 {
     if (!sEmbedReaderViewController)
-        return answer(kNotCreated);
+        return stringOf(kNotCreated);
     sEmbedReaderViewController.reset();
-    return answer(kDeleted);
+    return stringOf(kDeleted);
 }
 
 VXString tolvZXingControlSetRect(int32_t pLeft, int32_t pTop, int32_t pRight, int32_t pBottom)
 {
     if (!sEmbedReaderViewController)
-        return answer(kNotCreated);
+        return stringOf(kNotCreated);
     sEmbedReaderViewController->setFrame(ReaderFrameOf(pLeft, pTop, pRight, pBottom));
-    return answer(kRectSet);
+    return stringOf(kRectSet);
 }
 
 // The camera and its threads end with the last stack that uses the external.
