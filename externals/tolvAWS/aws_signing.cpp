@@ -1,13 +1,15 @@
 // Both signature versions, over OpenSSL's HMAC and SHA-256.
 #include "externals/tolvAWS/aws_signing.h"
 
+#include "externals/support/vx_hex.h"
+#include "externals/support/vx_percent.h"
+
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/sha.h>
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <ctime>
 
 namespace {
@@ -15,27 +17,9 @@ namespace {
 constexpr std::string_view kAlgorithm = "AWS4-HMAC-SHA256";
 constexpr std::string_view kTerminator = "aws4_request";
 constexpr std::string_view kUnsignedPayload = "UNSIGNED-PAYLOAD";
-constexpr std::string_view kHexDigits = "0123456789abcdef";
 constexpr size_t kDateLength = 8; // the yyyymmdd that starts a basic timestamp
 
 using Digest = std::array<unsigned char, SHA256_DIGEST_LENGTH>;
-
-bool isUnreserved(unsigned char byte)
-{
-    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-           byte == '-' || byte == '_' || byte == '.' || byte == '~';
-}
-
-std::string hexOf(const unsigned char* bytes, size_t length)
-{
-    std::string hex;
-    hex.reserve(length * 2);
-    for (size_t i = 0; i < length; ++i) {
-        hex += kHexDigits[bytes[i] >> 4];
-        hex += kHexDigits[bytes[i] & 0xF];
-    }
-    return hex;
-}
 
 Digest hmac(std::string_view key, std::string_view message)
 {
@@ -121,33 +105,16 @@ std::string signature(const AwsCredentials& credentials, const AwsScope& scope, 
     const Digest serviceKey = hmac(viewOf(regionKey), scope.service);
     const Digest signingKey = hmac(viewOf(serviceKey), kTerminator);
     const Digest signed_ = hmac(viewOf(signingKey), toSign);
-    return hexOf(signed_.data(), signed_.size());
+    return VXHexText(viewOf(signed_), VXHexCase::Lower);
 }
 
 } // namespace
-
-std::string AwsPercentEncode(std::string_view text, AwsSlashes slashes)
-{
-    std::string encoded;
-    encoded.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (isUnreserved(byte) || (byte == '/' && slashes == AwsSlashes::Keep)) {
-            encoded += c;
-            continue;
-        }
-        encoded += '%';
-        encoded += static_cast<char>(std::toupper(kHexDigits[byte >> 4]));
-        encoded += static_cast<char>(std::toupper(kHexDigits[byte & 0xF]));
-    }
-    return encoded;
-}
 
 std::string AwsSha256Hex(std::string_view bytes)
 {
     Digest digest{};
     SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest.data());
-    return hexOf(digest.data(), digest.size());
+    return VXHexText(viewOf(digest), VXHexCase::Lower);
 }
 
 std::string AwsBasicTimestamp(std::chrono::system_clock::time_point when)
@@ -163,8 +130,8 @@ std::string AwsIsoTimestamp(std::chrono::system_clock::time_point when)
 std::string AwsCanonicalQuery(AwsParameters parameters)
 {
     for (auto& [name, value] : parameters) {
-        name = AwsPercentEncode(name);
-        value = AwsPercentEncode(value);
+        name = VXPercentEncode(name);
+        value = VXPercentEncode(value);
     }
     std::sort(parameters.begin(), parameters.end());
     std::string query;

@@ -16,10 +16,6 @@ struct AwsCredentials {
     std::string secretAccessKey;
 };
 
-// Every byte but the unreserved ones of RFC 3986 as %XX; with KeepSlashes a '/' stays, for the segments of a path.
-enum class AwsSlashes { Encode, Keep };
-std::string AwsPercentEncode(std::string_view text, AwsSlashes slashes = AwsSlashes::Encode);
-
 std::string AwsSha256Hex(std::string_view bytes);
 
 // The form of the time that each signature version names.

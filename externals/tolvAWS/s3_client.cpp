@@ -1,6 +1,7 @@
 // The S3 requests and answers of s3_client.h, as the service's REST interface has them, signed with version 4.
 #include "externals/tolvAWS/s3_client.h"
 
+#include "externals/support/vx_percent.h"
 #include "externals/tolvAWS/aws_endpoints.h"
 #include "externals/tolvAWS/aws_log.h"
 #include "externals/tolvAWS/aws_xml.h"
@@ -51,9 +52,9 @@ std::string pathOf(const AwsEndpoint& endpoint, const S3Request& request)
 {
     if (request.kind == S3RequestKind::ListBuckets)
         return endpoint.basePath + "/";
-    std::string path = endpoint.basePath + "/" + AwsPercentEncode(request.bucket);
+    std::string path = endpoint.basePath + "/" + VXPercentEncode(request.bucket);
     if (hasObject(request.kind))
-        path += "/" + AwsPercentEncode(request.key, AwsSlashes::Keep);
+        path += "/" + VXPercentEncode(request.key, VXSlashes::Keep);
     return path;
 }
 

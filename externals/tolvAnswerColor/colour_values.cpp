@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -124,9 +123,9 @@ PickerHSVColor hsvColorFromColor(const PickerColor& color)
 
 std::string hexValueFromRgbColor(const PickerRGBColor& rgb)
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02X%02X%02X", unsigned(rgb.redValue) & 0xFF, unsigned(rgb.greenValue) & 0xFF,
-                  unsigned(rgb.blueValue) & 0xFF);
+    std::string text;
+    for (const auto channel : {rgb.redValue, rgb.greenValue, rgb.blueValue})
+        VXAppendHexByte(text, static_cast<unsigned char>(channel), VXHexCase::Upper);
     return text;
 }
 

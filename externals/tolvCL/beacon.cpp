@@ -1,6 +1,8 @@
 // Beacon records in advertisements: reading and writing them, and the proximity that a signal strength means.
 #include "externals/tolvCL/beacon.h"
 
+#include "externals/support/vx_hex.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -78,9 +80,7 @@ std::optional<BeaconAdvertisement> BeaconFromManufacturerData(uint16_t company, 
         return std::nullopt;
     std::string uuid;
     for (size_t index = 0; index < kUUIDBytes; ++index) {
-        char digits[3];
-        snprintf(digits, sizeof digits, "%02X", uint8_t(bytes[kHeaderBytes + index]));
-        uuid += digits;
+        VXAppendHexByte(uuid, uint8_t(bytes[kHeaderBytes + index]), VXHexCase::Upper);
         if (isDash(uuid.size()))
             uuid += '-';
     }

@@ -1,6 +1,8 @@
 // The XHTML that Markdown becomes: the escapes of text and of links.
 #include "externals/tolvMarkdown/markdown_renderer.h"
 
+#include "externals/support/vx_percent.h"
+
 #include <array>
 
 namespace {
@@ -15,8 +17,6 @@ constexpr std::array<bool, 256> kHrefSafe = [] {
         safe[c] = false;
     return safe;
 }();
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 } // namespace
 
@@ -58,7 +58,7 @@ void escapeHref(std::string& out, std::string_view link)
         else if (c == '\'')
             out += "&#x27;";
         else
-            out += {'%', kHexDigits[byte >> 4], kHexDigits[byte & 0xF]};
+            VXAppendPercentEscape(out, byte);
     }
 }
 

@@ -1,13 +1,14 @@
 // The interface list of the interface external, from getifaddrs and /sys/class/net.
 #include "externals/tolvNIC/nic_info.h"
 
+#include "externals/support/vx_hex.h"
+
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <linux/if_packet.h>
 #include <netinet/in.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -37,11 +38,8 @@ std::string textOf(const sockaddr* address)
 std::string macOf(const sockaddr_ll& link)
 {
     std::string mac;
-    for (size_t i = 0; i < kMacBytes; ++i) {
-        char digits[3];
-        snprintf(digits, sizeof digits, "%02X", i < link.sll_halen ? link.sll_addr[i] : 0);
-        mac += digits;
-    }
+    for (size_t i = 0; i < kMacBytes; ++i)
+        VXAppendHexByte(mac, i < link.sll_halen ? link.sll_addr[i] : 0, VXHexCase::Upper);
     return mac;
 }
 

@@ -1,4 +1,6 @@
 // The Dropbox session: its sign-in, the token it keeps and the requests it signs.
+#include "externals/support/vx_hex.h"
+#include "externals/support/vx_percent.h"
 #include "externals/support/web/vx_dropbox.h"
 #include "externals/support/web/vx_json.h"
 #include "externals/support/web/vx_secrets.h"
@@ -25,13 +27,7 @@ std::string freshNonce()
 {
     unsigned char bytes[kLinkNonceBytes];
     RAND_bytes(bytes, sizeof bytes);
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string nonce;
-    for (const unsigned char byte : bytes) {
-        nonce += kDigits[byte >> 4];
-        nonce += kDigits[byte & 0xF];
-    }
-    return nonce;
+    return VXHexText({reinterpret_cast<const char*>(bytes), sizeof bytes}, VXHexCase::Lower);
 }
 
 std::string parameter(const VXOAuth1Parameters& parameters, const char* name)
@@ -41,23 +37,6 @@ std::string parameter(const VXOAuth1Parameters& parameters, const char* name)
             return value;
     }
     return {};
-}
-
-// Each element of a service path encoded, its slashes kept.
-std::string encodedPath(const std::string& path)
-{
-    std::string encoded;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t slash = path.find('/', start);
-        if (slash == std::string::npos)
-            slash = path.size();
-        encoded += VXHttpClient::escape(path.substr(start, slash - start));
-        if (slash < path.size())
-            encoded += '/';
-        start = slash + 1;
-    }
-    return encoded;
 }
 
 } // namespace
@@ -125,7 +104,7 @@ void VXDropboxSession::unlink()
 VXHttpRequest VXDropboxSession::signedRequest(const VXDropboxCall& call) const
 {
     const std::string& base = call.host == VXDropboxCall::Host::Api ? m_settings.api : m_settings.content;
-    const std::string url = base + encodedPath(call.path);
+    const std::string url = base + VXPercentEncode(call.path, VXSlashes::Keep);
     const VXOAuth1Credentials credentials{m_appKey, m_appSecret, m_token.token, m_token.secret};
     VXHttpRequest request;
     request.method = call.method;

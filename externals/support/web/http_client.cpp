@@ -448,19 +448,3 @@ void VXHttpClient::finish(RequestId request, long curlResult)
     transfer.reset();
     done(response);
 }
-
-std::string VXHttpClient::escape(const std::string& text)
-{
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string escaped;
-    for (const unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            escaped += char(c);
-            continue;
-        }
-        escaped += '%';
-        escaped += kDigits[c >> 4];
-        escaped += kDigits[c & 0xF];
-    }
-    return escaped;
-}

@@ -2,6 +2,7 @@
 #include "externals/support/web/vx_http.h"
 
 #include "externals/support/vx_hex.h"
+#include "externals/support/vx_percent.h"
 #include "externals/support/web/vx_oauth1.h"
 
 #include <openssl/evp.h>
@@ -9,7 +10,6 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
 
 namespace {
@@ -37,13 +37,7 @@ std::string freshNonce()
 {
     unsigned char bytes[kNonceBytes];
     RAND_bytes(bytes, sizeof bytes);
-    std::string nonce;
-    char digits[3];
-    for (const unsigned char byte : bytes) {
-        snprintf(digits, sizeof digits, "%02x", byte);
-        nonce += digits;
-    }
-    return nonce;
+    return VXHexText({reinterpret_cast<const char*>(bytes), sizeof bytes}, VXHexCase::Lower);
 }
 
 std::string unescape(const std::string& text)
@@ -67,8 +61,8 @@ std::string unescape(const std::string& text)
 std::string normalised(VXOAuth1Parameters parameters)
 {
     for (auto& [name, value] : parameters) {
-        name = VXHttpClient::escape(name);
-        value = VXHttpClient::escape(value);
+        name = VXPercentEncode(name);
+        value = VXPercentEncode(value);
     }
     std::sort(parameters.begin(), parameters.end());
     std::string text;
@@ -94,15 +88,14 @@ std::string VXOAuth1AuthorizationAt(const std::string& method, const std::string
         protocol.emplace_back("oauth_token", credentials.token);
     VXOAuth1Parameters all = parameters;
     all.insert(all.end(), protocol.begin(), protocol.end());
-    const std::string base =
-        method + "&" + VXHttpClient::escape(url) + "&" + VXHttpClient::escape(normalised(std::move(all)));
+    const std::string base = method + "&" + VXPercentEncode(url) + "&" + VXPercentEncode(normalised(std::move(all)));
     const std::string key =
-        VXHttpClient::escape(credentials.consumerSecret) + "&" + VXHttpClient::escape(credentials.tokenSecret);
+        VXPercentEncode(credentials.consumerSecret) + "&" + VXPercentEncode(credentials.tokenSecret);
     protocol.emplace_back("oauth_signature", hmacSha1(key, base));
     std::string header = "OAuth ";
     for (size_t i = 0; i < protocol.size(); ++i) {
-        header += (i ? ", " : "") + VXHttpClient::escape(protocol[i].first) + "=\"" +
-                  VXHttpClient::escape(protocol[i].second) + "\"";
+        header +=
+            (i ? ", " : "") + VXPercentEncode(protocol[i].first) + "=\"" + VXPercentEncode(protocol[i].second) + "\"";
     }
     return header;
 }
@@ -118,7 +111,7 @@ std::string VXOAuth1Encode(const VXOAuth1Parameters& parameters)
 {
     std::string text;
     for (const auto& [name, value] : parameters)
-        text += (text.empty() ? "" : "&") + VXHttpClient::escape(name) + "=" + VXHttpClient::escape(value);
+        text += (text.empty() ? "" : "&") + VXPercentEncode(name) + "=" + VXPercentEncode(value);
     return text;
 }
 

@@ -93,9 +93,6 @@ public:
     void cancel(RequestId request);
     void cancelAll();
 
-    // Percent-encodes the text as a URL's query and path elements need it (RFC 3986 unreserved characters stay).
-    static std::string escape(const std::string& text);
-
 private:
     struct Transfer;
     static int onSocket(void* easy, int socket, int what, void* client, void* socketData);
