@@ -50,8 +50,8 @@ void ZKEngineResetGlobals()
     for (ZKRef<ZKStringRef>* text :
          {&gZKSystem.programPath, &gZKSystem.shellCommand, &gZKSystem.serialControlString, &gZKSystem.fileType,
           &gZKSystem.stackFileType, &gZKLaunch.commandName, &gZKLegacy.scriptTextFont, &gZKLegacy.videoClipPlayer,
-          &gZKHyperCardImport.log, &gZKNetwork.ftpProxyHost, &gZKNetwork.httpProxy, &gZKNetwork.httpHeaders,
-          &gZKNetwork.sslCertificates, &gZKNetwork.defaultInterface})
+          &gZKLegacy.lzwKey, &gZKHyperCardImport.log, &gZKNetwork.ftpProxyHost, &gZKNetwork.httpProxy,
+          &gZKNetwork.httpHeaders, &gZKNetwork.sslCertificates, &gZKNetwork.defaultInterface})
         text->assign(kZKEmptyString);
     gZKTooltipSettings.color.assign(ZKSTR("255,255,207"));
     gZKTooltipSettings.font.assign(ZKSTR("Helvetica"));

@@ -25,5 +25,7 @@ struct ZKLegacyGlobals {
     // Never null while the engine is open.
     ZKRef<ZKStringRef> scriptTextFont;
     ZKRef<ZKStringRef> videoClipPlayer;
+    // The key that once unlocked the compression of GIF images, which needs none now.
+    ZKRef<ZKStringRef> lzwKey;
 };
 ZK_GLOBAL ZKLegacyGlobals gZKLegacy;

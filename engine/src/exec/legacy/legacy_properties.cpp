@@ -80,6 +80,7 @@ constexpr ZKPropertyEntry kRows[] = {
     setting<gZKLegacy, &Legacy::screenVCSharedMemory>(ScreenVcSharedMemory),
     setting<gZKLegacy, &Legacy::videoClipPlayer>(VideoClipPlayer),
     setting<gZKLegacy, &Legacy::soundChannel>(SoundChannel),
+    setting<gZKLegacy, &Legacy::lzwKey>(LzwKey),
     setting<gZKPaint, &ZKPaintGlobals::multiple>(Multiple),
     setting<gZKPaint, &ZKPaintGlobals::multiSpace>(MultiSpace),
     readWrite<ZKLegacyGetMenuBar, ZKLegacyIgnoreText>(Menubar),
