@@ -112,6 +112,7 @@ ZKExecStatus ZKCardChange::switchWithoutWindow()
         old->close();
     m_stack.m_currentCard = m_target;
     m_target->open();
+    m_stack.updateCardRect();
     return Normal;
 }
 
