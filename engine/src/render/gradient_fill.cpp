@@ -318,8 +318,9 @@ bool ZKGradientFillSetProperty(ZKExecutionContext& context, ZKGradientFillPtr& g
     if (made)
         gradient = ZKGradientFillCreateDefault(ownerRect);
     bool changed = setKey(context, *gradient, *named, value);
-    // A gradient made for a key that changed nothing, or that failed, is not kept.
-    if (made && (!changed || context.hasFailed())) {
+    // Making the default gradient is a change of its own, even when the key sets what the default already has; only a
+    // key that failed takes the new gradient away again.
+    if (made && context.hasFailed()) {
         gradient.reset();
         return false;
     }
