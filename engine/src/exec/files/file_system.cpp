@@ -237,9 +237,9 @@ void ZKFilesGetUmask(ZKExecutionContext&, uint32_t& result)
     result = ZKServicesGetUmask();
 }
 
-void ZKFilesSetUmask(ZKExecutionContext&, uint32_t mask)
+void ZKFilesSetUmask(ZKExecutionContext&, uint16_t mask)
 {
-    ZKServicesSetUmask(static_cast<uint16_t>(mask));
+    ZKServicesSetUmask(mask);
 }
 
 void ZKFilesEvalQueryRegistry(ZKExecutionContext& context, ZKStringRef, ZKStringRef& result)

@@ -42,7 +42,7 @@ void ZKFilesEvalDriverNames(ZKExecutionContext& context, ZKStringRef& result);
 void ZKFilesEvalTempName(ZKExecutionContext& context, ZKStringRef& result);
 
 void ZKFilesGetUmask(ZKExecutionContext& context, uint32_t& result);
-void ZKFilesSetUmask(ZKExecutionContext& context, uint32_t mask);
+void ZKFilesSetUmask(ZKExecutionContext& context, uint16_t mask);
 
 // There is no registry here: each says "not supported" in the result, and answers empty or false.
 void ZKFilesEvalQueryRegistry(ZKExecutionContext& context, ZKStringRef key, ZKStringRef& result);

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 struct ZKLegacyGlobals {
-    uint32_t runtimeBehaviour = 0;
+    uint16_t runtimeBehaviour = 0;
     uint16_t userLevel = 8;
     bool userModify = true;
     bool blindTyping = true;
