@@ -11,6 +11,10 @@
 #include "script/stdlib/modules.h"
 #include "script/stdlib/text_support.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace {
 
 bool clampRange(ZKProperListRef list, int32_t first, int32_t last, ZKRange& range)
@@ -510,6 +514,17 @@ int compareData(void*, ZKValueRef left, ZKValueRef right)
     return ZKDataCompareTo(ZKValueCast<ZKDataRef>(left), ZKValueCast<ZKDataRef>(right));
 }
 
+// A comparison handler's number as an order: its whole part, held within an int, since any number may come back; no
+// number orders nothing.
+int orderOfAnswer(double answer)
+{
+    if (std::isnan(answer))
+        return 0;
+    constexpr double kLeast = std::numeric_limits<int>::min();
+    constexpr double kMost = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(std::trunc(answer), kLeast, kMost));
+}
+
 int compareWithHandler(void* context, ZKValueRef left, ZKValueRef right)
 {
     ZKValueRef arguments[] = {left, right};
@@ -517,7 +532,7 @@ int compareWithHandler(void* context, ZKValueRef left, ZKValueRef right)
     if (!ZKHandlerInvoke(static_cast<ZKHandlerRef>(context), arguments, 2, result.out()))
         return 0;
     auto number = ZKValueAs<ZKNumberRef>(result);
-    return number ? static_cast<int>(ZKNumberFetchAsReal(number)) : 0;
+    return number ? orderOfAnswer(ZKNumberFetchAsReal(number)) : 0;
 }
 
 void sort(ZKProperListRef* target, ZKSortOrder order, ZKProperListCompareCallback compare, void* context = nullptr)

@@ -1,7 +1,10 @@
 // The list, array, sort, binary, byte, type and type-conversion modules.
 #include "foundation/array.h"
 #include "foundation/data.h"
+#include "foundation/handler_value.h"
+#include "foundation/number.h"
 #include "foundation/proper_list.h"
+#include "foundation/type_info.h"
 #include "tests/foundation/scratch_folder.h"
 #include "tests/script/stdlib_support.h"
 
@@ -83,6 +86,37 @@ TEST(Lists, SearchesAnswerPositionsFromTheStart)
     EXPECT_EQ(outcome(list, "ZKListEvalIndexOfElementBefore", {yes(), integer(1), integer(5), ones(), nullptr}), "1");
     EXPECT_EQ(outcome(list, "ZKListEvalIndexOfElementBefore", {no(), integer(1), integer(5), ones(), nullptr}), "3");
     EXPECT_EQ(outcome(list, "ZKListEvalIndexOfElementBefore", {yes(), integer(2), integer(0), ones(), nullptr}), "2");
+}
+
+// A comparison handler that answers the left number less the right one, times a scale far past any int.
+bool compareScaledBeyondInts(void*, ZKValueRef* arguments, uint32_t, ZKValueRef& result)
+{
+    constexpr double kBeyondInts = 1e20;
+    const double difference = ZKNumberFetchAsReal(ZKValueCast<ZKNumberRef>(arguments[0])) -
+                              ZKNumberFetchAsReal(ZKValueCast<ZKNumberRef>(arguments[1]));
+    ZKNumberRef number = nullptr;
+    ZKNumberCreateWithReal(difference * kBeyondInts, number);
+    result = number;
+    return true;
+}
+
+TEST(Sorts, TakeAnyNumberThatAHandlerAnswers)
+{
+    static const ZKHandlerCallbacks kCallbacks = {0, nullptr, compareScaledBeyondInts, nullptr};
+    const ZKHandlerTypeFieldInfo sides[] = {{kZKAnyTypeInfo, ZKHandlerTypeFieldMode::In},
+                                            {kZKAnyTypeInfo, ZKHandlerTypeFieldMode::In}};
+    ZKRef<ZKTypeInfoRef> signature;
+    ASSERT_TRUE(ZKHandlerTypeInfoCreate(sides, 2, kZKNumberTypeInfo, signature.out()));
+    ZKHandlerRef handler = nullptr;
+    ASSERT_TRUE(ZKHandlerCreate(signature, &kCallbacks, nullptr, handler));
+    std::vector<ZKValueRef> values = {listOf({integer(3), integer(-2), integer(1)}), handler};
+    ZKRef<ZKValueRef> result;
+    ASSERT_TRUE(callBuiltin("com.vexel.sort", "ZKSortExecSortListUsingHandler", values, result.out()));
+    ZKRef<ZKStringRef> sorted;
+    ASSERT_TRUE(ZKValueCopyDescription(values[0], sorted.out()));
+    EXPECT_EQ(ZKStringToStdNative(sorted), "[-2, 1, 3]");
+    for (ZKValueRef value : values)
+        ZKValueRelease(value);
 }
 
 TEST(Sorts, AreStableAndCheckTheirElements)
