@@ -26,6 +26,19 @@ ZKPropertyIndex makeIndex()
     return index;
 }
 
+// A development-mode row answers only the form it was written for: one without an effective twin is not read or set
+// through "the effective".
+const ZKPropertyEntry* findModeRow(const ZKPropertyRequest& request)
+{
+    for (const ZKPropertyEntry& row : kZKModeGlobalProperties.entries) {
+        const bool isEffective = row.form == ZKPropertyEntry::Form::Effective;
+        if (row.code == request.code && row.keyed == request.keyed && row.chunkType == request.chunkType &&
+            isEffective == request.effective)
+            return &row;
+    }
+    return nullptr;
+}
+
 ZKPropertyTarget targetFor(ZKNameRef key)
 {
     return {.key = key && !ZKNameIsEmpty(key) ? key : nullptr};
@@ -38,7 +51,7 @@ const ZKPropertyEntry* ZKGlobalPropertyTable::find(const ZKPropertyRequest& requ
     static const ZKPropertyIndex index = makeIndex();
     if (const ZKPropertyEntry* row = index.find(request))
         return row;
-    return kZKModeGlobalProperties.find(request);
+    return findModeRow(request);
 }
 
 std::span<const ZKPropertyTable* const> ZKGlobalPropertyTable::areas()
