@@ -144,9 +144,10 @@ void ZKObject::getNumber(ZKExecutionContext& context, uint32_t part, uint32_t& n
         return;
     }
 
+    // With HyperCard addressing a control counts among the controls of its own part only.
     ZKObjectType among = ZKObjectType::Undefined;
     if (getStack()->usesHyperCardAddressing())
-        among = m_owner->is(ZKObjectType::Card) ? ZKObjectType::Card : ZKObjectType::Background;
+        among = ZKCard::partOf(static_cast<const ZKControl&>(*this));
     if (ZKCard* card = cardOfPart(context, *this, part))
         card->countControls(getType(), among, this, number, ZKUndefinedPart::MeansBoth);
 }

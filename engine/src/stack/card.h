@@ -118,6 +118,10 @@ public:
 
     // Finding controls. Each answers null when there is none.
 
+    // The part a control lies in, Background or Card: its card-level control decides, so that the contents of a
+    // plain group are card part.
+    static ZKObjectType partOf(const ZKControl& control);
+
     // Answers whether `control` was met. `number` is its number or, if not, the count of all.
     bool countControls(ZKObjectType type, ZKObjectType part, const ZKObject* control, uint32_t& number,
                        ZKUndefinedPart undefined = ZKUndefinedPart::MeansAddressingDefault);
@@ -233,7 +237,7 @@ private:
     ZKObjectType defaultPart(ZKObjectType type, ZKObjectType part) const;
     ZKControl* found(ZKControl* control);
     ZKControl* findByIdAmongControls(uint32_t id, ZKObjectType type, ZKObjectType part);
-    const ZKControl* cardLevelControlOf(const ZKControl& control) const;
+    static const ZKControl* cardLevelControlOf(const ZKControl& control);
     ZKExecStatus offerToBackgrounds(ZKHandlerKind kind, ZKNameRef name, ZKParameter* parameters,
                                     const ZKObject* passFrom, ZKExecStatus status);
 

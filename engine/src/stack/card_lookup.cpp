@@ -208,12 +208,17 @@ ZKControl* ZKCard::findByIdAmongControls(uint32_t id, Type type, Type part)
 }
 
 // The control of the card's own list that is, or contains, this one.
-const ZKControl* ZKCard::cardLevelControlOf(const ZKControl& control) const
+const ZKControl* ZKCard::cardLevelControlOf(const ZKControl& control)
 {
     const ZKObject* level = &control;
     while (level->owner() && level->owner()->is(Type::Group))
         level = level->owner();
     return static_cast<const ZKControl*>(level);
+}
+
+ZKObjectType ZKCard::partOf(const ZKControl& control)
+{
+    return isBackgroundGroup(*cardLevelControlOf(control)) ? Type::Background : Type::Card;
 }
 
 ZKControl* ZKCard::findControlByName(ZKNameRef name, Type type, Type part)

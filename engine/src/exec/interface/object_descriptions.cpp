@@ -8,6 +8,7 @@
 #include "lang/execution_context.h"
 #include "lang/property_code.h"
 #include "lang/script_point.h"
+#include "stack/card.h"
 #include "stack/stack.h"
 #include "support/error_list.h"
 
@@ -39,7 +40,8 @@ ZKRef<ZKStringRef> ZKInterfaceFormatFieldReference(ZKExecutionContext& context, 
     const bool hyperCardForm = form == ZKFieldReferenceForm::HyperCard;
     const ZKObject* owner = field.owner();
     const ZKStack* stack = field.getStack();
-    const bool onCard = owner && owner->getType() == ZKObjectType::Card;
+    // A field in a plain group is card part too, where a bare "field" would name a background field.
+    const bool onCard = owner && ZKCard::partOf(field) == ZKObjectType::Card;
     const bool cardForm = hyperCardForm && onCard && stack && stack->usesHyperCardAddressing();
     ZKRef<ZKStringRef> text;
     ZKInterfaceFormat(context, text.inOut(), cardForm ? "card field %d" : "field %d",

@@ -13,7 +13,7 @@ struct ZKObjectReference;
 // Formats into the result; a failure fails the context.
 bool ZKInterfaceFormat(ZKExecutionContext& context, ZKStringRef& result, const char* format, ...);
 
-// Whether a field directly on a card of a stack that uses HyperCard addressing is named "card field %d", as the click,
+// Whether a field in the card part of a stack that uses HyperCard addressing is named "card field %d", as the click,
 // selection and find functions name it, or "field %d" as every other field is.
 enum class ZKFieldReferenceForm : bool { Plain, HyperCard };
 
