@@ -32,10 +32,11 @@ void writeBigEndian(uint32_t value, uint8_t* bytes, int count)
 // Names that were hashed into UUIDs have always had their version field read low byte first.
 void fromDigest(const uint8_t* digest, uint16_t version, ZKUUID& uuid)
 {
-    ZKBigEndianView view(std::span(digest, sizeof(ZKUUIDBytes)));
+    const std::span<const uint8_t> bytes(digest, sizeof(ZKUUIDBytes));
+    ZKBigEndianView view(bytes);
     uuid.timeLow = view.u32(0);
     uuid.timeMid = view.u16(4);
-    uuid.timeHiAndVersion = static_cast<uint16_t>(((digest[7] << 8 | digest[6]) & kVersionMask) | version);
+    uuid.timeHiAndVersion = static_cast<uint16_t>((ZKLittleEndianView(bytes).u16(6) & kVersionMask) | version);
     uuid.clockSeqHiAndReserved = (digest[8] & kVariantMask) | kVariantStandard;
     uuid.clockSeqLow = digest[9];
     std::memcpy(uuid.node, digest + 10, sizeof uuid.node);
@@ -115,7 +116,7 @@ void ZKUUIDFromBytes(const ZKUUIDBytes& bytes, ZKUUID& uuid)
     ZKBigEndianView view(bytes);
     uuid.timeLow = view.u32(0);
     uuid.timeMid = view.u16(4);
-    uuid.timeHiAndVersion = static_cast<uint16_t>(bytes[7] << 8 | bytes[6]);
+    uuid.timeHiAndVersion = ZKLittleEndianView(bytes).u16(6);
     uuid.clockSeqHiAndReserved = bytes[8];
     uuid.clockSeqLow = bytes[9];
     std::memcpy(uuid.node, bytes.data() + 10, sizeof uuid.node);
