@@ -70,16 +70,14 @@ public:
 
     bool copyCurrentFrame(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height) override
     {
-        GstSample* sample = nullptr;
+        GstSamplePtr sample;
         {
             std::lock_guard lock(m_frameLock);
             if (!m_frame)
                 return false;
-            sample = gst_sample_ref(m_frame);
+            sample.reset(gst_sample_ref(m_frame.get()));
         }
-        bool copied = copySample(sample, pixels, width, height);
-        gst_sample_unref(sample);
-        return copied;
+        return copySample(sample.get(), pixels, width, height);
     }
 
     bool startRecording(const std::string& path, std::string& failure) override
@@ -136,12 +134,11 @@ private:
         if (usesTestPattern())
             return "audiotestsrc is-live=true";
         for (const char* source : {"pulsesrc", "alsasrc"}) {
-            GstElement* element = gst_element_factory_make(source, nullptr);
+            const GstPtr<GstElement> element(gst_element_factory_make(source, nullptr));
             if (!element)
                 continue;
-            bool opens = gst_element_set_state(element, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
-            gst_element_set_state(element, GST_STATE_NULL);
-            gst_object_unref(element);
+            const bool opens = gst_element_set_state(element.get(), GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
+            gst_element_set_state(element.get(), GST_STATE_NULL);
             if (opens)
                 return source;
         }
@@ -161,14 +158,13 @@ private:
                 description += " " + microphone + " ! queue ! audioconvert ! audioresample ! avenc_aac ! movie.";
         }
         GError* error = nullptr;
-        GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
+        GstPtr<GstElement> made(gst_parse_launch(description.c_str(), &error));
         if (error) {
             g_clear_error(&error);
-            if (pipeline)
-                gst_object_unref(pipeline);
             return false;
         }
-        m_pipeline.reset(pipeline);
+        m_pipeline = std::move(made);
+        GstElement* pipeline = m_pipeline.get();
         if (GstPtr<GstElement> device(gst_bin_get_by_name(GST_BIN(pipeline), "device")); device)
             g_object_set(device.get(), "device", m_device.c_str(), nullptr);
         if (recordTo) {
@@ -204,8 +200,7 @@ private:
             gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
         m_pipeline.reset();
         std::lock_guard lock(m_frameLock);
-        if (m_frame)
-            gst_sample_unref(std::exchange(m_frame, nullptr));
+        m_frame.reset();
     }
 
     static GstFlowReturn newSample(GstAppSink* sink, gpointer data)
@@ -217,9 +212,7 @@ private:
         std::function<void()> listener;
         {
             std::lock_guard lock(camera->m_frameLock);
-            if (camera->m_frame)
-                gst_sample_unref(camera->m_frame);
-            camera->m_frame = sample;
+            camera->m_frame.reset(sample);
             listener = camera->m_listener;
         }
         camera->m_frameReady.notify_all();
@@ -256,7 +249,7 @@ private:
     bool m_recording = false;
     std::mutex m_frameLock;
     std::condition_variable m_frameReady;
-    GstSample* m_frame = nullptr; // Guarded by m_frameLock, as is the listener.
+    GstSamplePtr m_frame; // Guarded by m_frameLock, as is the listener.
     std::function<void()> m_listener;
 };
 

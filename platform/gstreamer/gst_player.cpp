@@ -271,43 +271,39 @@ private:
             return true;
         }
         GError* error = nullptr;
-        gchar* made = gst_filename_to_uri(pathOrURL.c_str(), &error);
+        const GstText made(gst_filename_to_uri(pathOrURL.c_str(), &error));
         if (!made) {
             failure = error ? error->message : "not a file name";
             g_clear_error(&error);
             return false;
         }
-        uri = made;
-        g_free(made);
+        uri = made.get();
         return true;
     }
 
     bool makePipeline(const std::string& uri, std::string& failure)
     {
-        GstElement* playbin = gst_element_factory_make("playbin", nullptr);
-        GstElement* video = gst_element_factory_make("appsink", nullptr);
-        GstElement* audio = ZKGstMakeAudioSink();
+        GstPtr<GstElement> playbin(gst_element_factory_make("playbin", nullptr));
+        GstPtr<GstElement> video(gst_element_factory_make("appsink", nullptr));
+        GstPtr<GstElement> audio(ZKGstMakeAudioSink());
         if (!playbin || !video || !audio) {
-            for (GstElement* made : {playbin, video, audio}) {
-                if (made)
-                    gst_object_unref(made);
-            }
             failure = "GStreamer lacks playbin or appsink";
             return false;
         }
-        m_playbin.reset(playbin);
-        GstCaps* caps = gst_caps_from_string("video/x-raw,format=BGRA");
+        m_playbin = std::move(playbin);
+        const GstCapsPtr caps(gst_caps_from_string("video/x-raw,format=BGRA"));
         // The sink keeps to the clock and holds only the newest frame: the engine takes the last one when it draws, so
         // nothing empties its queue, and the end must not wait for that.
-        g_object_set(video, "caps", caps, "sync", TRUE, "max-buffers", 1u, "drop", TRUE, "wait-on-eos", FALSE, nullptr);
-        gst_caps_unref(caps);
-        g_object_set(playbin, "uri", uri.c_str(), "video-sink", video, "audio-sink", audio, "volume", m_volume,
-                     nullptr);
+        g_object_set(video.get(), "caps", caps.get(), "sync", TRUE, "max-buffers", 1u, "drop", TRUE, "wait-on-eos",
+                     FALSE, nullptr);
+        // The playbin takes the sinks' references.
+        m_videoSink = video.get();
+        g_object_set(m_playbin.get(), "uri", uri.c_str(), "video-sink", video.release(), "audio-sink", audio.release(),
+                     "volume", m_volume, nullptr);
         // A movie from a network is downloaded as it plays, so that how much of it has arrived can be told.
         m_downloads = !g_str_has_prefix(uri.c_str(), "file:");
         if (m_downloads)
-            g_object_set(playbin, "flags", playFlags() | kPlayDownload, nullptr);
-        m_videoSink = video;
+            g_object_set(m_playbin.get(), "flags", playFlags() | kPlayDownload, nullptr);
         return true;
     }
 
@@ -392,15 +388,14 @@ private:
         constexpr uint64_t kFramesWithoutVideo = 30;
         uint64_t fallback = GST_SECOND / kFramesWithoutVideo;
         GstPtr<GstPad> pad(m_videoSink ? gst_element_get_static_pad(m_videoSink, "sink") : nullptr);
-        GstCaps* caps = pad ? gst_pad_get_current_caps(pad.get()) : nullptr;
+        const GstCapsPtr caps(pad ? gst_pad_get_current_caps(pad.get()) : nullptr);
         if (!caps)
             return fallback;
         gint numerator = 0;
         gint denominator = 0;
-        GstStructure* structure = gst_caps_get_size(caps) > 0 ? gst_caps_get_structure(caps, 0) : nullptr;
-        bool known = structure && gst_structure_get_fraction(structure, "framerate", &numerator, &denominator) &&
-                     numerator > 0 && denominator > 0;
-        gst_caps_unref(caps);
+        GstStructure* structure = gst_caps_get_size(caps.get()) > 0 ? gst_caps_get_structure(caps.get(), 0) : nullptr;
+        const bool known = structure && gst_structure_get_fraction(structure, "framerate", &numerator, &denominator) &&
+                           numerator > 0 && denominator > 0;
         return known ? gst_util_uint64_scale(GST_SECOND, uint64_t(denominator), uint64_t(numerator)) : fallback;
     }
 

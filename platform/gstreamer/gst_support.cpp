@@ -8,12 +8,11 @@ GstElement* ZKGstMakeAudioSink()
 {
     const char* wanted = std::getenv(kZKAudioSinkVariable);
     if (!wanted || std::string_view(wanted) != "fake") {
-        if (GstElement* device = gst_element_factory_make("autoaudiosink", nullptr)) {
-            if (gst_element_set_state(device, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE) {
-                gst_element_set_state(device, GST_STATE_NULL);
-                return device;
+        if (GstPtr<GstElement> device(gst_element_factory_make("autoaudiosink", nullptr)); device) {
+            if (gst_element_set_state(device.get(), GST_STATE_READY) != GST_STATE_CHANGE_FAILURE) {
+                gst_element_set_state(device.get(), GST_STATE_NULL);
+                return device.release();
             }
-            gst_object_unref(device);
         }
     }
     GstElement* fake = gst_element_factory_make("fakesink", nullptr);

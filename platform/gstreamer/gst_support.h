@@ -22,6 +22,8 @@ using GstPtr = std::unique_ptr<T, ZKGstUnref<gst_object_unref>>;
 using GstMessagePtr = std::unique_ptr<GstMessage, ZKGstUnref<gst_message_unref>>;
 using GstSamplePtr = std::unique_ptr<GstSample, ZKGstUnref<gst_sample_unref>>;
 using GstQueryPtr = std::unique_ptr<GstQuery, ZKGstUnref<gst_query_unref>>;
+using GstCapsPtr = std::unique_ptr<GstCaps, ZKGstUnref<gst_caps_unref>>;
+using GstText = std::unique_ptr<gchar, ZKGstUnref<g_free>>;
 
 // A device sink when one opens; else a fake one that plays by the clock, so that time still passes as it would.
 // Null only when GStreamer lacks even the fake sink.
