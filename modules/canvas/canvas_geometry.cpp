@@ -251,7 +251,7 @@ ZK_EXPORT void ZKCanvasSolidPaintGetColor(ZKValueRef paint, ZKValueRef* result)
 
 ZK_EXPORT void ZKCanvasSolidPaintSetColor(ZKValueRef color, ZKValueRef* paint)
 {
-    if (!ZKCanvasExpect(color, ZKCanvasType::Color) || !ZKCanvasValueIs(*paint, ZKCanvasType::SolidPaint))
+    if (!ZKCanvasExpect(color, ZKCanvasType::Color) || !ZKCanvasExpect(*paint, ZKCanvasType::SolidPaint))
         return;
     ZKValueRef made = nullptr;
     if (ZKCanvasSolidPaintCreate(color, made))

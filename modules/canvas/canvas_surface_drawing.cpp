@@ -83,7 +83,7 @@ ZK_EXPORT void ZKCanvasBeginLayerWithEffect(ZKValueRef effect, ZKValueRef canvas
 // Images: the source rectangle is in image points, and the frame is chosen for the density of the device.
 ZK_EXPORT void ZKCanvasDrawRectOfImage(ZKValueRef source, ZKValueRef image, ZKValueRef destination, ZKValueRef canvas)
 {
-    if (!ZKCanvasExpect(source, ZKCanvasType::Rectangle) || !ZKCanvasValueIs(destination, ZKCanvasType::Rectangle))
+    if (!ZKCanvasExpect(source, ZKCanvasType::Rectangle) || !ZKCanvasExpect(destination, ZKCanvasType::Rectangle))
         return;
     if (!ZKCanvasExpect(image, ZKCanvasType::Image))
         return;
@@ -150,7 +150,7 @@ ZK_EXPORT void ZKCanvasLineTo(ZKValueRef point, ZKValueRef canvas)
 
 ZK_EXPORT void ZKCanvasCurveThroughPoint(ZKValueRef control, ZKValueRef end, ZKValueRef canvas)
 {
-    if (!ZKCanvasExpect(control, ZKCanvasType::Point) || !ZKCanvasValueIs(end, ZKCanvasType::Point))
+    if (!ZKCanvasExpect(control, ZKCanvasType::Point) || !ZKCanvasExpect(end, ZKCanvasType::Point))
         return;
     if (ZKGContextRef context = ZKCanvasContextOf(ZKCanvasArgument(canvas)))
         ZKGContextQuadraticTo(context, ZKCanvasPointOf(control), ZKCanvasPointOf(end));
@@ -158,8 +158,8 @@ ZK_EXPORT void ZKCanvasCurveThroughPoint(ZKValueRef control, ZKValueRef end, ZKV
 
 ZK_EXPORT void ZKCanvasCurveThroughPoints(ZKValueRef first, ZKValueRef second, ZKValueRef end, ZKValueRef canvas)
 {
-    if (!ZKCanvasExpect(first, ZKCanvasType::Point) || !ZKCanvasValueIs(second, ZKCanvasType::Point) ||
-        !ZKCanvasValueIs(end, ZKCanvasType::Point))
+    if (!ZKCanvasExpect(first, ZKCanvasType::Point) || !ZKCanvasExpect(second, ZKCanvasType::Point) ||
+        !ZKCanvasExpect(end, ZKCanvasType::Point))
         return;
     if (ZKGContextRef context = ZKCanvasContextOf(ZKCanvasArgument(canvas)))
         ZKGContextCubicTo(context, ZKCanvasPointOf(first), ZKCanvasPointOf(second), ZKCanvasPointOf(end));

@@ -331,7 +331,7 @@ ZK_EXPORT void ZKWidgetGetMouseButtonState()
 
 ZK_EXPORT void ZKWidgetEvalIsPointWithinRect(ZKValueRef point, ZKValueRef rectangle, bool* result)
 {
-    if (!ZKCanvasExpect(point, ZKCanvasType::Point) || !ZKCanvasValueIs(rectangle, ZKCanvasType::Rectangle))
+    if (!ZKCanvasExpect(point, ZKCanvasType::Point) || !ZKCanvasExpect(rectangle, ZKCanvasType::Rectangle))
         return;
     ZKGPoint at = ZKCanvasPointOf(point);
     const ZKGRectangle& rect = ZKCanvasRectangleOf(rectangle);

@@ -219,6 +219,47 @@ TEST(Canvas, DrawingOperationsCoverWhatTheyShould)
     }
 }
 
+// Each argument is checked, not only the first: a later one of the wrong type fails the call with its own type.
+TEST(Canvas, EveryArgumentOfTheWrongTypeFailsTheCall)
+{
+    struct Case {
+        const char* handler;
+        std::function<std::vector<ZKValueRef>(ZKValueRef canvas)> arguments;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"ZKCanvasCurveThroughPoint",
+         [](ZKValueRef canvas) {
+             return std::vector{point(0, 0), real(1), retained(canvas)};
+         },
+         "expected a value of type com.vexel.canvas.Point"},
+        {"ZKCanvasCurveThroughPoints",
+         [](ZKValueRef canvas) {
+             return std::vector{point(0, 0), real(1), point(1, 1), retained(canvas)};
+         },
+         "expected a value of type com.vexel.canvas.Point"},
+        {"ZKCanvasCurveThroughPoints",
+         [](ZKValueRef canvas) {
+             return std::vector{point(0, 0), point(1, 1), real(1), retained(canvas)};
+         },
+         "expected a value of type com.vexel.canvas.Point"},
+        {"ZKCanvasDrawRectOfImage",
+         [](ZKValueRef canvas) {
+             return std::vector{box(0, 0, 2, 2), opaqueImage(4, 4), real(1), retained(canvas)};
+         },
+         "expected a value of type com.vexel.canvas.Rectangle"},
+        {"ZKCanvasSolidPaintSetColor",
+         [](ZKValueRef) {
+             return std::vector{colour(0, 0, 1, 1), real(1)};
+         },
+         "expected a value of type com.vexel.canvas.SolidPaint"},
+    };
+    for (const Case& each : cases) {
+        ZKRef<ZKValueRef> canvas = clearCanvas(4, 4);
+        EXPECT_EQ(call(each.handler, each.arguments(canvas.get())).error, each.error) << each.handler;
+    }
+}
+
 TEST(Canvas, TextIsDrawnAndMeasured)
 {
     ZKRef<ZKValueRef> canvas = clearCanvas(40, 40);
