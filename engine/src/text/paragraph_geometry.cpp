@@ -283,7 +283,8 @@ bool ZKParagraph::findLineAtHeight(int32_t& budget, uint32_t& line, int32_t* uni
         return true;
     }
     const std::span<const ZKLine> lines = layout().lines();
-    if (line == 0 && hasAttrs())
+    // The space above is taken again on each page that the paragraph goes on to, as when it started.
+    if (hasAttrs())
         budget -= getTopSpacing();
     for (; line < lines.size(); line++) {
         if (lines[line].height > budget)
