@@ -86,8 +86,10 @@ void applyFlaggedRanges(ZKField& field, uint32_t part, ZKTextRange range, const 
     range.end = std::min(range.end, text.length());
     unflagRange(text, range);
     for (const auto& [first, last] : ranges.ranges) {
+        // A run that starts before the first character starts there, and still counts its characters from its own
+        // first: "0,2" flags three.
         const int32_t start = text.moveByChars(range.start, std::max(first - 1, 0));
-        const int32_t end = text.moveByChars(start, std::max(last - std::max(first, 1) + 1, 0));
+        const int32_t end = text.moveByChars(start, std::max(last - first + 1, 0));
         flagRange(text, {start, std::min(end, range.end)});
     }
 }
