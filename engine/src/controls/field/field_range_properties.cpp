@@ -36,38 +36,48 @@ void setStopsFromNumbers(ZKExecutionContext& context, TabNumbers kind, const std
     stops = std::move(result);
 }
 
+// Calls visit(paragraph, offset of its first character) for each paragraph that the range touches, as the range
+// properties walk them: a later paragraph only when the range reaches its first character, so that a range that ends
+// just after a paragraph break touches no further paragraph.
+template <typename Visit>
+void forEachParagraphOf(const ZKParagraphList& text, ZKTextRange range, const Visit& visit)
+{
+    const ZKTextPosition position = text.findParagraphAt(range.start);
+    int32_t paragraphStart = range.start - position.index;
+    for (ZKParagraph* paragraph = position.paragraph; paragraph; paragraph = paragraph->next()) {
+        visit(*paragraph, paragraphStart);
+        paragraphStart += paragraph->length() + 1;
+        if (paragraphStart >= range.end)
+            return;
+    }
+}
+
+ZKTextRange localRange(const ZKParagraph& paragraph, int32_t paragraphStart, ZKTextRange range)
+{
+    return {std::max(range.start - paragraphStart, 0), std::min(range.end - paragraphStart, paragraph.length())};
+}
+
 void collectFlaggedRanges(ZKField& field, uint32_t part, ZKTextRange range, ZKFieldRanges& ranges)
 {
     ranges.ranges.clear();
     const ZKParagraphList& text = field.getParagraphsOfPart(part);
-    ZKTextPosition position = text.findParagraphAt(range.start);
-    int32_t paragraphStart = range.start - position.index;
-    for (ZKParagraph* paragraph = position.paragraph; paragraph && paragraphStart <= range.end;
-         paragraph = paragraph->next()) {
-        const ZKTextRange local = {std::max(range.start - paragraphStart, 0),
-                                   std::min(range.end - paragraphStart, paragraph->length())};
-        for (ZKTextRange run : paragraph->getFlaggedRanges(local)) {
+    forEachParagraphOf(text, range, [&](ZKParagraph& paragraph, int32_t paragraphStart) {
+        for (ZKTextRange run : paragraph.getFlaggedRanges(localRange(paragraph, paragraphStart, range))) {
             const int32_t first = text.countChars({range.start, paragraphStart + run.start}) + 1;
             const int32_t last = text.countChars({range.start, paragraphStart + run.end});
             ranges.ranges.emplace_back(first, last);
         }
-        paragraphStart += paragraph->length() + 1;
-    }
+    });
 }
 
 template <typename Visit>
 void forEachBlockIn(ZKParagraphList& text, ZKTextRange range, const Visit& visit)
 {
-    ZKTextPosition position = text.findParagraphAt(range.start);
-    int32_t paragraphStart = range.start - position.index;
-    for (ZKParagraph* paragraph = position.paragraph; paragraph && paragraphStart <= range.end;
-         paragraph = paragraph->next()) {
-        const ZKTextRange local = {std::max(range.start - paragraphStart, 0),
-                                   std::min(range.end - paragraphStart, paragraph->length())};
+    forEachParagraphOf(text, range, [&](ZKParagraph& paragraph, int32_t paragraphStart) {
+        const ZKTextRange local = localRange(paragraph, paragraphStart, range);
         if (!local.isEmpty())
-            paragraph->applyToBlocks(local, visit);
-        paragraphStart += paragraph->length() + 1;
-    }
+            paragraph.applyToBlocks(local, visit);
+    });
 }
 
 void flagRange(ZKParagraphList& text, ZKTextRange range)
@@ -314,13 +324,10 @@ void ZKField::getPageRanges(ZKExecutionContext&, ZKFieldRanges& ranges)
 bool ZKField::rangeBounds(const ZKPropertyTarget& target, float& left, float& right)
 {
     ZKHorizontalBounds bounds;
-    ZKTextPosition position = m_paragraphs.findParagraphAt(target.range.start);
-    int32_t paragraphStart = target.range.start - position.index;
-    for (ZKParagraph* paragraph = position.paragraph; paragraph && paragraphStart <= target.range.finish;
-         paragraph = paragraph->next()) {
-        paragraph->getRangeBounds({target.range.start - paragraphStart, target.range.finish - paragraphStart}, bounds);
-        paragraphStart += paragraph->length() + 1;
-    }
+    const ZKTextRange range = {target.range.start, target.range.finish};
+    forEachParagraphOf(m_paragraphs, range, [&](ZKParagraph& paragraph, int32_t paragraphStart) {
+        paragraph.getRangeBounds({range.start - paragraphStart, range.end - paragraphStart}, bounds);
+    });
     if (bounds.isEmpty()) {
         left = right = 0;
         return false;
@@ -346,9 +353,11 @@ int32_t ZKField::rangeHeight(const ZKPropertyTarget& target)
     const int32_t startY = position.paragraph->getCharLocation(position.index).y;
     int32_t end = target.range.finish - (target.range.start - position.index);
     int32_t height = 0;
-    for (ZKParagraph* paragraph = position.paragraph; paragraph && end >= 0; paragraph = paragraph->next()) {
+    for (ZKParagraph* paragraph = position.paragraph; paragraph; paragraph = paragraph->next()) {
         height += paragraph->getIndexY(end);
         end -= paragraph->length() + 1;
+        if (end <= 0)
+            break;
     }
     return height - startY;
 }

@@ -351,8 +351,9 @@ void ZKField::getEncodingOfRange(ZKExecutionContext&, const ZKPropertyTarget& ta
             return;
         }
         native = isNative;
+        // A range that ends just after a paragraph break touches no further paragraph.
         start += paragraph->length() + 1;
-        if (start > target.range.finish)
+        if (start >= target.range.finish)
             break;
     }
     encoding = native.value_or(true) ? ZKTextEncodingKind::Native : ZKTextEncodingKind::Unicode;
