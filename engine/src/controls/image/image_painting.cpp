@@ -82,16 +82,6 @@ ZKPoint snapToSlices(ZKPoint centre, ZKPoint point)
     return ZKPointMake(centre.x + int32_t(std::cos(angle) * distance), centre.y + int32_t(std::sin(angle) * distance));
 }
 
-// The smaller extent wins, on the point's own side of the anchor.
-ZKPoint squareOff(ZKPoint anchor, ZKPoint point)
-{
-    int32_t dx = point.x - anchor.x;
-    int32_t dy = point.y - anchor.y;
-    if (std::abs(dy) < std::abs(dx))
-        return ZKPointMake(anchor.x + (dx < 0 ? -std::abs(dy) : std::abs(dy)), point.y);
-    return ZKPointMake(point.x, anchor.y + (dy < 0 ? -std::abs(dx) : std::abs(dx)));
-}
-
 // The stroke's reach beyond its path.
 int32_t strokeReach()
 {
@@ -507,7 +497,7 @@ ZKRectangle ZKResidentImageRep::constrainShape(ZKPoint& point, bool lineMode)
     snap(point);
     ZKRectangle old = m_shape;
     if (shiftIsDown())
-        point = lineMode ? snapToSlices(m_anchor, point) : squareOff(m_anchor, point);
+        point = lineMode ? snapToSlices(m_anchor, point) : ZKPaintSquareOff(m_anchor, point);
     ZKPoint corner = gZKPaint.centered ? ZKPointMake(2 * m_anchor.x - point.x, 2 * m_anchor.y - point.y) : m_anchor;
     m_shape = spanned(toBitmap(corner), toBitmap(point));
     return restoreFromBackup(ZKRectangleUnion(old, m_shape));
@@ -664,4 +654,14 @@ ZKRectangle ZKResidentImageRep::fill(ZKPoint at)
     }
     changedPixels();
     return m_imageRect;
+}
+
+// The smaller extent wins, on the point's own side of the anchor.
+ZKPoint ZKPaintSquareOff(ZKPoint anchor, ZKPoint point)
+{
+    int32_t dx = point.x - anchor.x;
+    int32_t dy = point.y - anchor.y;
+    if (std::abs(dy) < std::abs(dx))
+        return ZKPointMake(anchor.x + (dx < 0 ? -std::abs(dy) : std::abs(dy)), point.y);
+    return ZKPointMake(point.x, anchor.y + (dy < 0 ? -std::abs(dx) : std::abs(dx)));
 }

@@ -114,3 +114,6 @@ inline ZKResidentImageRep* ZKImageRepAsResident(ZKImageRep* rep)
 
 // The tools that paint into an image.
 bool ZKToolPaints(ZKTool tool);
+
+// Where the point moves, with shift down, so that the shape spanned from the anchor is a square.
+ZKPoint ZKPaintSquareOff(ZKPoint anchor, ZKPoint point);

@@ -142,6 +142,8 @@ ZKRectangle ZKResidentImageRep::dragSelection(ZKPoint point, const ZKRectangle& 
         m_anchor = ZKPointMake(point.x + kept.x - moved.x, point.y + kept.y - moved.y);
         m_selection = kept;
     } else {
+        if ((gZKInput.modifiers & kZKModifierShift) != 0)
+            point = ZKPaintSquareOff(m_anchor, point);
         ZKPoint corner = gZKPaint.centered ? ZKPointMake(2 * m_anchor.x - point.x, 2 * m_anchor.y - point.y) : m_anchor;
         ZKRectangle spannedRect = ZKRectangleIntersect(spanned(corner, point), imageRect);
         m_selection = ZKRectangleOffset(spannedRect, -imageRect.x, -imageRect.y);
