@@ -55,8 +55,9 @@ void ZKLegacyExecImportEps(ZKExecutionContext& context, ZKStringRef path)
     std::unique_ptr<ZKEPS> eps = copyEpsTemplate();
     if (!eps || !eps->importPostScript(path, *stream))
         return context.raiseError(ZKExecError::ImportCantReadFileMaskFileOrDisplay);
+    // Like every new control, the EPS is centred on the card, at the size its bounding box gave it.
     eps->setOwner(stack->ensureCard());
-    eps.release()->attach(ZKPlacement::None, ZKAttachVisibility::Kept);
+    eps.release()->attach(ZKPlacement::CenterHorizontally, ZKAttachVisibility::Kept);
 }
 
 void ZKLegacyExecImportHypercardStack(ZKExecutionContext& context, ZKStringRef path)
