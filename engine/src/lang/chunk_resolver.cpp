@@ -210,9 +210,15 @@ private:
     bool walkToBackground()
     {
         ZKObjectSelector selector;
-        return evalSelector(*m_chunk.m_background, ZKExecError::ChunkBadBackground, selector) &&
-               ZKInterfaceEvalStackOfObject(m_context, m_current) &&
-               ZKInterfaceEvalBackgroundOfStack(m_context, selector, m_current);
+        if (!evalSelector(*m_chunk.m_background, ZKExecError::ChunkBadBackground, selector) ||
+            !ZKInterfaceEvalStackOfObject(m_context, m_current))
+            return false;
+        if (!m_chunk.m_card)
+            return ZKInterfaceEvalBackgroundOfStack(m_context, selector, m_current);
+        // Before a card the background only narrows the cards counted, and one that is not there narrows nothing.
+        if (ZKGroup* background = ZKInterfaceFindBackgroundOfStack(selector, m_current))
+            m_current = {background};
+        return true;
     }
 
     // The cards of a group are those that show it.

@@ -355,18 +355,21 @@ bool ZKInterfaceEvalClipOfStack(ZKExecutionContext& context, ZKObjectType type, 
                    selector);
 }
 
+ZKGroup* ZKInterfaceFindBackgroundOfStack(const ZKObjectSelector& selector, const ZKObjectReference& stack)
+{
+    ZKStack& within = stackIn(stack);
+    if (selector.form == ZKOrdinal::Id)
+        return within.findBackgroundById(selector.id);
+    if (selector.form == ZKOrdinal::Expression)
+        return within.findBackgroundByName(selector.name);
+    return within.resolveBackground(selector.form);
+}
+
 bool ZKInterfaceEvalBackgroundOfStack(ZKExecutionContext& context, const ZKObjectSelector& selector,
                                       ZKObjectReference& reference)
 {
-    ZKStack& stack = stackIn(reference);
-    ZKGroup* found = nullptr;
-    if (selector.form == ZKOrdinal::Id)
-        found = stack.findBackgroundById(selector.id);
-    else if (selector.form == ZKOrdinal::Expression)
-        found = stack.findBackgroundByName(selector.name);
-    else
-        found = stack.resolveBackground(selector.form);
-    return deliver(context, {found}, ZKExecError::ChunkCantFindBackground, reference, selector);
+    return deliver(context, {ZKInterfaceFindBackgroundOfStack(selector, reference)},
+                   ZKExecError::ChunkCantFindBackground, reference, selector);
 }
 
 bool ZKInterfaceEvalCardOfStack(ZKExecutionContext& context, const ZKObjectSelector& selector,

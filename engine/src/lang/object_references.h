@@ -31,10 +31,12 @@ bool ZKInterfaceEvalStackOfObject(ZKExecutionContext& context, ZKObjectReference
 // A card or a group stays itself.
 bool ZKInterfaceEvalThisCardOfStack(ZKExecutionContext& context, ZKObjectReference& reference);
 
-// These five start from a stack.
+// These start from a stack.
 bool ZKInterfaceEvalStackOfStack(ZKExecutionContext&, const ZKObjectSelector&, ZKObjectReference&);
 bool ZKInterfaceEvalSubstackOfStack(ZKExecutionContext&, const ZKObjectSelector&, ZKObjectReference&);
 bool ZKInterfaceEvalClipOfStack(ZKExecutionContext&, ZKObjectType, const ZKObjectSelector&, ZKObjectReference&);
+// The background group of a stack; null when there is none such.
+ZKGroup* ZKInterfaceFindBackgroundOfStack(const ZKObjectSelector&, const ZKObjectReference& stack);
 bool ZKInterfaceEvalBackgroundOfStack(ZKExecutionContext&, const ZKObjectSelector&, ZKObjectReference&);
 // Only the cards that show the background count, if there is one.
 bool ZKInterfaceEvalCardOfStack(ZKExecutionContext&, const ZKObjectSelector&, const ZKGroup* background,
