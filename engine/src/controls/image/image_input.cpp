@@ -9,6 +9,7 @@
 #include "runloop/display_connection.h"
 #include "runloop/input_globals.h"
 #include "runloop/runloop_globals.h"
+#include "stack/stack.h"
 #include "stack/tool.h"
 #include "support/names.h"
 
@@ -104,8 +105,12 @@ bool ZKImage::paintPress(uint16_t button)
         gZKPaint.activeImage->flushEdits();
     ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get());
     ZKRectangle changed{};
+    bool building = resident->isPainting();
     if (!resident->handleMouseDown(tool, button, m_mousePosition, m_rect, changed))
         return false;
+    // A polygon goes on from press to press, wherever the pointer goes in between.
+    if (tool == ZKTool::Polygon && !building && resident->isPainting() && gZKDisplay)
+        gZKDisplay->grabPointer(getStack() ? getStack()->getWindow() : nullptr);
     gZKPaint.editingImage = this;
     gZKPaint.activeImage = nullptr;
     if (resident->hasSelection())

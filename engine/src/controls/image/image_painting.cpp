@@ -600,6 +600,8 @@ bool ZKResidentImageRep::pressForPolygon(ZKPoint point, uint16_t button, ZKRecta
 // The rubber band to the pointer goes, and the vertices are drawn as a curve.
 void ZKResidentImageRep::endPolygon()
 {
+    if (gZKDisplay)
+        gZKDisplay->ungrabPointer();
     if (m_backup)
         ZKImageBitmapCopyArea(*m_backup, *m_working, 0, 0, 0, 0, int32_t(m_working->width), int32_t(m_working->height));
     m_backup.reset();
