@@ -23,8 +23,7 @@
 namespace {
 
 struct CanvasState {
-    // Counted.
-    ZKValueRef current = nullptr;
+    ZKRef<ZKValueRef> current;
 };
 ZK_GLOBAL CanvasState gCanvasState;
 
@@ -274,7 +273,7 @@ ZKCanvasScope::ZKCanvasScope(ZKGContextRef context)
 
 void ZKCanvasScope::finish()
 {
-    ZKValueRef canvas = gCanvasState.current;
+    ZKValueRef canvas = gCanvasState.current.get();
     if (std::exchange(m_finished, true) || !canvas)
         return;
     unwind(canvas);
@@ -291,20 +290,20 @@ ZKCanvasScope::~ZKCanvasScope()
 
 ZK_EXPORT bool ZKCanvasPushCurrentCanvas(ZKGContextRef context, ZKValueRef* previous)
 {
-    *previous = std::exchange(gCanvasState.current, nullptr);
-    return makeCanvas(context, gCanvasState.current);
+    *previous = gCanvasState.current.release();
+    return makeCanvas(context, gCanvasState.current.out());
 }
 
 ZK_EXPORT void ZKCanvasPopCurrentCanvas(ZKValueRef previous)
 {
-    ZKValueRelease(std::exchange(gCanvasState.current, previous));
+    gCanvasState.current = ZKRef<ZKValueRef>::adopt(previous);
 }
 
 ZK_EXPORT void ZKCanvasThisCanvas(ZKValueRef* result)
 {
     if (!gCanvasState.current)
         return void(ZKErrorThrowGeneric(ZKSTR("no current canvas")));
-    *result = ZKValueRetain(gCanvasState.current);
+    *result = gCanvasState.current.retained();
 }
 
 ZK_EXPORT void ZKCanvasPretendToAssignToThisCanvas(ZKValueRef) {}

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+struct ZKGAffineTransform;
+
 // The properties that changed since the last drawing, one bit each.
 enum class ZKCanvasChange : uint16_t {
     None = 0,
@@ -70,7 +72,6 @@ void ZKCanvasApplyChanges(ZKCanvasObject& object);
 // Pushes a copy of the top record, noting what opened it; the pop marks every property changed.
 void ZKCanvasPropertiesPush(ZKCanvasObject& object, ZKCanvasOpening opening);
 void ZKCanvasPropertiesPop(ZKCanvasObject& object);
-struct ZKGAffineTransform;
 
 // The density that a transform asks of an image: the longer of the two images of the unit square's sides.
 float ZKCanvasDensityOf(const ZKGAffineTransform& transform);
