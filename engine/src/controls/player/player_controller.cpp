@@ -257,7 +257,7 @@ void ZKPlayer::drawController(ZKGraphicsContext& context)
     const ZKRectangle bar = controllerRect();
     const ZKColor back = barColor(ZKColorSlot::Background);
     const ZKColor hilite = barColor(ZKColorSlot::Hilite);
-    context.save();
+    ZKScopedGraphicsState state(context);
     context.clipToRect(
         ZKRectangleMake(bar.x - kClipOutset, bar.y - kClipOutset, bar.width + kClipOutset, kButton + kClipOutset));
     context.setForeground(kBarColor);
@@ -271,7 +271,6 @@ void ZKPlayer::drawController(ZKGraphicsContext& context)
     drawPlayedBand(context, well, hilite);
     drawSelectionHandles(context, back);
     drawThumb(context);
-    context.restore();
 }
 
 void ZKPlayer::drawVolumeButton(ZKGraphicsContext& context, const ZKColor& back, const ZKColor& hilite)
