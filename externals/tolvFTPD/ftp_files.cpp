@@ -14,6 +14,8 @@
 namespace {
 
 constexpr uint64_t kBeneath = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+// A made folder is open to all and writable by its owner, as far as the umask lets it be.
+constexpr mode_t kNewFolderMode = 0755;
 
 // The path without its leading "/", as openat2 takes it relative to the root; "." for the root.
 std::string relativeOf(const std::string& path)
@@ -97,7 +99,7 @@ bool FtpFiles::status(const std::string& path, struct stat& info) const
 bool FtpFiles::makeFolder(const std::string& path) const
 {
     const std::optional<Leaf> leaf = leafOf(path);
-    return leaf && mkdirat(leaf->folder.get(), leaf->name.c_str(), 0755) == 0;
+    return leaf && mkdirat(leaf->folder.get(), leaf->name.c_str(), kNewFolderMode) == 0;
 }
 
 bool FtpFiles::removeFolder(const std::string& path) const

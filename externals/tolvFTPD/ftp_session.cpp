@@ -25,6 +25,12 @@ constexpr int kDataLimit = 30 * 1000 / kTick;  // ticks to wait for a data conne
 constexpr size_t kChunk = 64 * 1024;
 constexpr uint16_t kLowestActivePort = 1024;
 constexpr int kMaxFailedLogins = 3;
+// A stored file is made readable by all and writable by its owner, as far as the umask lets it be.
+constexpr mode_t kNewFileMode = 0644;
+// SITE CHMOD reads its mode in octal, and sets only the permission bits of what it is given.
+constexpr int kOctal = 8;
+constexpr mode_t kModeBits = 07777;
+constexpr mode_t kPermissionBits = 0777;
 
 constexpr const char* kFeatures[] = {"EPRT", "EPSV", "MDTM", "MLST type*;size*;modify*;", "PASV", "REST STREAM",
                                      "SIZE", "TVFS", "UTF8"};
@@ -649,7 +655,7 @@ void FtpSession::receive(const std::string& argument, Storing storing)
         flags |= O_APPEND;
     else if (offset == 0)
         flags |= O_TRUNC;
-    VXDescriptor file = m_files.openFile(pathOf(argument), flags, 0644);
+    VXDescriptor file = m_files.openFile(pathOf(argument), flags, kNewFileMode);
     if (!file)
         return reply(FtpReply::FileNameNotAllowed, "Can't open that file: " + std::string(strerror(errno)));
     reply(FtpReply::OpeningData, "Accepted data connection");
@@ -779,13 +785,13 @@ void FtpSession::site(const std::string& argument)
         const size_t gap = rest.find(' ');
         if (gap == std::string::npos)
             return reply(FtpReply::ArgumentSyntaxError, "Missing argument");
-        const mode_t mode = static_cast<mode_t>(strtoul(rest.substr(0, gap).c_str(), nullptr, 8)) & 07777;
+        const mode_t mode = static_cast<mode_t>(strtoul(rest.substr(0, gap).c_str(), nullptr, kOctal)) & kModeBits;
         const std::string path = pathOf(rest.substr(gap + 1));
         struct stat info {};
         if (!m_files.status(path, info))
             return reply(FtpReply::FileUnavailable, "Can't find that file");
         const mode_t kept = mode | (S_ISDIR(info.st_mode) ? S_IRWXU : S_IRUSR | S_IWUSR);
-        if (!m_files.changeMode(path, kept & 0777))
+        if (!m_files.changeMode(path, kept & kPermissionBits))
             return reply(FtpReply::FileUnavailable, "Couldn't change permissions");
         return reply(FtpReply::Okay, "Permissions changed");
     }
