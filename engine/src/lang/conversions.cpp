@@ -64,6 +64,9 @@ bool parseBoolean(ZKStringRef text, ZKOut<ZKBooleanRef> result)
 // The text of a real in the number format, which remembers no number of its own.
 bool realText(double value, ZKNumberFormat format, ZKRef<ZKStringRef>& text)
 {
+    // A NaN has no sign that a script could use, so it prints as "nan" whatever its sign bit says.
+    if (std::isnan(value))
+        return makeString("nan", text);
     if (!std::isfinite(value)) {
         // The C library pads these with spaces, which no script could read back as the number.
         char buffer[8];
