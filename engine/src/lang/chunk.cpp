@@ -12,6 +12,7 @@
 #include "stack/card.h"
 #include "stack/group.h"
 #include "stack/stack.h"
+#include "support/error_list.h"
 #include "support/exec_errors.h"
 
 namespace {
@@ -282,9 +283,18 @@ bool ZKChunk::countValue(ZKExecutionContext& context, ZKChunkType type, const ZK
 
 bool ZKChunk::countObjects(ZKExecutionContext& context, ZKChunkType type, ZKChunkType part, uint32_t& result)
 {
+    // What a chunk without a stack cannot find is counted in the default stack, as though it had not been named.
+    const ZKErrorList errorsBefore = gZKExecErrors.saved();
     ZKObjectReference container;
     resolveObject(context, container);
-    if (context.hasFailed() || (!container.object && !ZKInterfaceEvalDefaultStackAsObject(context, container)))
+    if (context.hasFailed()) {
+        if (!m_stacks.empty())
+            return false;
+        gZKExecErrors = errorsBefore.saved();
+        context.setStatus(ZKExecStatus::Normal);
+        container = {};
+    }
+    if (!container.object && !ZKInterfaceEvalDefaultStackAsObject(context, container))
         return false;
     result = countChildren(*container.object, static_cast<ZKObjectType>(type), static_cast<ZKObjectType>(part));
     return true;
