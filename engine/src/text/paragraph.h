@@ -173,7 +173,8 @@ public:
     std::span<const ZKBlock> blocks() const { return m_blocks; }
     // At a boundary the later block, unless the caret is to decide and leans back.
     const ZKBlock& findBlockAt(int32_t index, ZKBoundaryBlock atBoundary = ZKBoundaryBlock::Later) const;
-    // The block that findBlockAt gives for the start of the range, and those after it that begin before its end.
+    // The block whose characters hold the start of the range (the last at the end), and those after it that begin
+    // before its end.
     std::span<const ZKBlock> blocksOfRange(ZKTextRange range) const;
     // Splits blocks at the ends of the range and hands over each one inside, for a change of its style or its states.
     // An empty range gets an empty block.

@@ -32,7 +32,10 @@ const ZKBlock& ZKParagraph::findBlockAt(int32_t index, ZKBoundaryBlock atBoundar
 
 std::span<const ZKBlock> ZKParagraph::blocksOfRange(ZKTextRange range) const
 {
-    const size_t first = blockIndexAt(range.start);
+    // An empty block holds no character, so that the block after it holds the start.
+    size_t first = blockIndexAt(range.start);
+    while (first + 1 < m_blocks.size() && m_blocks[first].isEmpty())
+        first++;
     size_t end = first + 1;
     while (end < m_blocks.size() && m_blocks[end].getStart() < range.end)
         end++;
@@ -174,6 +177,7 @@ void ZKParagraph::applyToBlocks(ZKTextRange range, const std::function<void(ZKBl
     if (range.isEmpty()) {
         const size_t source = prepareBlockForInsert(range.start);
         ZKBlock typing(m_blocks[source]);
+        typing.setRange({range.start, range.start});
         change(typing);
         insertMarker(range.start, std::move(typing));
         invalidateLayout();
