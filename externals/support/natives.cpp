@@ -190,6 +190,14 @@ VXError VXInterfaceQueryViewScale(double* scale)
     return VXEngine()->interface_query(kZKExternalInterfaceQueryViewScale, scale);
 }
 
+double VXInterfaceViewScale()
+{
+    double scale = 1.0;
+    if (VXInterfaceQueryViewScale(&scale) != kVXErrorNone || !(scale > 0))
+        scale = 1.0;
+    return scale;
+}
+
 VXError VXInterfaceQueryViewController(ZKExternalView* controller)
 {
     return VXEngine()->interface_query(kZKExternalInterfaceQueryViewController, controller);

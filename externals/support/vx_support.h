@@ -206,6 +206,9 @@ VXError VXValueArrayValueFromObjcValue(ZKVariableRef variable, VXNativeRef objec
 // The engine's view. Under -ui there is none, and these answer the engine's kZKExternalErrorBadQuery.
 VXError VXInterfaceQueryView(ZKExternalView* view);
 VXError VXInterfaceQueryViewScale(double* scale);
+// The engine's pixels to one of the view's points: the view's scale, or 1 where there is no view or its scale is not
+// above zero.
+double VXInterfaceViewScale();
 VXError VXInterfaceQueryViewController(ZKExternalView* controller);
 // A view controller is a view of the toolkit's that the external made (a GtkWidget). Presenting shows it in a modal
 // window above the default stack's window, which holds a reference to it until it is dismissed; dismissing closes

@@ -2,9 +2,13 @@
 // The window shows its card in a drawing area, with the toolkit's views in a fixed container over it.
 #pragma once
 
+#include "externals/support/vx_owned.h"
 #include "externals/support/vx_support.h"
 
 #include <gtk/gtk.h>
+
+#include <cstdio>
+#include <string>
 
 inline GtkWidget* VXViewLayerIn(GtkWidget* widget)
 {
@@ -36,4 +40,34 @@ inline GtkWidget* VXViewLayer()
     if (VXInterfaceQueryView(&engine) != kVXErrorNone || !engine.container)
         return nullptr;
     return VXViewLayerIn(GTK_WIDGET(engine.container));
+}
+
+// The rect of the calling handler's target, as its text says it; empty where there is no target.
+inline std::string VXTargetRectText()
+{
+    VXObjectRef target = nullptr;
+    char* rect = nullptr;
+    if (VXContextTarget(&target) == kVXErrorNone && target) {
+        VXObjectGet(target, kVXValueKindCString, "rect", nullptr, &rect);
+        VXObjectRelease(target);
+    }
+    const VXMalloced<char> owned(rect);
+    return rect ? rect : "";
+}
+
+// A rectangle given as left, top, right and bottom in the engine's pixels, in the view's points; an empty text takes
+// the target's rect. False, with the rectangle as it was, when the text is not four numbers.
+inline bool VXViewRectOfTextOrTarget(const std::string& text, GdkRectangle& rect)
+{
+    const std::string given = text.empty() ? VXTargetRectText() : text;
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+    constexpr int kNumbers = 4;
+    if (std::sscanf(given.c_str(), " %lf , %lf , %lf , %lf", &left, &top, &right, &bottom) != kNumbers)
+        return false;
+    const double scale = VXInterfaceViewScale();
+    rect = {int(left / scale), int(top / scale), int((right - left) / scale), int((bottom - top) / scale)};
+    return true;
 }

@@ -122,14 +122,6 @@ std::string insetsToString(const ButtonInsets& insets)
     return text;
 }
 
-double viewScale()
-{
-    double scale = 1.0;
-    if (VXInterfaceQueryViewScale(&scale) != kVXErrorNone || scale <= 0)
-        scale = 1.0;
-    return scale;
-}
-
 void setInsets(ButtonInsets& insets, const std::string& text)
 {
     ButtonInsets read{};
@@ -142,7 +134,7 @@ bool setRect(ButtonManager& button, const std::string& text)
     ButtonInsets sides{};
     if (!fourNumbers(text, sides))
         return false;
-    const double scale = viewScale();
+    const double scale = VXInterfaceViewScale();
     button.setFrame({int(sides[0] / scale), int(sides[1] / scale), int((sides[2] - sides[0]) / scale),
                      int((sides[3] - sides[1]) / scale)});
     return true;
@@ -150,7 +142,7 @@ bool setRect(ButtonManager& button, const std::string& text)
 
 std::string rectToString(const ButtonManager& button)
 {
-    const double scale = viewScale();
+    const double scale = VXInterfaceViewScale();
     char text[96];
     std::snprintf(text, sizeof text, "%1.0f,%1.0f,%1.0f,%1.0f", 0.0, 0.0, button.frame.width * scale,
                   button.frame.height * scale);

@@ -3,6 +3,7 @@
 // closed what they showed, with a status text as their result.
 #include "externals/support/vx_glue.h"
 #include "externals/support/vx_opening_click.h"
+#include "externals/support/vx_view_layer.h"
 #include "externals/tolvDoc/doc_types.h"
 
 #include <cstdio>
@@ -102,28 +103,9 @@ bool presentPreview(Showing& showing)
 // the target's rectangle, and one that is not four numbers gives the empty rectangle.
 GdkRectangle popoverRect(const std::string& given)
 {
-    std::string text = given;
-    if (text.empty()) {
-        VXObjectRef target = nullptr;
-        char* rect = nullptr;
-        if (VXContextTarget(&target) == kVXErrorNone && target) {
-            VXObjectGet(target, kVXValueKindCString, "rect", nullptr, &rect);
-            VXObjectRelease(target);
-        }
-        const VXMalloced<char> owned(rect);
-        text = rect ? rect : "";
-    }
-    double left = 0;
-    double top = 0;
-    double right = 0;
-    double bottom = 0;
-    if (sscanf(text.c_str(), " %lf , %lf , %lf , %lf", &left, &top, &right, &bottom) != 4)
-        return {0, 0, 0, 0};
-    double scale = 1.0;
-    VXInterfaceQueryViewScale(&scale);
-    if (scale <= 0)
-        scale = 1.0;
-    return {int(left / scale), int(top / scale), int((right - left) / scale), int((bottom - top) / scale)};
+    GdkRectangle rect{};
+    VXViewRectOfTextOrTarget(given, rect);
+    return rect;
 }
 
 void addApplications(GtkWidget* menu, Showing& showing, const std::vector<DocObject<GAppInfo>>& applications,

@@ -44,14 +44,6 @@ constexpr VXEnumWord kMapTypeWords[] = {
 
 std::unique_ptr<MapViewController> gMap;
 
-double viewScale()
-{
-    double scale = 1.0;
-    if (VXInterfaceQueryViewScale(&scale) != kVXErrorNone || !(scale > 0))
-        scale = 1.0;
-    return scale;
-}
-
 Animated animatedIf(MapBool animated)
 {
     return animated.value ? Animated::Yes : Animated::No;
@@ -62,13 +54,13 @@ void setFrame(const std::string& text)
     const std::optional<MapFrame> rect = MapFrameFromString(text);
     if (!rect)
         return;
-    const double scale = viewScale();
+    const double scale = VXInterfaceViewScale();
     gMap->setFrame({rect->x / scale, rect->y / scale, rect->width / scale, rect->height / scale});
 }
 
 std::string frameText()
 {
-    const double scale = viewScale();
+    const double scale = VXInterfaceViewScale();
     const MapFrame& frame = gMap->frame();
     return MapFrameToString({frame.x * scale, frame.y * scale, frame.width * scale, frame.height * scale});
 }

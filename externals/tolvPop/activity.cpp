@@ -77,7 +77,7 @@ VXString tolvPopActivity(VXString pText, VXString pImagePaths, VXString pURLs, V
 {
     Activity activity;
     GdkRectangle rect{};
-    if (!PopRectFromTargetOrString(textOf(pRect), rect)) {
+    if (!VXViewRectOfTextOrTarget(textOf(pRect), rect)) {
         VXExceptionRaise(PopBadRect);
         return {};
     }

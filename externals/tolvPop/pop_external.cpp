@@ -57,7 +57,7 @@ VXString tolvPopSheet(VXString pTitle, VXString, VXString pDestructive, VXString
                       VXString pPopoverRect)
 {
     GdkRectangle rect{};
-    if (!PopRectFromTargetOrString(textOf(pPopoverRect), rect)) {
+    if (!VXViewRectOfTextOrTarget(textOf(pPopoverRect), rect)) {
         VXExceptionRaise(PopBadRect);
         return {};
     }
@@ -88,7 +88,7 @@ GtkWidget* menuOf(const std::string& buttons, std::string& result)
 VXString tolvPopMenu(VXString pButtons, VXString pRect)
 {
     GdkRectangle rect{};
-    if (!PopRectFromTargetOrString(textOf(pRect), rect)) {
+    if (!VXViewRectOfTextOrTarget(textOf(pRect), rect)) {
         VXExceptionRaise(PopBadRect);
         return {};
     }

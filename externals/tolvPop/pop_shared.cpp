@@ -4,7 +4,6 @@
 #include "externals/support/vx_gobject.h"
 #include "externals/support/vx_opening_click.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -18,39 +17,6 @@ std::vector<std::string> PopSplit(const std::string& text, char separator)
     }
     pieces.push_back(text.substr(start));
     return pieces;
-}
-
-namespace {
-
-std::string targetRect()
-{
-    VXObjectRef target = nullptr;
-    char* rect = nullptr;
-    if (VXContextTarget(&target) == kVXErrorNone && target) {
-        VXObjectGet(target, kVXValueKindCString, "rect", nullptr, &rect);
-        VXObjectRelease(target);
-    }
-    const VXMalloced<char> owned(rect);
-    return rect ? rect : "";
-}
-
-} // namespace
-
-bool PopRectFromTargetOrString(const std::string& text, GdkRectangle& rect)
-{
-    const std::string given = text.empty() ? targetRect() : text;
-    float left = 0;
-    float top = 0;
-    float right = 0;
-    float bottom = 0;
-    constexpr int kNumbers = 4;
-    if (std::sscanf(given.c_str(), " %f , %f , %f , %f ", &left, &top, &right, &bottom) != kNumbers)
-        return false;
-    double scale = 1.0;
-    if (VXInterfaceQueryViewScale(&scale) != kVXErrorNone || scale <= 0)
-        scale = 1.0;
-    rect = {int(left / scale), int(top / scale), int((right - left) / scale), int((bottom - top) / scale)};
-    return true;
 }
 
 GtkWidget* PopContainer()

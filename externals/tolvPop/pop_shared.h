@@ -3,6 +3,7 @@
 #pragma once
 
 #include "externals/support/vx_glue.h"
+#include "externals/support/vx_view_layer.h"
 
 #include <gtk/gtk.h>
 
@@ -14,10 +15,6 @@ inline constexpr int PopMargin = 6;
 
 // Pieces between every separator, kept exactly as they stand.
 std::vector<std::string> PopSplit(const std::string& text, char separator);
-
-// Four numbers, left, top, right and bottom, in the engine's coordinates, made into the view's points; an empty text
-// takes the rectangle of the message's target. False when they are not four numbers.
-bool PopRectFromTargetOrString(const std::string& text, GdkRectangle& rect);
 
 // The toolkit's widget of the stack's window, which pop-ups are shown over; null without a window, as under -ui.
 GtkWidget* PopContainer();

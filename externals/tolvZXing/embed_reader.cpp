@@ -21,10 +21,7 @@ int toolkitLength(float length)
 
 ReaderFrame ReaderFrameOf(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
-    double scale = 1.0;
-    VXInterfaceQueryViewScale(&scale);
-    if (!(scale > 0))
-        scale = 1.0;
+    const double scale = VXInterfaceViewScale();
     return {float(left / scale), float(top / scale), float((double(right) - left) / scale),
             float((double(bottom) - top) / scale)};
 }
