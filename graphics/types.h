@@ -22,6 +22,9 @@ enum class ZKGCapStyle : uint32_t { Butt, Round, Square };
 enum class ZKGImageFilter : uint32_t { None, Low, Medium, High };
 enum class ZKGGradientFunction : uint32_t { Linear, Radial, Conical, Diamond, Spiral, XY, SqrtXY };
 
+// Whether a layer is made where it would change nothing: only when needed it is not.
+enum class ZKGLayerMaking : bool { WhenNeeded, Always };
+
 enum class ZKGBlendMode : uint32_t {
     Clear,
     Copy,

@@ -65,8 +65,6 @@ ZKGRectangle ZKGContextGetDeviceClipBounds(ZKGContextRef);
 // Layers
 
 // Drawing up to the matching end is composited as a whole, with the opacity and blend mode that are current now.
-// When only needed, no layer is made where it would change nothing.
-enum class ZKGLayerMaking : bool { WhenNeeded, Always };
 void ZKGContextBegin(ZKGContextRef, ZKGLayerMaking making);
 // `bounds` is where the layer's content will be drawn, in user space.
 void ZKGContextBeginWithEffects(ZKGContextRef, const ZKGLayerEffects&, const ZKGRectangle& bounds);

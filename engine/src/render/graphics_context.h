@@ -5,6 +5,7 @@
 #include "foundation/base.h"
 #include "graphics/blend/ink.h"
 #include "graphics/geometry/plane_geometry.h"
+#include "graphics/types.h"
 #include "support/color.h"
 #include "support/geometry.h"
 
@@ -86,7 +87,7 @@ public:
     virtual ~ZKGraphicsContext() = default;
 
     // What is drawn up to endLayer is composited as a whole, with the ink and opacity that are current now.
-    virtual void beginLayer(bool force = false) = 0;
+    virtual void beginLayer(ZKGLayerMaking making = ZKGLayerMaking::WhenNeeded) = 0;
     // False means that no layer was begun, so nothing is to be drawn and endLayer is not to be called.
     virtual bool beginLayerWithEffects(const ZKBitmapEffects& effects, const ZKRectangle& shape) = 0;
     virtual void endLayer() = 0;

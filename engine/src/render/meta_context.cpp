@@ -409,12 +409,12 @@ void ZKMetaContext::clearClip()
 
 // Groups
 
-void ZKMetaContext::beginLayer(bool force)
+void ZKMetaContext::beginLayer(ZKGLayerMaking making)
 {
     if (m_groups.empty())
         return;
     const bool plain = m_opacity == kZKOpacityOpaque && (m_ink == ZKInk::SrcCopy || m_ink == ZKInk::BlendSrcOver);
-    if (!force && plain && !m_groups.back().group->effects) {
+    if (making == ZKGLayerMaking::WhenNeeded && plain && !m_groups.back().group->effects) {
         ++m_groups.back().nesting;
         return;
     }
@@ -687,7 +687,7 @@ void ZKMetaContext::drawImage(const ZKImageDescriptor& image, int32_t sourceX, i
         return;
     const bool layered = !ZKGImageIsOpaque(image.image) || m_ink != ZKInk::SrcCopy || m_opacity != kZKOpacityOpaque;
     if (layered)
-        beginLayer(true);
+        beginLayer(ZKGLayerMaking::Always);
     const ZKRectangle clip = m_clip;
     clipToRect(ZKRectangleMake(destinationX, destinationY, width, height));
     std::span<const uint8_t> data = m_arena.copy(image.data);
@@ -774,7 +774,7 @@ bool ZKMetaContext::drawMarkInto(ZKGraphicsContext& context, const ZKMetaMark& m
         if (!context.beginLayerWithEffects(*group.effects, group.effectShape))
             return &mark == stop;
     } else {
-        context.beginLayer(true);
+        context.beginLayer(ZKGLayerMaking::Always);
     }
     context.setOpacity(kZKOpacityOpaque);
     context.setInk(ZKInk::SrcCopy);

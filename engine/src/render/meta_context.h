@@ -162,7 +162,7 @@ public:
     explicit ZKMetaContext(const ZKRectangle& page);
     ~ZKMetaContext() override;
 
-    void beginLayer(bool force = false) override;
+    void beginLayer(ZKGLayerMaking making = ZKGLayerMaking::WhenNeeded) override;
     bool beginLayerWithEffects(const ZKBitmapEffects& effects, const ZKRectangle& shape) override;
     void endLayer() override;
     ZKContextType getType() const override { return ZKContextType::Meta; }

@@ -190,9 +190,9 @@ void ZKRasterContext::initialize()
     ZKGContextSetFlatness(context, kFlatness);
 }
 
-void ZKRasterContext::beginLayer(bool force)
+void ZKRasterContext::beginLayer(ZKGLayerMaking making)
 {
-    ZKGContextBegin(m_context.get(), force ? ZKGLayerMaking::Always : ZKGLayerMaking::WhenNeeded);
+    ZKGContextBegin(m_context.get(), making);
 }
 
 bool ZKRasterContext::beginLayerWithEffects(const ZKBitmapEffects& effects, const ZKRectangle& shape)

@@ -16,7 +16,7 @@ public:
     // Over the caller's pixels, which must outlive the context.
     ZKRasterContext(uint32_t width, uint32_t height, uint32_t stride, void* pixels, ZKGContextAlpha alpha);
 
-    void beginLayer(bool force = false) override;
+    void beginLayer(ZKGLayerMaking making = ZKGLayerMaking::WhenNeeded) override;
     bool beginLayerWithEffects(const ZKBitmapEffects& effects, const ZKRectangle& shape) override;
     void endLayer() override;
     ZKContextType getType() const override { return ZKContextType::Raster; }

@@ -26,7 +26,8 @@ void ZKGroup::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKContr
             if (!context.beginLayerWithEffects(*m_effects, m_rect))
                 return;
         } else {
-            context.beginLayer(how != ZKControlDrawing::AsSprite && m_ink != ZKInk::SrcCopy);
+            const bool inked = how != ZKControlDrawing::AsSprite && m_ink != ZKInk::SrcCopy;
+            context.beginLayer(inked ? ZKGLayerMaking::Always : ZKGLayerMaking::WhenNeeded);
         }
         hasLayer = true;
     }

@@ -155,7 +155,7 @@ TEST(RasterContext, InksAboveTheLastDrawAsSourceOver)
     canvas.context().setForeground(kRedColor);
     auto fillInLayer = [&](ZKInk ink, int16_t x) {
         canvas.context().setInk(ink);
-        canvas.context().beginLayer(true);
+        canvas.context().beginLayer(ZKGLayerMaking::Always);
         canvas.context().fillRect(ZKRectangleMake(x, 0, 2, 1));
         canvas.context().endLayer();
     };
@@ -171,7 +171,7 @@ TEST(RasterContext, OpacityIsKeptAndAppliesToLayers)
     Canvas canvas(2, 1);
     canvas.context().setOpacity(128);
     EXPECT_EQ(canvas.context().getOpacity(), 128);
-    canvas.context().beginLayer(true);
+    canvas.context().beginLayer(ZKGLayerMaking::Always);
     canvas.context().setOpacity(255);
     canvas.context().fillRect(ZKRectangleMake(0, 0, 2, 1));
     canvas.context().endLayer();

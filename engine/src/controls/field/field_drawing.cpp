@@ -62,7 +62,8 @@ void ZKField::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKContr
             if (!context.beginLayerWithEffects(*m_effects, ZKRectangleInset(m_rect, -getFocusBorderWidth())))
                 return;
         } else {
-            context.beginLayer(how != ZKControlDrawing::AsSprite && m_ink != ZKInk::SrcCopy);
+            const bool inked = how != ZKControlDrawing::AsSprite && m_ink != ZKInk::SrcCopy;
+            context.beginLayer(inked ? ZKGLayerMaking::Always : ZKGLayerMaking::WhenNeeded);
         }
         hasLayer = true;
     }

@@ -300,8 +300,9 @@ void ZKGraphic::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKCon
                 return;
         } else {
             // A printer records a fill gradient apart from what lies below it.
-            bool printing = context.getType() == ZKContextType::Meta;
-            context.beginLayer(m_strokeGradient != nullptr || (m_fillGradient && printing));
+            const bool printing = context.getType() == ZKContextType::Meta;
+            const bool always = m_strokeGradient != nullptr || (m_fillGradient && printing);
+            context.beginLayer(always ? ZKGLayerMaking::Always : ZKGLayerMaking::WhenNeeded);
         }
     }
     ZKRectangle area = rect();

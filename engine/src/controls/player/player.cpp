@@ -201,7 +201,7 @@ void ZKPlayer::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKCont
             if (!context.beginLayerWithEffects(*m_effects, m_rect))
                 return;
         } else {
-            context.beginLayer(false);
+            context.beginLayer();
         }
     }
     if (gZKAppearance.lookAndFeel == ZKLookAndFeel::Motif && hasState(ZKObjectState::Focused))
