@@ -233,8 +233,10 @@ void ZKButton::setRect(const ZKRectangle& rect)
 {
     ZKControl::setRect(rect);
     placeEntryField();
-    if (m_menu && m_menuIsBuilt)
+    if (m_menu && m_menuIsBuilt) {
         freeMenu(true);
+        prepareMenu();
+    }
 }
 
 bool ZKButton::imageChanged(ZKImage* image, bool deleting)

@@ -119,7 +119,10 @@ bool ZKButton::prepareMenu(bool)
         splitTabItems();
         return false;
     }
-    // The stack of a menu that the text describes is made when it first opens.
+    // A pulldown menu is built as soon as its button is open, so that the accelerators of its items work before it
+    // first opens; the stack of any other menu that the text describes is made when it first opens.
+    if (m_menuMode == ZKMenuMode::Pulldown && isOpen())
+        return buildMenu();
     return true;
 }
 
@@ -509,6 +512,7 @@ void ZKButton::setMenuMode(ZKMenuMode mode)
         splitTabItems();
     if (kind() == ZKButtonKind::Menu)
         createEntryField();
+    prepareMenu();
     // So does the menu mode.
     fontAttributesChanged(false);
     redrawIfOpen();
@@ -527,6 +531,7 @@ void ZKButton::setMenuLines(std::optional<uint16_t> lines)
     m_menuLines = lines.value_or(kZKDefaultMenuLines);
     setFlag(ZKButtonFlag::HasMenuLines, lines.has_value());
     freeMenu(true);
+    prepareMenu();
 }
 
 void ZKButton::sendMenuPick(ZKStringRef item, ZKStringRef previous)
