@@ -98,14 +98,16 @@ ZKRef<ZKValueRef> ZKWidget::copyStoredState() const
 ZKControl* ZKWidget::clone(ZKCloneOwner ownedBy, ZKPlacement placement, ZKAttachVisibility visibility)
 {
     auto* copy = new ZKWidget(*this);
-    if (ownedBy == ZKCloneOwner::Card)
-        copy->attach(placement, visibility);
     // An unbound source hands on the state it keeps, so that the copy saves what the source would.
     // The template of the create command has no kind: its copies are bound by the command.
+    // The copy is bound before it is placed, as a created widget is: the children that its module places in OnCreate
+    // then open once, with the control, rather than once as they are placed and again with the whole tree.
     if (m_kind) {
         ZKRef<ZKValueRef> state = copyStoredState();
         copy->bind(m_kind.get(), state);
     }
+    if (ownedBy == ZKCloneOwner::Card)
+        copy->attach(placement, visibility);
     return copy;
 }
 
