@@ -164,14 +164,15 @@ void ZKStack::removeSubstack(ZKStack* substack)
 
 bool ZKStack::visitChildren(ZKVisitOptions options, uint32_t part, ZKObjectVisitor& visitor)
 {
-    // Without recursion: the cards, the controls, then the substacks, each offered once.
+    // Without recursion: the cards, the controls that the stack itself owns, then the substacks, each offered once.
+    // A control placed on a card is that card's child, not the stack's.
     if (!options.recurse) {
         for (const ZKObjectHandle& card : ZKHandlesOf(m_cards)) {
             if (card && !card->visitSelf(visitor))
                 return false;
         }
         for (const ZKObjectHandle& control : ZKHandlesOf(m_controls)) {
-            if (control && !control->visit(options, part, visitor))
+            if (control && control->owner() == this && !control->visit(options, part, visitor))
                 return false;
         }
         for (const ZKObjectHandle& substack : ZKHandlesOf(m_substacks)) {
