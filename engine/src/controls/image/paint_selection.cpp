@@ -21,6 +21,18 @@ constexpr uint8_t kAntsDashes[] = {4, 4};
 // A selection narrower or lower than this selects nothing.
 constexpr uint16_t kSmallestSelection = 3;
 
+// The tool to go back to when a pasted selection is dropped by a press outside it.
+ZK_GLOBAL ZKTool gSavedTool = ZKTool::None;
+
+// A paste chooses the select tool, and remembers the tool it took the place of.
+void chooseSelectTool()
+{
+    if (gZKTool.current == ZKTool::Select)
+        return;
+    gSavedTool = gZKTool.current;
+    gZKTool.current = ZKTool::Select;
+}
+
 // Moves the rectangle back inside the bounds, right or down last.
 ZKRectangle constrain(ZKRectangle rect, const ZKRectangle& bounds)
 {
@@ -77,23 +89,6 @@ ZKRectangle ZKResidentImageRep::selectionRect(const ZKRectangle& imageRect) cons
     return m_selection ? ZKRectangleOffset(*m_selection, imageRect.x, imageRect.y) : ZKRectangle{};
 }
 
-// A press inside the selection moves it; anywhere else lays it down and starts another.
-namespace {
-
-// The tool to go back to when a pasted selection is dropped by a press outside it.
-ZK_GLOBAL ZKTool gSavedTool = ZKTool::None;
-
-// A paste chooses the select tool, and remembers the tool it took the place of.
-void chooseSelectTool()
-{
-    if (gZKTool.current == ZKTool::Select)
-        return;
-    gSavedTool = gZKTool.current;
-    gZKTool.current = ZKTool::Select;
-}
-
-} // namespace
-
 bool ZKResidentImageRep::dropsMadeSelection(ZKPoint point, ZKRectangle& changed)
 {
     ZKPoint at = toBitmap(point);
@@ -106,6 +101,7 @@ bool ZKResidentImageRep::dropsMadeSelection(ZKPoint point, ZKRectangle& changed)
     return true;
 }
 
+// A press inside the selection moves it; anywhere else lays it down and starts another.
 ZKRectangle ZKResidentImageRep::pressToSelect(ZKPoint point, const ZKRectangle& imageRect)
 {
     ZKPoint at = toBitmap(point);
