@@ -65,6 +65,8 @@ TEST_F(SyntaxTrace, CommandsNameTheirOperation)
                                                    "-: exec Interface.PopupStack(0,1,3)\n"
                                                    "-: exec Interface.PopupStackByName(0,1,3)\n");
     EXPECT_EQ(operationsOf("local x\npop card into x"), "-: exec Interface.Pop(0)\n");
+    // The count of cards is read, not written: as a chunk it writes no entry of its own.
+    EXPECT_EQ(operationsOf("show 3 cards"), "-: exec Interface.ShowCards()\n");
     EXPECT_EQ(operationsOf("encrypt 1 using 2 with key 3"), "-: exec Security.BlockEncryptWithKey(0,2,4,6,7)\n");
     EXPECT_EQ(operationsOf("export image 1 to file 2 as gif with standard palette"),
               "1: eval Interface.WebSafeImagePaletteSettings()\n-: exec Interface.ExportImageToFile(0,1,2,4)\n");

@@ -401,7 +401,7 @@ public:
         case Form::Marked:
             return trace(log, "Interface.ShowMarkedCards");
         case Form::Card:
-            return trace(log, "Interface.ShowCards", {ZKTraceEntry::out(m_object)});
+            return trace(log, "Interface.ShowCards", {m_object});
         case Form::Groups:
             return trace(log, IsShow ? "Interface.ShowGroups" : "Interface.HideGroups");
         case Form::Menubar:
