@@ -180,7 +180,9 @@ bool ZKDispatch::pasteFromClipboard(ZKObject*& pasted, ZKPasteTool tool)
     pasted = nullptr;
     if (gZKInput.activeField && pasteIntoField(*gZKInput.activeField))
         return true;
-    if (gZKPaint.activeImage && pasteIntoImage(*gZKPaint.activeImage))
+    // A picture goes into the image being edited: the one that holds the paint selection, else the one last painted.
+    ZKImage* edited = gZKPaint.activeImage ? gZKPaint.activeImage : gZKPaint.editingImage;
+    if (edited && pasteIntoImage(*edited))
         return true;
     if (!gZKStacks.defaultStack ||
         (tool == ZKPasteTool::PointerOnly && gZKStacks.defaultStack->getCurrentTool() != ZKTool::Pointer))
