@@ -299,9 +299,11 @@ void ZKGroup::setRect(const ZKRectangle& rect)
     }
     ZKRectangle old = m_rect;
     int32_t dx = rect.x - old.x, dy = rect.y - old.y;
-    bool sizeChanges = rect.width != old.width || rect.height != old.height;
-    if (sizeChanges) {
-        // The children move with the corner; nothing is redrawn meanwhile.
+    // A group that is moved, or whose bottom-right corner is dragged, takes its children along; one whose top-left
+    // corner alone is dragged keeps them where they are on the card and scrolls to them instead.
+    bool bottomRightMoves = rect.x + rect.width != old.x + old.width || rect.y + rect.height != old.y + old.height;
+    if (bottomRightMoves) {
+        // The children move with the top-left corner; nothing is redrawn meanwhile.
         uint32_t openCount = std::exchange(m_openCount, 0);
         int32_t hScroll = std::exchange(m_hScroll, 0), vScroll = std::exchange(m_vScroll, 0);
         moveContent(hScroll + dx, vScroll + dy);
@@ -312,8 +314,8 @@ void ZKGroup::setRect(const ZKRectangle& rect)
         m_openCount = openCount;
     } else {
         if (m_hScrollbar || m_vScrollbar) {
-            m_hScroll -= dx;
-            m_vScroll -= dy;
+            m_hScroll += dx;
+            m_vScroll += dy;
         } else {
             moveContent(dx, dy);
         }
