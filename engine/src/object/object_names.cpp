@@ -3,6 +3,7 @@
 #include "foundation/string.h"
 #include "lang/property_code.h"
 #include "object/dispatch.h"
+#include "stack/card.h"
 #include "stack/stack.h"
 #include "support/text_bridge.h"
 
@@ -21,13 +22,16 @@ ZKRef<ZKStringRef> format(const char* pattern, Arguments... arguments)
     return text;
 }
 
+// With HyperCard addressing a control is named with its part, so that the name finds it again: the contents of a plain
+// group are card part.
 std::string typeWord(const ZKObject& object)
 {
     ZKObject* owner = object.owner();
     ZKStack* stack = object.getStack();
     if (!owner || object.getType() <= ZKObjectType::AnyControl || !stack || !stack->usesHyperCardAddressing())
         return object.getTypeName();
-    return std::string(owner->is(ZKObjectType::Group) ? "bkgnd " : "card ") + object.getTypeName();
+    const bool inBackground = ZKCard::partOf(static_cast<const ZKControl&>(object)) == ZKObjectType::Background;
+    return std::string(inBackground ? "bkgnd " : "card ") + object.getTypeName();
 }
 
 ZKRef<ZKStringRef> formatTemplate(const ZKObject& object)
