@@ -170,6 +170,8 @@ void ZKButton::applyStyle(ZKButtonStyle style)
         break;
     }
     freeMenu(false);
+    // As after a change of the text or the menu mode, a pulldown's items answer their accelerators at once.
+    prepareMenu();
     // The kind decides which of the theme's fonts the button takes.
     fontAttributesChanged(false);
 }
