@@ -24,6 +24,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -115,18 +116,27 @@ double numericKey(const ZKExecutionContext& context, ZKTextView text, ZKStringRe
     return numericKeyOfOther(context, text, start, whole, range);
 }
 
+// Numbers in order, with a NaN, which "nan" reads as and which orders with nothing, above every number: a sort needs
+// each pair of keys ordered one way.
+bool numberLess(double left, double right)
+{
+    return !std::isnan(left) && (std::isnan(right) || left < right);
+}
+
 // Indices in the order of their keys; ties keep their first order, and descending order reverses only the keys.
-template <typename Key>
-std::vector<uint32_t> stableOrder(const std::vector<Key>& keys, bool ascending)
+template <typename Key, typename Less = std::less<Key>>
+std::vector<uint32_t> stableOrder(const std::vector<Key>& keys, bool ascending, Less less = {})
 {
     std::vector<std::pair<Key, uint32_t>> keyed;
     keyed.reserve(keys.size());
     for (uint32_t index = 0; index < keys.size(); ++index)
         keyed.emplace_back(keys[index], index);
     if (ascending)
-        std::ranges::stable_sort(keyed, [](const auto& left, const auto& right) { return left.first < right.first; });
+        std::ranges::stable_sort(keyed,
+                                 [&](const auto& left, const auto& right) { return less(left.first, right.first); });
     else
-        std::ranges::stable_sort(keyed, [](const auto& left, const auto& right) { return right.first < left.first; });
+        std::ranges::stable_sort(keyed,
+                                 [&](const auto& left, const auto& right) { return less(right.first, left.first); });
     std::vector<uint32_t> indices(keyed.size());
     std::ranges::transform(keyed, indices.begin(), &std::pair<Key, uint32_t>::second);
     return indices;
@@ -209,7 +219,7 @@ std::vector<uint32_t> ZKSorter::keyOrder(bool ascending) const
 {
     if (hasNumberKeys()) {
         const bool ordered = std::ranges::none_of(m_keys.numbers, [](double number) { return std::isnan(number); });
-        return ordered ? radixOrder(m_keys.numbers, ascending) : stableOrder(m_keys.numbers, ascending);
+        return ordered ? radixOrder(m_keys.numbers, ascending) : stableOrder(m_keys.numbers, ascending, numberLess);
     }
     if (m_form == ZKSortWord::International) {
         std::vector<std::string_view> bytes(m_keys.bytes.begin(), m_keys.bytes.end());
