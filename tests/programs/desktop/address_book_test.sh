@@ -9,6 +9,7 @@ export ADDRESS_BOOK_FILE="$work/book.vxs"
 start_desktop
 start_stack examples/address_book.kiv
 wait_for_window "Address book" || finish
+first_window=$window
 wait_until test -s "$ADDRESS_BOOK_FILE" || fail "the first run saved no book"
 
 activate_window
@@ -18,7 +19,8 @@ xdotool type --delay 30 "Zoe Quinn"
 xdotool key --delay 50 Tab
 xdotool type --delay 30 "555 0100"
 xdotool key --delay 50 ctrl+q
-wait_until program_has_ended || fail "Ctrl-Q did not end the program"
+wait_until program_has_ended || fail "Ctrl-Q did not end the program; $(input_state)"
+wait_until is_gone "$first_window" || fail "the first run's window stayed on the screen"
 
 # The book as the program left it, read by a stack that uses the example's own commands.
 "$program" -ui tests/programs/desktop/stacks/address_book_check.kiv 2>"$log" >/dev/null </dev/null
@@ -33,6 +35,6 @@ start_stack examples/address_book.kiv
 wait_for_window "Address book" || finish
 activate_window
 xdotool key --delay 50 ctrl+q
-wait_until program_has_ended || fail "Ctrl-Q did not end the second run"
+wait_until program_has_ended || fail "Ctrl-Q did not end the second run; $(input_state)"
 grep -q "error" "$log" && fail "the stack failed: $(cat "$log")"
 finish

@@ -53,15 +53,17 @@ export ADDRESS_BOOK_FILE="$elsewhere/book.vxs"
 start_desktop
 run_application
 wait_for_window "Address book" || finish
+first_window=$window
 wait_until test -s "$ADDRESS_BOOK_FILE" || fail "the first run saved no book"
 activate_window
 xdotool key --delay 50 ctrl+q
-wait_until program_has_ended || fail "Ctrl-Q did not end the program"
+wait_until program_has_ended || fail "Ctrl-Q did not end the program; $(input_state)"
+wait_until is_gone "$first_window" || fail "the first run's window stayed on the screen"
 
 run_application
 wait_for_window "Address book" || finish
 activate_window
 xdotool key --delay 50 ctrl+q
-wait_until program_has_ended || fail "Ctrl-Q did not end the second run"
+wait_until program_has_ended || fail "Ctrl-Q did not end the second run; $(input_state)"
 grep -q "error" "$log" && fail "the application failed: $(cat "$log")"
 finish

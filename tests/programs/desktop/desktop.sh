@@ -145,6 +145,13 @@ activate_window() {
     wait_until activates || fail "the window \"$(xdotool getwindowname "$window" 2>&1)\" never took the focus"
 }
 
+# The window that has the focus and what the program has logged: what a failure to answer input leaves to tell why.
+input_state() {
+    local focused
+    focused=$(xdotool getactivewindow getwindowname 2>/dev/null) || focused="no window of a name"
+    echo "the focus is on \"$focused\"; the log has: $(tr '\n' '|' <"$log")"
+}
+
 # Asks the window manager to close $window, as its close box does. A key that the window manager binds to closing
 # goes through its grab of the keyboard, which on a busy machine now and then lets a key pass unheard.
 close_window() {
@@ -181,6 +188,11 @@ has_menu_window() {
 # Whether the window with this id is still on the screen.
 is_shown() {
     xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"
+}
+
+# The display reads that a program has ended a moment after it has, and until then the program's windows still show.
+is_gone() {
+    ! is_shown "$1"
 }
 
 # is_drawn WINDOW: whether the window shows more than a few colours. A toolkit's window is one flat colour until it
