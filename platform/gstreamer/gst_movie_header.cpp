@@ -2,7 +2,9 @@
 #include "platform/gstreamer/gst_movie_header.h"
 #include "engine/src/support/byte_order_view.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <span>
 #include <string_view>
 
@@ -20,7 +22,8 @@ constexpr uint64_t kToParentsEnd = 0;
 // A version 0 movie header has 32-bit creation and modification times, a version 1 header 64-bit ones.
 constexpr uint64_t kTimeScaleOffset0 = 12;
 constexpr uint64_t kTimeScaleOffset1 = 20;
-// Track headers put the id after the two times, then four reserved bytes, then the duration.
+// Track headers put the id after the two times, then four reserved bytes, then the duration, which is as wide as the
+// times.
 constexpr uint64_t kIdOffset0 = 12;
 constexpr uint64_t kIdOffset1 = 20;
 constexpr uint64_t kDurationOffset0 = 20;
@@ -30,6 +33,8 @@ constexpr uint64_t kHandlerTypeOffset = 8;
 constexpr size_t kMostTracks = 1024;
 
 constexpr uint8_t kLongTimesVersion = 1;
+constexpr size_t kShortField = sizeof(uint32_t);
+constexpr size_t kLongField = sizeof(uint64_t);
 
 } // namespace
 
@@ -57,8 +62,7 @@ std::vector<ZKPlatformTrack> ZKGstMovieHeader::tracks()
         ZKPlatformTrack track;
         uint64_t tkhd = 0, tkhdEnd = 0, mdia = 0, mdiaEnd = 0, hdlr = 0, hdlrEnd = 0;
         if (!findBox(trak, trakEnd, "tkhd", tkhd, tkhdEnd) ||
-            !readField(tkhd, tkhdEnd, kIdOffset0, kIdOffset1, track.id) ||
-            !readField(tkhd, tkhdEnd, kDurationOffset0, kDurationOffset1, track.duration))
+            !readField(tkhd, tkhdEnd, kIdOffset0, kIdOffset1, track.id) || !readDuration(tkhd, tkhdEnd, track.duration))
             continue;
         std::array<uint8_t, kBoxTypeLength> type;
         if (findBox(trak, trakEnd, "mdia", mdia, mdiaEnd) && findBox(mdia, mdiaEnd, "hdlr", hdlr, hdlrEnd) &&
@@ -81,14 +85,38 @@ bool ZKGstMovieHeader::findMovie()
 // A 32-bit field of a full box, at the offset for its version; false when the box is too short for it.
 bool ZKGstMovieHeader::readField(uint64_t box, uint64_t boxEnd, uint64_t offset0, uint64_t offset1, uint32_t& value)
 {
+    uint64_t wide = 0;
+    if (!readField(box, boxEnd, {offset0, kShortField}, {offset1, kShortField}, wide))
+        return false;
+    value = uint32_t(wide);
+    return true;
+}
+
+// A track's duration is 64 bits wide in a version 1 header, but every time a track reports is 32 bits: a longer one
+// stays at the largest that fits, rather than wrapping to a short time.
+bool ZKGstMovieHeader::readDuration(uint64_t box, uint64_t boxEnd, uint32_t& value)
+{
+    uint64_t wide = 0;
+    if (!readField(box, boxEnd, {kDurationOffset0, kShortField}, {kDurationOffset1, kLongField}, wide))
+        return false;
+    value = uint32_t(std::min<uint64_t>(wide, std::numeric_limits<uint32_t>::max()));
+    return true;
+}
+
+bool ZKGstMovieHeader::readField(uint64_t box, uint64_t boxEnd, Place inVersion0, Place inVersion1, uint64_t& value)
+{
     uint8_t version = 0;
-    std::array<uint8_t, sizeof(uint32_t)> bytes;
     if (box >= boxEnd || !readAt(box, &version, 1))
         return false;
-    const uint64_t at = box + (version == kLongTimesVersion ? offset1 : offset0);
-    if (at + bytes.size() > boxEnd || !readAt(at, bytes.data(), bytes.size()))
+    const Place place = version == kLongTimesVersion ? inVersion1 : inVersion0;
+    const uint64_t at = box + place.offset;
+    std::array<uint8_t, kLongField> bytes;
+    if (at + place.width > boxEnd || !readAt(at, bytes.data(), place.width))
         return false;
-    value = ZKBigEndianView(std::span<const uint8_t>(bytes)).u32(0);
+    ZKBigEndianView fields{std::span<const uint8_t>(bytes.data(), place.width)};
+    value = fields.u32(0);
+    if (place.width == kLongField)
+        value = value << 32 | fields.u32(kShortField);
     return true;
 }
 

@@ -21,8 +21,17 @@ public:
     std::vector<ZKPlatformTrack> tracks();
 
 private:
+    // Where a field of a full box lies in one version of the box: its offset in the payload and its width in bytes.
+    struct Place {
+        uint64_t offset;
+        size_t width;
+    };
+
     bool findMovie();
     bool readField(uint64_t box, uint64_t boxEnd, uint64_t offset0, uint64_t offset1, uint32_t& value);
+    bool readDuration(uint64_t box, uint64_t boxEnd, uint32_t& value);
+    // The field, of either width, at its place for the box's version.
+    bool readField(uint64_t box, uint64_t boxEnd, Place inVersion0, Place inVersion1, uint64_t& value);
     bool fileSize(uint64_t& size);
     bool readAt(uint64_t offset, uint8_t* bytes, size_t count);
     bool findBox(uint64_t start, uint64_t end, const char* type, uint64_t& payload, uint64_t& payloadEnd);
