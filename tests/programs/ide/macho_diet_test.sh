@@ -37,6 +37,14 @@ names=$(/usr/bin/python3 tests/programs/ide/macho_diet.py check-defined "$work/s
 [[ $names == "_foo foo _bar" ]] || fail "defined keeps: $names"
 [[ $(diet "$work/i386" "$work/none" "ppc arm") == "no architectures left" ]] || fail "a slice was kept that was not asked for"
 
+# A thin file may be big-endian as well: a PowerPC slice is slimmed in its own byte order.
+/usr/bin/python3 tests/programs/ide/macho_engines.py ppc "$work/ppc"
+result=$(diet "$work/ppc" "$work/slim-ppc" ppc)
+[[ -z $result ]] || fail "ppc: $result"
+llvm-objdump --macho --private-headers --syms "$work/slim-ppc" >"$work/ppc-headers" 2>"$work/complaints" &&
+    [[ ! -s $work/complaints ]] && grep -q "MH_MAGIC *PPC" "$work/ppc-headers" ||
+    fail "ppc: $(cat "$work/complaints" "$work/ppc-headers")"
+
 # A slice that ld64.lld made has dyld information, which slimming cannot rebuild: it is copied whole.
 cat >"$work/stub.c" <<'STUB'
 int main(void) { return 0; }
