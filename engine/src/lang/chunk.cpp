@@ -284,11 +284,12 @@ bool ZKChunk::countValue(ZKExecutionContext& context, ZKChunkType type, const ZK
 bool ZKChunk::countObjects(ZKExecutionContext& context, ZKChunkType type, ZKChunkType part, uint32_t& result)
 {
     // What a chunk without a stack cannot find is counted in the default stack, as though it had not been named.
+    // An expression that failed is an error all the same.
     const ZKErrorList errorsBefore = gZKExecErrors.saved();
     ZKObjectReference container;
-    resolveObject(context, container);
+    const ZKChunkResolution resolution = resolveObjectTellingWhy(context, container);
     if (context.hasFailed()) {
-        if (!m_stacks.empty())
+        if (!m_stacks.empty() || resolution == ZKChunkResolution::ExpressionFailed)
             return false;
         gZKExecErrors = errorsBefore.saved();
         context.setStatus(ZKExecStatus::Normal);

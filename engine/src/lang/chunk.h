@@ -24,6 +24,10 @@ struct ZKChunkReference {
 // names no object.
 enum class ZKChunkSources : bool { Ignored, ReadAsObjects };
 
+// How resolving a chunk ended. NotFound is also a chunk that names no object; ExpressionFailed is an expression
+// of a term, or of the source, that failed while it was evaluated, which is not an object that is not there.
+enum class ZKChunkResolution : uint8_t { Found, NotFound, ExpressionFailed };
+
 class ZKChunk final : public ZKExpression {
 public:
     explicit ZKChunk(ZKChunkUse use = ZKChunkUse::Value);
@@ -116,6 +120,9 @@ private:
     // The operand whose value the text terms narrow; null when an object or a URL gives the text.
     ZKExpression* valueSource() const;
 
+    // As resolveObject, telling a lookup that found nothing from an expression that failed.
+    ZKChunkResolution resolveObjectTellingWhy(ZKExecutionContext& context, ZKObjectReference& result,
+                                              ZKChunkSources sources = ZKChunkSources::ReadAsObjects);
     // Also gives the text terms of a reference that was read from a value. They hold for this evaluation only.
     bool resolveWithTextTerms(ZKExecutionContext& context, ZKObjectReference& result, Terms& adopted);
     bool evalObjectChunk(ZKExecutionContext& context, ZKMarkOptions options, ZKObjectChunk& result, bool& isLineLevel);

@@ -48,10 +48,15 @@ class ZKChunkResolver {
 public:
     using Terms = ZKChunk::Terms;
 
-    // `text` is what the chunk was parsed from, if that happened while the script ran.
-    ZKChunkResolver(ZKExecutionContext& context, ZKChunk& chunk, Terms* adopted = nullptr, ZKStringRef text = nullptr)
-        : m_context(context), m_chunk(chunk), m_adopted(adopted), m_text(text)
+    // `text` is what the chunk was parsed from, if that happened while the script ran. A resolver inside another
+    // one, for a reference read from a value or for an owner, tells the outer one when an expression failed.
+    ZKChunkResolver(ZKExecutionContext& context, ZKChunk& chunk, Terms* adopted = nullptr, ZKStringRef text = nullptr,
+                    ZKChunkResolver* outer = nullptr)
+        : m_context(context), m_chunk(chunk), m_adopted(adopted), m_text(text), m_outer(outer)
     {}
+
+    // Whether the context failed because an expression failed, rather than because a lookup found nothing.
+    bool expressionFailed() const { return m_expressionFailed; }
 
     // The result has no object when the chunk names none, and when the context has failed.
     ZKObjectReference resolve(ZKChunkSources sources)
@@ -66,7 +71,8 @@ public:
         return {m_current.object, card ? card->id() : 0};
     }
 
-    static ZKObjectReference resolveText(ZKExecutionContext& context, ZKStringRef text, Terms* adopted)
+    static ZKObjectReference resolveText(ZKExecutionContext& context, ZKStringRef text, Terms* adopted,
+                                         ZKChunkResolver* outer = nullptr)
     {
         const ZKScopedIncrement depth(textReferenceDepth);
         ZKChunk chunk;
@@ -74,7 +80,7 @@ public:
             !parseReference(context, text, chunk))
             return {};
         const ZKObjectReference found =
-            ZKChunkResolver(context, chunk, adopted, text).resolve(ZKChunkSources::ReadAsObjects);
+            ZKChunkResolver(context, chunk, adopted, text, outer).resolve(ZKChunkSources::ReadAsObjects);
         if (adopted)
             adopt(chunk.m_textTerms, *adopted);
         return found;
@@ -82,6 +88,14 @@ public:
 
 private:
     using Source = ZKChunk::Source;
+
+    // Marks this resolution, and those it is part of, as ended by an expression that failed.
+    bool expressionFails()
+    {
+        for (ZKChunkResolver* resolver = this; resolver; resolver = resolver->m_outer)
+            resolver->m_expressionFailed = true;
+        return false;
+    }
 
     // Adds the terms of the types that the list does not have yet.
     static void adopt(Terms& terms, Terms& adopted)
@@ -114,11 +128,7 @@ private:
         case Source::TextFunction:
             return ZKInterfaceEvalFunctionAsObject(m_context, m_chunk.m_function, m_current);
         case Source::Owner:
-            if (ZKMachineStackIsExhausted())
-                return m_context.fail(ZKExecError::ChunkBadObject);
-            return static_cast<ZKChunk&>(*m_chunk.m_source)
-                       .getObject(m_context, ZKExecError::ChunkBadObject, m_current) &&
-                   ZKEngineEvalOwnerAsObject(m_context, m_current);
+            return startFromOwner();
         }
         return false;
     }
@@ -137,19 +147,30 @@ private:
             m_chunk.m_stacks.front().form != ZKOrdinal::Expression)
             return false;
         ZKRef<ZKStringRef> text;
-        return m_context.evalOperand(m_chunk.urlExpression(), ZKExecError::ChunkBadStack, text) &&
-               ZKInterfaceEvalBinaryStackAsObject(m_context, text, m_current);
+        if (!m_context.evalOperand(m_chunk.urlExpression(), ZKExecError::ChunkBadStack, text))
+            return expressionFails();
+        return ZKInterfaceEvalBinaryStackAsObject(m_context, text, m_current);
     }
 
     bool startFromValue(ZKExpression& source)
     {
         ZKRef<ZKStringRef> text;
         if (!m_context.evalOperand(source, ZKExecError::ChunkBadObject, text))
-            return false;
+            return expressionFails();
         // A bare word evaluates to itself, and would be resolved for ever.
         if (!m_text || !ZKStringIsEqualTo(text, m_text, kZKStringOptionCompareCaseless))
-            m_current = resolveText(m_context, text, m_adopted);
+            m_current = resolveText(m_context, text, m_adopted, this);
         return m_current.object || m_context.fail(ZKExecError::ChunkBadObject);
+    }
+
+    bool startFromOwner()
+    {
+        if (ZKMachineStackIsExhausted())
+            return m_context.fail(ZKExecError::ChunkBadObject);
+        auto& owned = static_cast<ZKChunk&>(*m_chunk.m_source);
+        m_current = ZKChunkResolver(m_context, owned, nullptr, nullptr, this).resolve(ZKChunkSources::ReadAsObjects);
+        return (m_current.object || m_context.fail(ZKExecError::ChunkBadObject)) &&
+               ZKEngineEvalOwnerAsObject(m_context, m_current);
     }
 
     bool walk()
@@ -175,11 +196,13 @@ private:
                                               : m_context.evalOperand(term.start, error, selector.name);
         };
         if (term.start->isPure())
-            return evaluate();
+            return evaluate() || expressionFails();
 
         // The expression may run a script that deletes the object found so far.
         const ZKObjectHandle container(m_current.object);
-        return evaluate() && (container || m_context.fail(error));
+        if (!evaluate())
+            return expressionFails();
+        return container || m_context.fail(error);
     }
 
     // A stack, and then perhaps one of its substacks.
@@ -266,14 +289,26 @@ private:
     ZKChunk& m_chunk;
     Terms* m_adopted;
     ZKStringRef m_text;
+    ZKChunkResolver* m_outer;
     ZKObjectReference m_current;
+    bool m_expressionFailed = false;
 };
 
 void ZKChunk::resolveObject(ZKExecutionContext& context, ZKObjectReference& result, ZKChunkSources sources)
 {
-    const ZKObjectReference found = ZKChunkResolver(context, *this).resolve(sources);
-    if (found.object)
+    resolveObjectTellingWhy(context, result, sources);
+}
+
+ZKChunkResolution ZKChunk::resolveObjectTellingWhy(ZKExecutionContext& context, ZKObjectReference& result,
+                                                   ZKChunkSources sources)
+{
+    ZKChunkResolver resolver(context, *this);
+    const ZKObjectReference found = resolver.resolve(sources);
+    if (found.object) {
         result = found;
+        return ZKChunkResolution::Found;
+    }
+    return resolver.expressionFailed() ? ZKChunkResolution::ExpressionFailed : ZKChunkResolution::NotFound;
 }
 
 bool ZKChunk::resolveWithTextTerms(ZKExecutionContext& context, ZKObjectReference& result, Terms& adopted)
