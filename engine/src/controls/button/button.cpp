@@ -201,9 +201,8 @@ void ZKButton::open()
             splitTabItems();
         else if (m_menuMode == ZKMenuMode::ComboBox)
             createEntryField();
-        else if ((m_menuMode == ZKMenuMode::None || m_menuMode == ZKMenuMode::Pulldown) && prepareMenu() &&
-                 !ZKNameIsEmpty(menuName()))
-            m_menu->registerAccelerators(getStack());
+        else if (m_menuMode == ZKMenuMode::None || m_menuMode == ZKMenuMode::Pulldown)
+            prepareMenu();
     }
     if (m_acceleratorKey != 0)
         gZKOpenStacks.addAccelerator(this, getStack(), m_acceleratorKey, m_acceleratorModifiers);

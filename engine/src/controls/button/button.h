@@ -350,6 +350,10 @@ private:
     void finishHiliteOnRelease();
     bool releaseMenu(uint16_t button);
     bool buildMenu();
+    // The items of a menu stack named by menuName answer their accelerators in the button's stack while the button
+    // is an open menu button that shows the stack as a pulldown, or with no menu of its own kind.
+    bool answersNamedMenuAccelerators() const;
+    void registerNamedMenuAccelerators();
     bool usesListMenu() const;
     bool buildListMenu();
     // The list field of a combo box's menu, while it is built.
@@ -397,6 +401,7 @@ private:
     bool m_hovering = false;
     bool m_pulsePending = false;
     bool m_menuIsBuilt = false; // The engine made the menu stack, and deletes it.
+    bool m_namedMenuAcceleratorsRegistered = false;
     bool m_awaitsOpeningRelease = false;
     bool m_armedByMouse = false; // The mouse armed it and gave it the focus.
 

@@ -111,6 +111,9 @@ bool ZKButton::prepareMenu(bool)
             if (m_menu)
                 m_menu->registerMenuOwner(this);
         }
+        // As with a menu that the text describes, the items answer their accelerators before the menu first opens.
+        if (m_menu && answersNamedMenuAccelerators())
+            registerNamedMenuAccelerators();
         return m_menu != nullptr;
     }
     if (kind() != ZKButtonKind::Menu || ZKStringIsEmpty(m_text))
@@ -456,7 +459,8 @@ void ZKButton::freeMenu(bool force)
     if (!m_menu || hasState(ZKButtonState::MenuOpen))
         return;
     if (!m_menuIsBuilt) {
-        m_menu->unregisterAccelerators(getStack());
+        if (std::exchange(m_namedMenuAcceleratorsRegistered, false))
+            m_menu->unregisterAccelerators(getStack());
         m_menu->unregisterMenuOwner(this);
         m_menu = nullptr;
         return;
@@ -522,8 +526,24 @@ void ZKButton::setMenuName(ZKNameRef name)
 {
     freeMenu(true);
     m_menuName = ZKRetain(name);
-    if (isOpen() && !ZKNameIsEmpty(name) && prepareMenu())
-        m_menu->registerAccelerators(getStack());
+    // The menu that the new name or the text describes answers its accelerators at once, as after any other change.
+    if (isOpen())
+        prepareMenu();
+}
+
+bool ZKButton::answersNamedMenuAccelerators() const
+{
+    return isOpen() && kind() == ZKButtonKind::Menu &&
+           (m_menuMode == ZKMenuMode::None || m_menuMode == ZKMenuMode::Pulldown);
+}
+
+// Another button that names the same stack has entries of its own for the same items, so each button registers them
+// once and removes only what it registered.
+void ZKButton::registerNamedMenuAccelerators()
+{
+    if (std::exchange(m_namedMenuAcceleratorsRegistered, true))
+        return;
+    m_menu->registerAccelerators(getStack());
 }
 
 void ZKButton::setMenuLines(std::optional<uint16_t> lines)
