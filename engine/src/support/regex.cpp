@@ -8,6 +8,7 @@
 #include "foundation/string.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <vector>
 
@@ -196,29 +197,71 @@ ZKRegex* ZKRegexCompileCached(ZKStringRef pattern, ZKMatchCase matchCase)
     return state.cache[0].get();
 }
 
+namespace {
+
+// Compiling to machine code costs as much as some twenty matches by the interpreter, so a pattern is compiled once
+// it has been matched this often.
+constexpr uint32_t kMatchesBeforeMachineCode = 16;
+
+using MatchData = std::unique_ptr<pcre2_match_data, ZKRegexMatchDataDeleter>;
+
+MatchData makeMatchData()
+{
+    return MatchData(pcre2_match_data_create(kZKRegexMatchCount, nullptr));
+}
+
+void compileToMachineCode(ZKRegex& regex)
+{
+    MatchData data = makeMatchData();
+    if (data && pcre2_jit_compile(regex.code.get(), PCRE2_JIT_COMPLETE) == 0)
+        regex.machineMatchData = std::move(data);
+}
+
+// Machine code finds what the interpreter finds, within smaller limits of its own: where it fails for any reason
+// but a miss, the interpreter, whose answer it always was, matches again.
+int matchOnce(ZKRegex& regex, PCRE2_SPTR subject, uint32_t length, uint32_t options, MatchData& fresh)
+{
+    if (!regex.machineMatchData && ++regex.interpretedMatches >= kMatchesBeforeMachineCode)
+        compileToMachineCode(regex);
+    if (regex.machineMatchData) {
+        const int result =
+            pcre2_jit_match(regex.code.get(), subject, length, 0, options, regex.machineMatchData.get(), nullptr);
+        if (result >= 0 || result == PCRE2_ERROR_NOMATCH)
+            return result;
+    }
+    fresh = makeMatchData();
+    if (!fresh)
+        return PCRE2_ERROR_NOMEMORY;
+    return pcre2_match(regex.code.get(), subject, length, 0, options | PCRE2_NO_JIT, fresh.get(), nullptr);
+}
+
+} // namespace
+
+void ZKRegexMatchDataDeleter::operator()(pcre2_real_match_data_16* data) const
+{
+    pcre2_match_data_free(data);
+}
+
 ZKRegexError ZKRegexExecute(ZKRegex& regex, const ZKUniChar* subject, uint32_t length, size_t count,
                             ZKRegexMatchRange* matches, uint32_t flags)
 {
+    assert(count <= kZKRegexMatchCount);
     regex.errorOffset = -1;
-    std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> data(
-        pcre2_match_data_create(static_cast<uint32_t>(std::max<size_t>(count, 1)), nullptr), pcre2_match_data_free);
-    if (!data)
-        return ZKRegexError::NoMemory;
-
     uint32_t options = 0;
     if (flags & kZKRegexNotAtStart)
         options |= PCRE2_NOTBOL;
     if (flags & kZKRegexNotAtEnd)
         options |= PCRE2_NOTEOL;
     static constexpr ZKUniChar kNothing = 0;
-    int result = pcre2_match(regex.code.get(), reinterpret_cast<PCRE2_SPTR>(subject ? subject : &kNothing), length, 0,
-                             options, data.get(), nullptr);
+    MatchData fresh;
+    const int result =
+        matchOnce(regex, reinterpret_cast<PCRE2_SPTR>(subject ? subject : &kNothing), length, options, fresh);
     if (result < 0)
         return executeError(result);
 
     // 0 means that the vector was too small for every group.
-    size_t filled = result == 0 ? count : std::min<size_t>(static_cast<size_t>(result), count);
-    const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data.get());
+    const size_t filled = result == 0 ? count : std::min<size_t>(static_cast<size_t>(result), count);
+    const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(fresh ? fresh.get() : regex.machineMatchData.get());
     for (size_t index = 0; index < count; ++index) {
         bool tookPart = index < filled && vector[2 * index] != PCRE2_UNSET;
         matches[index] = tookPart ? ZKRegexMatchRange{static_cast<int32_t>(vector[2 * index]),

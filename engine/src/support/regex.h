@@ -9,6 +9,7 @@
 #include <memory>
 
 struct pcre2_real_code_16;
+struct pcre2_real_match_data_16;
 
 // Error numbers; 0 is success.
 enum class ZKRegexError : uint32_t {
@@ -55,9 +56,18 @@ struct ZKRegexCodeDeleter {
     void operator()(pcre2_real_code_16* code) const;
 };
 
+struct ZKRegexMatchDataDeleter {
+    void operator()(pcre2_real_match_data_16* data) const;
+};
+
 struct ZKRegex {
     std::unique_ptr<pcre2_real_code_16, ZKRegexCodeDeleter> code;
     uint64_t captureCount = 0;
+
+    // A pattern matched often is compiled to machine code, whose matches share one block of results. The interpreter
+    // keeps its backtracking frames in that block, so each of its matches takes a fresh one.
+    std::unique_ptr<pcre2_real_match_data_16, ZKRegexMatchDataDeleter> machineMatchData;
+    uint32_t interpretedMatches = 0;
 
     // Where compiling failed; -1 after a match.
     int64_t errorOffset = -1;
@@ -87,6 +97,7 @@ bool ZKRegexMatch(ZKRegex& regex, ZKStringRef subject, ZKRange range);
 void ZKRegexLastError(ZKRef<ZKStringRef>& error);
 void ZKRegexCacheClear();
 
+// Fills `count` matches, at most kZKRegexMatchCount.
 ZKRegexError ZKRegexExecute(ZKRegex& regex, const ZKUniChar* subject, uint32_t length, size_t count,
                             ZKRegexMatchRange* matches, uint32_t flags);
 

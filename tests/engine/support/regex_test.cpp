@@ -82,6 +82,24 @@ TEST_F(RegexTest, MatchesAsPerlDoes)
             << each.pattern;
 }
 
+// A pattern matched often runs as machine code, within a smaller stack: its answers stay those of its first matches,
+// the deep backtracking of a long subject included.
+TEST_F(RegexTest, PatternsMatchedOftenFindWhatTheyFoundAtFirst)
+{
+    constexpr int kMatches = 40;
+    for (const char* pattern : {"b+c", "o\\b", "(\\w+)@(\\w+)", "x*", "\\d{2,3}"}) {
+        const std::string first = firstMatch(pattern, "ab12345 hello me@home bbc");
+        for (int index = 0; index < kMatches; ++index)
+            ASSERT_EQ(firstMatch(pattern, "ab12345 hello me@home bbc"), first) << pattern << " at match " << index;
+    }
+    std::string pairs;
+    for (int index = 0; index < 100000; ++index)
+        pairs += "ab";
+    for (int index = 0; index < kMatches; ++index)
+        ASSERT_EQ(firstMatch("(a|b)*c?$", pairs.c_str()).size(), pairs.size()) << "at match " << index;
+    EXPECT_EQ(firstMatch("(\\w+)@(\\w+)", "mail me@home now"), "me@home");
+}
+
 TEST_F(RegexTest, OldPatternsStillCompile)
 {
     EXPECT_EQ(firstMatch("a\\yb", "xaybx"), "ayb");
