@@ -555,25 +555,27 @@ private:
     size_t m_length;
 };
 
-// parseIndex() for text that starts with a character no greater than '9'.
+// parseIndex() for text that starts with a character no greater than '9'. Digits and the minus sign are the same
+// codes in native characters as in UTF-16, so the text is read as it lies.
 [[gnu::noinline]] std::optional<int32_t> parseDigits(ZKTextView text)
 {
     if (text.length() > IndexText::kMaxLength)
         return std::nullopt;
-    const bool negative = text[0] == '-';
-    const ZKTextView digits = text.from(negative ? 1 : 0);
-    if (digits.isEmpty() || (digits[0] == '0' && text.length() > 1))
-        return std::nullopt;
-
-    int64_t value = 0;
-    for (uint32_t position = 0; position < digits.length(); ++position) {
-        const ZKUniChar digit = digits[position];
-        if (digit < '0' || digit > '9')
+    return text.visit([](auto units) -> std::optional<int32_t> {
+        const bool negative = units.front() == '-';
+        const auto digits = units.subspan(negative ? 1 : 0);
+        if (digits.empty() || (digits.front() == '0' && units.size() > 1))
             return std::nullopt;
-        value = value * 10 + (digit - '0');
-    }
-    value = negative ? -value : value;
-    return std::in_range<int32_t>(value) ? std::optional(static_cast<int32_t>(value)) : std::nullopt;
+        constexpr int64_t kRadix = 10;
+        int64_t value = 0;
+        for (const auto digit : digits) {
+            if (digit < '0' || digit > '9')
+                return std::nullopt;
+            value = value * kRadix + (digit - '0');
+        }
+        value = negative ? -value : value;
+        return std::in_range<int32_t>(value) ? std::optional(static_cast<int32_t>(value)) : std::nullopt;
+    });
 }
 
 // The integer that the text spells as "%d" would. No other text equals such a spelling, whatever its case or form.
