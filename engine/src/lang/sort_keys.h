@@ -73,6 +73,9 @@ private:
     bool makeCollator();
     std::optional<double> numberKeyOf(ZKValueRef value) const;
     bool addKey(ZKStringRef text, ZKRange chunk);
+    bool handEach(ZKStringRef text, ZKRange chunk);
+    bool eachIsUnshared() const;
+    static uint32_t eachRoomFor(ZKTextView piece);
     bool addNumberKey(double number);
     double dateTimeKey(ZKStringRef key) const;
     std::u16string foldedKey(ZKStringRef key, const std::u16string& units) const;
@@ -85,4 +88,7 @@ private:
     bool m_plain = false;
     bool m_stopped = false;
     Keys m_keys;
+    // What "each" holds while a key expression is evaluated: made here, and so never one of the strings that many
+    // share.
+    ZKRef<ZKStringRef> m_each;
 };

@@ -280,13 +280,15 @@ bool ZKSorter::addKey(ZKStringRef text, ZKRange chunk)
             m_keys.views.push_back(piece);
         return true;
     }
-    ZKRef<ZKStringRef> key;
-    if (!ZKStringCopySubstring(text, chunk, key.out()))
-        return m_context.fail();
-    if (!m_key)
+    if (!m_key) {
+        ZKRef<ZKStringRef> key;
+        if (!ZKStringCopySubstring(text, chunk, key.out()))
+            return m_context.fail();
         return addKeyText(key);
+    }
+    if (!handEach(text, chunk))
+        return false;
     // An error in the key stops the sort, so that a key that throws or recurses without end is heard of.
-    gZKScript.each->setValue(key.get());
     ZKRef<ZKValueRef> value;
     if (!evaluateKey(m_key, value))
         return false;
@@ -294,8 +296,38 @@ bool ZKSorter::addKey(ZKStringRef text, ZKRange chunk)
         return addNumberKey(*number);
     // A value with no text, such as an array, leaves the element as its own key.
     if (ZKRef<ZKStringRef> answer; m_context.convertToString(value, answer))
-        key = std::move(answer);
-    return addKeyText(key);
+        return addKeyText(answer);
+    return addKeyText(m_each);
+}
+
+// "each" gets the chunk in a string of the sort's own. When nobody but "each" kept the string of the element before,
+// its characters are overwritten in place: a key expression that only reads "each" makes no string for each element.
+bool ZKSorter::handEach(ZKStringRef text, ZKRange chunk)
+{
+    const ZKTextView piece = ZKStringGetView(text).slice(chunk);
+    const bool isUnshared = eachIsUnshared();
+    if (!(isUnshared && ZKStringRefill(m_each, piece, text)) &&
+        !ZKStringCreateRefillable(piece, text, isUnshared ? eachRoomFor(piece) : 0, m_each.out()))
+        return m_context.fail();
+    gZKScript.each->setValue(m_each);
+    return true;
+}
+
+bool ZKSorter::eachIsUnshared() const
+{
+    if (!m_each)
+        return false;
+    const uint32_t holders = ZKValueGetRetainCount(m_each);
+    const ZKExecValue& each = gZKScript.each->value();
+    return holders == 1 || (holders == 2 && each.is(ZKExecValueType::String) && each.string() == m_each);
+}
+
+// Room for most elements behind the string's record, and for a longer one to follow a long one.
+uint32_t ZKSorter::eachRoomFor(ZKTextView piece)
+{
+    constexpr uint32_t kMinCapacity = 63;
+    constexpr uint32_t kMaxSlack = 1024;
+    return std::max(kMinCapacity, piece.length() + std::min(piece.length() / 2, kMaxSlack));
 }
 
 bool ZKSorter::addNumberKey(double number)
