@@ -2,7 +2,12 @@
 // other code pages that have the same shape.
 #include "foundation/text/native.h"
 
+#include "foundation/internal/unaligned.h"
+
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <string_view>
 
 #include <unicode/unorm2.h>
@@ -130,7 +135,22 @@ bool ZKUnicodeMapToNative(ZKCodepoint codepoint, ZKNativeChar& result)
 
 void ZKNativeCharsToUnicode(const ZKNativeChar* chars, uint32_t count, ZKUniChar* units)
 {
-    std::transform(chars, chars + count, units, ZKNativeCharToUnicode);
+    // ASCII stands for itself in both sets, and most text is ASCII: a block of it is widened at once, without the
+    // table.
+    using Bytes = uint8_t __attribute__((vector_size(16)));
+    using Units = uint16_t __attribute__((vector_size(32)));
+    constexpr uint64_t kTopBits = 0x8080808080808080;
+    uint32_t index = 0;
+    for (; index + sizeof(Bytes) <= count; index += sizeof(Bytes)) {
+        const auto words = ZKLoadUnaligned<std::array<uint64_t, 2>>(chars + index);
+        if (((words[0] | words[1]) & kTopBits) != 0) {
+            std::transform(chars + index, chars + index + sizeof(Bytes), units + index, ZKNativeCharToUnicode);
+            continue;
+        }
+        const Units wide = __builtin_convertvector(std::bit_cast<Bytes>(words), Units);
+        std::memcpy(units + index, &wide, sizeof(wide));
+    }
+    std::transform(chars + index, chars + count, units + index, ZKNativeCharToUnicode);
 }
 
 bool ZKUnicodeCharsToNative(const ZKUniChar* units, uint32_t count, ZKNativeChar* chars, uint32_t& charCount,

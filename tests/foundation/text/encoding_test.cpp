@@ -3,6 +3,8 @@
 #include "foundation/text/unicode.h"
 #include "text_test_support.h"
 
+#include <vector>
+
 using namespace std::literals;
 using namespace text_support;
 
@@ -85,6 +87,26 @@ TEST(NativeSet, CaseTablesFollowUnicode)
         EXPECT_EQ(ZKUnicodeCharToNativeLossy(unit), code);
         EXPECT_EQ(ZKNativeCharLowercase(code), expected(ZKUnicodeProperty::SimpleLowercaseMapping)) << index;
         EXPECT_EQ(ZKNativeCharUppercase(code), expected(ZKUnicodeProperty::SimpleUppercaseMapping)) << index;
+    }
+}
+
+// Runs of ASCII are widened a block at a time: a character past 127 anywhere in a block, or in the short end of a
+// text, still goes through the table.
+TEST(NativeSet, WideningAgreesWithTheTableWhereverACharacterStands)
+{
+    constexpr size_t kLength = 100;
+    for (unsigned code = 0; code < 256; code += 5) {
+        for (size_t place : {size_t{0}, size_t{7}, size_t{15}, size_t{16}, size_t{31}, size_t{kLength - 1}}) {
+            std::vector<ZKNativeChar> chars(kLength, 'a');
+            chars[place] = static_cast<ZKNativeChar>(code);
+            for (size_t start : {size_t{0}, size_t{3}}) {
+                std::vector<ZKUniChar> units(kLength - start);
+                ZKNativeCharsToUnicode(chars.data() + start, static_cast<uint32_t>(units.size()), units.data());
+                for (size_t index = 0; index < units.size(); ++index)
+                    ASSERT_EQ(units[index], ZKNativeCharToUnicode(chars[start + index]))
+                        << "code " << code << " at " << place << ", from " << start;
+            }
+        }
     }
 }
 
