@@ -6,7 +6,7 @@
 #include "support/exec_errors.h"
 #include "support/regex.h"
 
-#include <string>
+#include <memory>
 
 namespace {
 
@@ -78,25 +78,29 @@ void ZKStringsEvalReplaceText(ZKExecutionContext& context, ZKStringRef source, Z
     if (!regex)
         return;
     const bool firstOnly = ZKStringGetLength(pattern) > 0 && ZKStringGetCharAtIndex(pattern, 0) == '^';
-    // The subject is widened once, and each search starts where the last match ended.
-    const std::u16string units = ZKStringToStdUTF16(source);
-    const uint32_t length = uint32_t(units.size());
+    // The subject is widened once, and each search starts where the last match ended. The result has room for the
+    // text as it was from the start.
+    const uint32_t length = ZKStringGetLength(source);
+    const auto units = std::make_unique_for_overwrite<ZKUniChar[]>(length);
+    ZKStringGetChars(source, {0, length}, units.get());
+    const ZKTextView text = ZKStringGetView(source);
+    const ZKTextView with = ZKStringGetView(replacement);
     ZKRef<ZKStringRef> output;
-    if (!context.check(ZKStringCreateMutable(0, output.out())))
+    if (!context.check(ZKStringCreateMutable(length, output.out())))
         return;
     uint32_t position = 0;
     while (position < length) {
         ZKRegexMatchRange found[1];
-        const ZKRegexError error = ZKRegexExecute(*regex, units.data() + position, length - position, 1, found, 0);
+        const ZKRegexError error = ZKRegexExecute(*regex, units.get() + position, length - position, 1, found, 0);
         if (error != ZKRegexError::None || found[0].end <= found[0].start)
             break;
-        if (!context.check(ZKStringAppendSubstring(output, source, {position, uint32_t(found[0].start)}) &&
-                           ZKStringAppend(output, replacement)))
+        const ZKTextView pieces[] = {text.slice({position, uint32_t(found[0].start)}), with};
+        if (!context.check(ZKStringAppendViews(output, pieces, std::size(pieces))))
             return;
         position += uint32_t(found[0].end);
         if (firstOnly)
             break;
     }
-    if (context.check(ZKStringAppendSubstring(output, source, {position, length - position})))
+    if (context.check(ZKStringAppendView(output, text.from(position))))
         context.check(ZKStringCopyAndRelease(output.release(), result));
 }
