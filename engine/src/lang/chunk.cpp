@@ -59,6 +59,13 @@ constexpr bool isKindOfCharacter(ZKChunkType type)
     return type >= ZKChunkType::Character && type <= ZKChunkType::Codeunit;
 }
 
+// Each character, code point, code unit and byte of a native text is one of its units, so its length counts them.
+bool countsByLength(ZKChunkType type, const ZKExecValue& value)
+{
+    return (isKindOfCharacter(type) || type == ZKChunkType::Byte) && value.is(ZKExecValueType::String) &&
+           ZKStringIsNative(value.string());
+}
+
 // The length of the name of an index, which is spelled only when its text is asked for.
 std::optional<uint32_t> spelledIndexLength(const ZKExecValue& value)
 {
@@ -251,6 +258,10 @@ bool ZKChunk::countCharactersOfMarkedText(ZKExecutionContext& context, ZKChunkTy
 
 bool ZKChunk::countValue(ZKExecutionContext& context, ZKChunkType type, const ZKExecValue& value, uint32_t& result)
 {
+    if (countsByLength(type, value)) {
+        result = ZKStringGetLength(value.string());
+        return true;
+    }
     if (type == ZKChunkType::Element) {
         result = value.is(ZKExecValueType::Array) ? ZKArrayGetCount(value.array()) : 0;
         return true;
