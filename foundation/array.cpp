@@ -735,6 +735,16 @@ bool ZKArrayIterateKeys(ZKArrayRef array, uintptr_t& iterator, ZKNameRef& name, 
     return true;
 }
 
+void ZKArrayGetElementsAsAdded(ZKArrayRef array, ZKArrayKeyedElement* elements)
+{
+    for (const ZKArrayEntry& entry : contentsOf(array).usedEntries()) {
+        if (entry.isRemoved())
+            continue;
+        const bool isIndex = entry.key.isIndex();
+        *elements++ = {isIndex ? nullptr : entry.key.name(), isIndex ? entry.key.index() : 0, entry.value};
+    }
+}
+
 bool ZKArrayIterateKeyNames(ZKArrayRef array, uintptr_t& iterator, ZKNameRef& key, ZKValueRef& value)
 {
     const ZKArrayTable& table = tableToRead(array);

@@ -111,6 +111,18 @@ struct ZKArrayElement {
     ZKValueRef value;
 };
 
+// An element whose key is an index comes with that integer and a null name, any other with its name; both borrowed.
+struct ZKArrayKeyedElement {
+    ZKNameRef name;
+    int32_t index;
+    ZKValueRef value;
+};
+
+// Puts the elements into `elements`, which has room for the array's count, in the order in which their keys were
+// added: the array's own order, not the one that scripts see, for a caller that orders the elements itself. It reads
+// the entries where they lie, which names no key and reads no slot.
+ZK_EXPORT void ZKArrayGetElementsAsAdded(ZKArrayRef array, ZKArrayKeyedElement* elements);
+
 // Walks an array, which it borrows: `for (auto [key, value] : ZKArrayElements(array))`.
 class ZKArrayElements {
 public:

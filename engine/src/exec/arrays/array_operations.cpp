@@ -22,45 +22,6 @@ ZKTextView keyText(const ZKArrayElement& element)
     return ZKStringGetView(ZKNameGetString(element.key));
 }
 
-std::vector<ZKArrayElement> elementsOf(ZKArrayRef array)
-{
-    std::vector<ZKArrayElement> elements;
-    elements.reserve(ZKArrayGetCount(array));
-    for (ZKArrayElement element : ZKArrayElements(array))
-        elements.push_back(element);
-    return elements;
-}
-
-// The text of each element's key. Names and their spellings lie anywhere in memory, so that in a large array nearly
-// every one is a cache miss: each is asked for some steps before it is read, the name first and then its spelling,
-// whose characters follow the string's record.
-std::vector<ZKTextView> keyTexts(const std::vector<ZKArrayElement>& elements)
-{
-    constexpr size_t kNameDistance = 16;
-    constexpr size_t kSpellingDistance = 8;
-    std::vector<ZKTextView> keys;
-    keys.reserve(elements.size());
-    for (size_t index = 0; index < elements.size(); ++index) {
-        if (index + kNameDistance < elements.size())
-            __builtin_prefetch(elements[index + kNameDistance].key);
-        if (index + kSpellingDistance < elements.size())
-            __builtin_prefetch(ZKNameGetString(elements[index + kSpellingDistance].key));
-        keys.push_back(keyText(elements[index]));
-    }
-    return keys;
-}
-
-// The elements of an array in the code-unit order of their keys, borrowed from it.
-std::vector<ZKArrayElement> elementsByKey(ZKArrayRef array)
-{
-    const std::vector<ZKArrayElement> elements = elementsOf(array);
-    std::vector<ZKArrayElement> ordered;
-    ordered.reserve(elements.size());
-    for (uint32_t index : ZKUnitOrder(keyTexts(elements), ZKSortOrder::Ascending))
-        ordered.push_back(elements[index]);
-    return ordered;
-}
-
 // The decimal text of an index, which is how a key that is an index is spelled.
 class IndexText {
 public:
@@ -75,6 +36,53 @@ private:
     std::array<char, kZKDecimalDigitsRoom> m_digits;
     std::string_view m_text;
 };
+
+// Room for the digits of an index key, whose text is written there.
+using IndexDigits = std::array<char, kZKDecimalDigitsRoom>;
+
+// An element with the text of its key.
+struct TextKeyedElement {
+    ZKTextView key;
+    ZKValueRef value;
+};
+
+// The text of each element's key, those of index keys written into `digits`. The names and their spellings are read
+// in the order in which the keys were added, mostly that of their records in memory; each is asked for some steps
+// before it is read, the name first and then its spelling, whose characters follow the string's record.
+std::vector<ZKTextView> keyTexts(std::span<const ZKArrayKeyedElement> elements, std::vector<IndexDigits>& digits)
+{
+    constexpr size_t kNameDistance = 16;
+    constexpr size_t kSpellingDistance = 8;
+    // All the room first, so that no text moves once it is written.
+    digits.resize(std::ranges::count(elements, nullptr, &ZKArrayKeyedElement::name));
+    std::vector<ZKTextView> keys;
+    keys.reserve(elements.size());
+    size_t written = 0;
+    for (size_t index = 0; index < elements.size(); ++index) {
+        if (index + kNameDistance < elements.size() && elements[index + kNameDistance].name)
+            __builtin_prefetch(elements[index + kNameDistance].name);
+        if (index + kSpellingDistance < elements.size() && elements[index + kSpellingDistance].name)
+            __builtin_prefetch(ZKNameGetString(elements[index + kSpellingDistance].name));
+        const ZKArrayKeyedElement& element = elements[index];
+        keys.push_back(element.name ? ZKStringGetView(ZKNameGetString(element.name))
+                                    : ZKTextView(ZKWriteDecimalDigits(element.index, digits[written++])));
+    }
+    return keys;
+}
+
+// The elements of an array in the code-unit order of their keys, borrowed from it; the texts of index keys lie in
+// `digits`. Keys differ, so the order in which the array gives its elements changes nothing of the result.
+std::vector<TextKeyedElement> elementsByKey(ZKArrayRef array, std::vector<IndexDigits>& digits)
+{
+    std::vector<ZKArrayKeyedElement> elements(ZKArrayGetCount(array));
+    ZKArrayGetElementsAsAdded(array, elements.data());
+    const std::vector<ZKTextView> keys = keyTexts(elements, digits);
+    std::vector<TextKeyedElement> ordered;
+    ordered.reserve(elements.size());
+    for (uint32_t index : ZKUnitOrder(keys, ZKSortOrder::Ascending))
+        ordered.push_back({keys[index], elements[index].value});
+    return ordered;
+}
 
 // The number after `number` when 1 to `count` stand in the code-unit order of their decimal texts (1, 10, 100, 11, …,
 // 2, …): ten times the number while that is no more than the count, else the next number, after going up past every
@@ -210,9 +218,9 @@ void ZKArraysExecCombine(ZKExecutionContext& context, ZKArrayRef array, ZKString
         text.append(ZKStringGetView(value));
         return true;
     };
-    const auto appendElement = [&](ZKTextBuffer& text, const ZKArrayElement& element) {
+    const auto appendElement = [&](ZKTextBuffer& text, const TextKeyedElement& element) {
         if (keyDelimiter) {
-            text.append(keyText(element));
+            text.append(element.key);
             text.append(ZKStringGetView(keyDelimiter));
         }
         return appendValue(text, element.value);
@@ -225,10 +233,12 @@ void ZKArraysExecCombine(ZKExecutionContext& context, ZKArrayRef array, ZKString
         return appendValue(text, element.value);
     };
     const std::vector<IndexedElement> indexed = indexedElementsByKey(array);
-    if (!indexed.empty())
+    if (!indexed.empty()) {
         join(context, indexed, elementDelimiter, appendIndexed, result);
-    else
-        join(context, elementsByKey(array), elementDelimiter, appendElement, result);
+        return;
+    }
+    std::vector<IndexDigits> digits;
+    join(context, elementsByKey(array, digits), elementDelimiter, appendElement, result);
 }
 
 void ZKArraysExecCombineByRow(ZKExecutionContext& context, ZKArrayRef array, ZKStringRef& result)
