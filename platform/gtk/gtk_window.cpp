@@ -176,7 +176,8 @@ void ZKGtkWindow::connectWindowSignals()
             gtk_window_set_keep_above(toplevel(), TRUE);
         return FALSE;
     });
-    ZKGtkConnect(window, "notify::is-active", [this](GParamSpec*) { m_queue.post(this, [this] { followFocus(); }); });
+    ZKGtkConnect(window, "notify::is-active",
+                 [this](GParamSpec*) { m_queue.postFirst(this, [this] { followFocus(); }); });
     ZKGtkConnect(window, "notify::scale-factor",
                  [this](GParamSpec*) { m_queue.post(this, [this] { m_listener.handleScaleChange(); }); });
 }

@@ -131,11 +131,16 @@ std::deque<ZKGtkEventQueue::Entry>::const_iterator ZKGtkEventQueue::next() const
 
 bool ZKGtkEventQueue::hasEvent() const
 {
-    return next() != m_entries.end();
+    return (!m_holdingTasks && !m_firstTasks.empty()) || next() != m_entries.end();
 }
 
 void ZKGtkEventQueue::dispatch()
 {
+    if (!m_holdingTasks && !m_firstTasks.empty()) {
+        const Entry entry = std::move(m_firstTasks.front());
+        m_firstTasks.pop_front();
+        return entry.task();
+    }
     const auto position = m_entries.begin() + (next() - m_entries.cbegin());
     const Entry entry = std::move(*position);
     m_entries.erase(position);
@@ -163,9 +168,16 @@ void ZKGtkEventQueue::post(const void* owner, std::function<void()> task)
     m_entries.push_back({nullptr, owner, std::move(task)});
 }
 
+void ZKGtkEventQueue::postFirst(const void* owner, std::function<void()> task)
+{
+    m_firstTasks.push_back({nullptr, owner, std::move(task)});
+}
+
 void ZKGtkEventQueue::cancelTasksOf(const void* owner)
 {
-    std::erase_if(m_entries, [&](const Entry& entry) { return entry.owner == owner; });
+    const auto isOwned = [&](const Entry& entry) { return entry.owner == owner; };
+    std::erase_if(m_entries, isOwned);
+    std::erase_if(m_firstTasks, isOwned);
 }
 
 void ZKGtkEventQueue::runUntil(const std::function<bool()>& done, Tasks tasks)

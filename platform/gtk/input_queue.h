@@ -19,6 +19,10 @@ public:
     void dispatch();
 
     void post(const void* owner, std::function<void()> task);
+    // Runs the task before everything that waits, as the next thing after the event being delivered: for what that
+    // event changed, which the events that came after it must see. A window's focus comes in before the keys typed
+    // into it, and the engine reads those keys as meant for a window that has the focus.
+    void postFirst(const void* owner, std::function<void()> task);
     void cancelTasksOf(const void* owner);
 
     // Dispatches until the condition holds. With the tasks held, only GTK's own widgets are served, as by a menu.
@@ -47,6 +51,7 @@ private:
 
     ZKToolkitListener& m_listener;
     std::deque<Entry> m_entries;
+    std::deque<Entry> m_firstTasks; // Served before m_entries, unless tasks are held.
     ZKGtkEvent m_lastPress;
     uint32_t m_eventTime = 0;
     bool m_abortKeyPressed = false;
