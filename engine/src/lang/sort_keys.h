@@ -14,6 +14,7 @@
 #include <vector>
 
 class ZKExecutionContext;
+class ZKExecValue;
 class ZKExpression;
 
 // The chunks of a text that a sort puts in order.
@@ -72,6 +73,8 @@ private:
     std::vector<uint32_t> keyOrder(bool ascending) const;
     bool makeCollator();
     std::optional<double> numberKeyOf(ZKValueRef value) const;
+    std::optional<double> numberKeyOf(const ZKExecValue& value) const;
+    bool evaluateKey(ZKExpression* key, ZKExecValue& value);
     bool addKey(ZKStringRef text, ZKRange chunk);
     bool handEach(ZKStringRef text, ZKRange chunk);
     bool eachIsUnshared() const;

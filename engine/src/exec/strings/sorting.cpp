@@ -261,9 +261,31 @@ std::optional<double> ZKSorter::numberKeyOf(ZKValueRef value) const
     return m_context.numberFormat().printsAsPlainInteger(real) ? std::optional(real) : std::nullopt;
 }
 
+// The same for what the key expression answered unboxed: a number reads as it would once boxed.
+std::optional<double> ZKSorter::numberKeyOf(const ZKExecValue& value) const
+{
+    if (m_form != ZKSortWord::Numeric)
+        return std::nullopt;
+    if (value.is(ZKExecValueType::Double)) {
+        const double real = value.real();
+        return m_context.numberFormat().printsAsPlainInteger(real) ? std::optional(real) : std::nullopt;
+    }
+    const ZKLentValue lent(value);
+    return lent ? numberKeyOf(lent.get()) : std::nullopt;
+}
+
 bool ZKSorter::evaluateKey(ZKExpression* key, ZKRef<ZKValueRef>& value)
 {
     if (!m_context.evalExprAsValue(key, ZKExecError::SortErrorSorting, value))
+        return false;
+    m_stopped = gZKAttention.exitToTop;
+    return !m_stopped;
+}
+
+// The key's value as the expression gives it, without boxing it first.
+bool ZKSorter::evaluateKey(ZKExpression* key, ZKExecValue& value)
+{
+    if (!m_context.evalExprAsExecValue(key, ZKExecError::SortErrorSorting, value))
         return false;
     m_stopped = gZKAttention.exitToTop;
     return !m_stopped;
@@ -289,13 +311,13 @@ bool ZKSorter::addKey(ZKStringRef text, ZKRange chunk)
     if (!handEach(text, chunk))
         return false;
     // An error in the key stops the sort, so that a key that throws or recurses without end is heard of.
-    ZKRef<ZKValueRef> value;
+    ZKExecValue value;
     if (!evaluateKey(m_key, value))
         return false;
     if (const std::optional<double> number = numberKeyOf(value))
         return addNumberKey(*number);
     // A value with no text, such as an array, leaves the element as its own key.
-    if (ZKRef<ZKStringRef> answer; m_context.convertToString(value, answer))
+    if (ZKRef<ZKStringRef> answer; m_context.convert(value, answer))
         return addKeyText(answer);
     return addKeyText(m_each);
 }
