@@ -77,7 +77,6 @@ private:
     bool evaluateKey(ZKExpression* key, ZKExecValue& value);
     bool addKey(ZKStringRef text, ZKRange chunk);
     bool handEach(ZKStringRef text, ZKRange chunk);
-    bool eachIsUnshared() const;
     static uint32_t eachRoomFor(ZKTextView piece);
     bool addNumberKey(double number);
     double dateTimeKey(ZKStringRef key) const;

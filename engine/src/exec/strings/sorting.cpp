@@ -327,21 +327,18 @@ bool ZKSorter::addKey(ZKStringRef text, ZKRange chunk)
 bool ZKSorter::handEach(ZKStringRef text, ZKRange chunk)
 {
     const ZKTextView piece = ZKStringGetView(text).slice(chunk);
-    const bool isUnshared = eachIsUnshared();
-    if (!(isUnshared && ZKStringRefill(m_each, piece, text)) &&
-        !ZKStringCreateRefillable(piece, text, isUnshared ? eachRoomFor(piece) : 0, m_each.out()))
+    const ZKExecValue& each = gZKScript.each->value();
+    const bool isHeld = m_each && each.is(ZKExecValueType::String) && each.string() == m_each;
+    const bool isUnshared = m_each && ZKValueGetRetainCount(m_each) == (isHeld ? 2u : 1u);
+    if (isUnshared && ZKStringRefill(m_each, piece, text)) {
+        if (!isHeld)
+            gZKScript.each->setValue(m_each);
+        return true;
+    }
+    if (!ZKStringCreateRefillable(piece, text, isUnshared ? eachRoomFor(piece) : 0, m_each.out()))
         return m_context.fail();
     gZKScript.each->setValue(m_each);
     return true;
-}
-
-bool ZKSorter::eachIsUnshared() const
-{
-    if (!m_each)
-        return false;
-    const uint32_t holders = ZKValueGetRetainCount(m_each);
-    const ZKExecValue& each = gZKScript.each->value();
-    return holders == 1 || (holders == 2 && each.is(ZKExecValueType::String) && each.string() == m_each);
 }
 
 // Room for most elements behind the string's record, and for a longer one to follow a long one.
