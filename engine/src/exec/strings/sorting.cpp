@@ -173,6 +173,42 @@ std::vector<uint32_t> radixOrder(const std::vector<double>& numbers, bool ascend
     return indices;
 }
 
+// Whole numbers that all lie less than 2^32 apart, as most keys do, in the order of their distance from the least (or,
+// descending, from the greatest): half the digits of the numbers' bits. Nothing when the keys are otherwise.
+std::optional<std::vector<uint32_t>> narrowOrder(const std::vector<double>& numbers, bool ascending)
+{
+    constexpr double kNarrowSpan = double(uint64_t{1} << 32);
+    constexpr double kExactWhole = double(uint64_t{1} << std::numeric_limits<double>::digits);
+    if (numbers.empty())
+        return std::nullopt;
+    double least = numbers.front();
+    double greatest = least;
+    for (const double number : numbers) {
+        if (!(std::fabs(number) < kExactWhole) || number != double(int64_t(number)))
+            return std::nullopt;
+        least = std::min(least, number);
+        greatest = std::max(greatest, number);
+    }
+    if (!(greatest - least < kNarrowSpan))
+        return std::nullopt;
+    struct Entry {
+        uint32_t distance;
+        uint32_t index;
+    };
+    std::vector<Entry> entries(numbers.size());
+    for (uint32_t index = 0; index < numbers.size(); ++index) {
+        const double distance = ascending ? numbers[index] - least : greatest - numbers[index];
+        entries[index] = {uint32_t(distance), index};
+    }
+    std::vector<Entry> spare;
+    ZKRadixSort<sizeof(uint32_t)>(std::span(entries), spare, [](const Entry& entry, size_t byte) {
+        return entry.distance >> (byte * kZKRadixDigitBits) & (kZKRadixBuckets - 1);
+    });
+    std::vector<uint32_t> indices(entries.size());
+    std::ranges::transform(entries, indices.begin(), &Entry::index);
+    return indices;
+}
+
 } // namespace
 
 ZKSorter::ZKSorter(ZKExecutionContext& context, ZKSortWord form, ZKExpression* key)
@@ -218,6 +254,8 @@ std::vector<uint32_t> ZKSorter::order(bool ascending) const
 std::vector<uint32_t> ZKSorter::keyOrder(bool ascending) const
 {
     if (hasNumberKeys()) {
+        if (std::optional<std::vector<uint32_t>> narrow = narrowOrder(m_keys.numbers, ascending))
+            return std::move(*narrow);
         const bool ordered = std::ranges::none_of(m_keys.numbers, [](double number) { return std::isnan(number); });
         return ordered ? radixOrder(m_keys.numbers, ascending) : stableOrder(m_keys.numbers, ascending, numberLess);
     }
