@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -22,9 +23,8 @@ const NativeCodepoints& nativeCodepoints(bool folded)
         }
         return codepoints;
     };
-    static const NativeCodepoints plain = table(false);
-    static const NativeCodepoints folds = table(true);
-    return folded ? folds : plain;
+    static const std::array<NativeCodepoints, 2> tables = {table(false), table(true)};
+    return tables[folded];
 }
 
 // How a set orders the members of a range.
@@ -58,6 +58,9 @@ public:
 
     bool hasData() const { return m_next != m_end; }
     void advanceCursor() { ++m_next; }
+    // Each character is one unit, so a reader can tell what is left and skip to its last few characters.
+    uint32_t remaining() const { return static_cast<uint32_t>(m_end - m_next); }
+    void keepLast(uint32_t count) { m_next = m_end - count; }
 
     ZKCodepoint getNextCodepoint() const { return (*m_codepoints)[*m_next]; }
 
@@ -195,7 +198,22 @@ std::optional<ZKCodepoint> literalStart(Reader run)
     return first;
 }
 
+// The length of the last run of a pattern when each of its elements stands for one character, as no set does, and no
+// null character, which ends the match where it stands; none when a "*" follows.
+template <typename Reader>
+std::optional<uint32_t> fixedLastRun(Reader run)
+{
+    uint32_t length = 0;
+    for (; run.hasData(); run.advanceCursor(), ++length) {
+        const ZKCodepoint element = run.getNextCodepoint();
+        if (element == '*' || element == '[' || element == 0)
+            return std::nullopt;
+    }
+    return length;
+}
+
 // The earliest place for each run leaves the most text for the later ones, so no "*" but the last is ever reconsidered.
+// In native text, where each character is one unit, the last run can only match the characters at the end.
 template <typename Reader>
 bool match(Reader text, Reader pattern, RangeOrder order)
 {
@@ -203,6 +221,14 @@ bool match(Reader text, Reader pattern, RangeOrder order)
     while (outcome == Outcome::Star) {
         if (!pattern.hasData())
             return true;
+        if constexpr (std::is_same_v<Reader, NativeReader>) {
+            if (const std::optional<uint32_t> length = fixedLastRun(pattern)) {
+                if (text.remaining() < *length)
+                    return false;
+                text.keepLast(*length);
+                return matchRun(text, pattern, order) == Outcome::Match;
+            }
+        }
         const Reader run = pattern;
         const std::optional<ZKCodepoint> first = literalStart(run);
         Reader start = text;

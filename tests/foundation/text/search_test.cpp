@@ -345,6 +345,11 @@ TEST(Wildcard, MatchesTheWholeText)
         {u"*x", u"abc", false},
         {u"*a", u"a", true},
         {u"*\u00C9t\u00E9", u"\u00E9T\u00C9", true},
+        // The last run can only match at the end of the text; a null character ends the match where it stands.
+        {u"*3", u"3a3", true},
+        {u"*a?", u"a", false},
+        {u"*?b", u"xbab", true},
+        {std::u16string_view(u"*a\0x", 4), std::u16string_view(u"ba\0", 3), true},
     };
     for (const auto& expected : cases) {
         for (auto make : kStorages)
