@@ -47,12 +47,11 @@ void ZKStringsExecFilterWildcard(ZKExecutionContext& context, ZKStringRef source
                                  bool lines, ZKStringRef& result)
 {
     const ZKStringOptions options = context.compareOptions();
+    const ZKTextView text = ZKStringGetView(source);
+    const ZKTextView wildcards = ZKStringGetView(pattern);
     filterText(
         context, source, without, lines,
-        [&](ZKRange chunk) {
-            return ZKStringsWildcardMatchNativeRanges(ZKStringGetView(source).slice(chunk), ZKStringGetView(pattern),
-                                                      options);
-        },
+        [&](ZKRange chunk) { return ZKStringsWildcardMatchNativeRanges(text.slice(chunk), wildcards, options); },
         result);
 }
 
