@@ -178,6 +178,15 @@ bool ZKVariable::storeAtIndex(int32_t index, ZKValueRef value)
     return array && ZKValueCopy(value, copy.out()) && ZKArrayStoreValueAtIndex(array, index, copy);
 }
 
+bool ZKVariable::putAtIndex(ZKExecutionContext& context, int32_t index, const ZKExecValue& value)
+{
+    const ZKRef<ZKValueRef> boxed = value.copyValue();
+    if (!boxed || !storeAtIndex(index, boxed))
+        return false;
+    notifyWatchers(context);
+    return true;
+}
+
 bool ZKVariable::storeWithText(ZKStringRef key, bool caseSensitive, ZKValueRef value)
 {
     ZKRef<ZKValueRef> copy;

@@ -95,6 +95,8 @@ public:
         m_flags &= ~Flag::OwnName;
         notifyWatchers(context);
     }
+    // A put into the element at the index, as a put into its container does it.
+    bool putAtIndex(ZKExecutionContext& context, int32_t index, const ZKExecValue& value);
     bool set(ZKExecutionContext& context, ZKValueRef value, ZKPutMode mode = ZKPutMode::Into, ZKKeyPath path = {});
     bool setExecValue(ZKExecutionContext& context, ZKExecValue&& value, ZKPutMode mode = ZKPutMode::Into,
                       ZKKeyPath path = {});
@@ -205,6 +207,13 @@ public:
     // The key that a whole number stands for. A lone one is kept as its integer, and is named only when an operation
     // needs names; the array finds it without a name.
     bool appendIndex(int32_t index);
+    // The variable's element at the index, with no key before: what appendIndex makes of a lone whole number.
+    void resetToIndex(ZKVariable& variable, int32_t index)
+    {
+        reset(&variable);
+        m_byIndex = true;
+        m_index = index;
+    }
     // The key that a text stands for, which is not to change. A lone one is kept as the text, and is named only when
     // an operation needs names, or when the array takes it as a new key: the array finds it by its spelling.
     bool appendText(ZKRef<ZKStringRef> text);

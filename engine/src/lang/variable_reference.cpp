@@ -164,8 +164,36 @@ bool ZKVariableReference::evalBase(ZKExecutionContext& context, ZKContainer& con
     return variable != nullptr || context.fail();
 }
 
+ZKVariable* ZKVariableReference::slotElementAtIndex(const ZKExecutionContext& context, int32_t& index) const
+{
+    ZKVariable* slots = context.slots();
+    if (m_storage != Storage::Slot || m_keys.size() != 1 || !slots)
+        return nullptr;
+    const ZKExpression& key = *m_keys.front();
+    if (key.shape() != Shape::Slot)
+        return nullptr;
+    const ZKExecValue& number = slots[static_cast<const ZKVariableReference&>(key).m_index].value();
+    if (!number.is(ZKExecValueType::Double) || !context.convertToIndexKey(number, index))
+        return nullptr;
+    return &slots[m_index];
+}
+
+bool ZKVariableReference::fetchSlotElement(const ZKExecutionContext& context, ZKValueRef& element) const
+{
+    int32_t index = 0;
+    ZKVariable* variable = slotElementAtIndex(context, index);
+    if (!variable)
+        return false;
+    element = variable->fetchAtIndex(index);
+    return true;
+}
+
 bool ZKVariableReference::evalContainer(ZKExecutionContext& context, ZKContainer& container)
 {
+    if (int32_t index = 0; ZKVariable* variable = slotElementAtIndex(context, index)) [[likely]] {
+        container.resetToIndex(*variable, index);
+        return true;
+    }
     if (!evalBase(context, container))
         return false;
     for (size_t index = 0; index < m_keys.size(); ++index) {
@@ -213,13 +241,16 @@ double ZKVariableReference::evalNumber(ZKExecutionContext& context)
             return std::isnan(known) ? numberOrOther(context, ZKExecValue(*value)) : known;
         }
     }
-    ZKContainer container;
-    if (!evalContainer(context, container))
-        return kZKNoNumber;
-    if (container.isWhole())
-        return numberOrOther(context, container.evalExecValue(context));
     // An element is read where it lies.
-    const ZKValueRef element = container.fetch(context.caseSensitive());
+    ZKValueRef element = nullptr;
+    if (!fetchSlotElement(context, element)) {
+        ZKContainer container;
+        if (!evalContainer(context, container))
+            return kZKNoNumber;
+        if (container.isWhole())
+            return numberOrOther(context, container.evalExecValue(context));
+        element = container.fetch(context.caseSensitive());
+    }
     const double known = ZKValueGetKnownNumber(element, context.convertOctals());
     return std::isnan(known) ? numberOrOther(context, ZKExecValue(element)) : known;
 }
@@ -260,6 +291,9 @@ bool ZKVariableReference::set(ZKExecutionContext& context, ZKValueRef value, ZKP
 
 bool ZKVariableReference::setExecValueInContainer(ZKExecutionContext& context, ZKExecValue&& value, ZKPutMode mode)
 {
+    int32_t index = 0;
+    if (ZKVariable* variable = mode == ZKPutMode::Into ? slotElementAtIndex(context, index) : nullptr) [[likely]]
+        return variable->putAtIndex(context, index, value);
     ZKContainer container;
     return evalContainer(context, container) && container.setExecValue(context, std::move(value), mode);
 }
