@@ -15,13 +15,29 @@ bool isEquality(ZKComparison comparison)
     return comparison == ZKComparison::Equal || comparison == ZKComparison::NotEqual;
 }
 
+// The left operand as ZKEvalNumberOrValueOperand gives it: a number unboxed, any other value as it is. An element
+// x[i], the usual left side of "is empty", is read where it lies.
+const ZKExecValue* evalLeftOperand(ZKExecutionContext& context, ZKExpression& left, ZKExpression& right,
+                                   ZKExecValue& storage)
+{
+    ZKValueRef element = nullptr;
+    const ZKVariableReference* reference = left.getRootVariableReference();
+    if (reference != &left || !reference->fetchSlotElement(context, element))
+        return ZKEvalNumberOrValueOperand(context, left, &right, ZKExecError::FactorBadLeftOperand, storage);
+    const double known = ZKValueGetKnownNumber(element, context.convertOctals());
+    if (std::isnan(known))
+        storage.set(element);
+    else
+        storage.set(known);
+    return &storage;
+}
+
 [[gnu::noinline]] ZKTruth compareValues(ZKExecutionContext& context, ZKExpression& left, ZKExpression& right,
                                         ZKComparison comparison)
 {
     ZKExecValue leftStorage;
     ZKExecValue rightStorage;
-    const ZKExecValue* leftValue =
-        ZKEvalNumberOrValueOperand(context, left, &right, ZKExecError::FactorBadLeftOperand, leftStorage);
+    const ZKExecValue* leftValue = evalLeftOperand(context, left, right, leftStorage);
     if (!leftValue)
         return ZKTruth::Failed;
     const ZKExecValue* rightValue =
