@@ -63,6 +63,8 @@ public:
     {
         if (m_form == PutForm::After && m_destination && m_destination->isPlainVariable() && !m_isUnicode)
             return appendToVariable(context);
+        if (putBorrowedIntoElement(context)) [[likely]]
+            return;
         ZKExecValue value;
         if (!context.evalExprAsExecValue(m_value, ZKExecError::PutBadExpression, value))
             return;
@@ -171,6 +173,20 @@ private:
             return;
         }
         m_destination->setExecValue(context, preposition(), std::move(value), m_isUnicode);
+    }
+
+    // A literal or a variable put into x[i] goes in from where it lies: neither is evaluated, so nothing can change
+    // the one while the other is read. False for any other put, which is yet to be done.
+    bool putBorrowedIntoElement(ZKExecutionContext& context)
+    {
+        ZKVariableReference* variable = m_form == PutForm::Into && m_destination ? plainVariable() : nullptr;
+        int32_t index = 0;
+        ZKVariable* element = variable ? variable->slotElementAtIndex(context, index) : nullptr;
+        const ZKExecValue* value = element ? m_value->borrow(context) : nullptr;
+        if (!value)
+            return false;
+        context.check(element->putAtIndex(context, index, *value));
+        return true;
     }
 
     // The node of the destination when it is a whole variable, written as text; null for any other. The nodes do not
