@@ -5,6 +5,7 @@
 #include "foundation/string.h"
 #include "lang/factories.h"
 #include "lang/invoke.h"
+#include "lang/literal.h"
 #include "lang/script_point.h"
 #include "lang/syntax_trace.h"
 #include "support/exec_errors.h"
@@ -189,7 +190,12 @@ private:
             point.skipToken(kZKTableSugar, ZKKeywordKind::Chunk);
             return true;
         }
-        return parseOperand(point, m_count, ZKParseError::ReadBadCondition);
+        if (!parseOperand(point, m_count, ZKParseError::ReadBadCondition))
+            return false;
+        // A count written as a number is the same at every read.
+        if (m_count->shape() == ZKExpression::Shape::NumberLiteral)
+            m_countAsWritten = ZKRoundToUnsigned(static_cast<const ZKLiteral&>(*m_count).number());
+        return true;
     }
 
     static ZKReadUnit parseUnitWord(ZKScriptPoint& point)
@@ -245,8 +251,8 @@ private:
         // "for no" leaves nothing to count.
         if (!m_count)
             return context.raiseError(ZKExecError::ReadBadFor);
-        uint32_t count = 0;
-        if (!context.evalExprAsUnsignedInteger(m_count, ZKExecError::ReadBadFor, count))
+        uint32_t count = m_countAsWritten.value_or(0);
+        if (!m_countAsWritten && !context.evalExprAsUnsignedInteger(m_count, ZKExecError::ReadBadFor, count))
             return;
         const bool isDriver = m_channel == Channel::Driver;
         switch (m_channel) {
@@ -324,6 +330,7 @@ private:
     ZKRef<ZKNameRef> m_lastName;
     ZKRepeatWord m_form = ZKRepeatWord::For;
     ZKExpressionPtr m_count;
+    std::optional<uint32_t> m_countAsWritten;
     ZKReadUnit m_unit = ZKReadUnit::Character;
     ZKExpressionPtr m_timeout;
     ZKFunctionCode m_timeUnit = ZKFunctionCode::Undefined;
