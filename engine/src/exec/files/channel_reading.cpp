@@ -385,11 +385,15 @@ private:
     // A line that ends with a CR ends with a LF instead.
     static bool makeLine(std::string_view line, ZKRef<ZKStringRef>& string)
     {
+        const auto length = static_cast<uint32_t>(line.size());
+        if (line.back() == kLineFeed)
+            return ZKStringCreateWithNativeChars(reinterpret_cast<const ZKNativeChar*>(line.data()), length,
+                                                 string.out());
         std::array<ZKNativeChar, ZKChannelReader::kMostBytesAtHand> chars;
         assert(line.size() <= chars.size());
         std::memcpy(chars.data(), line.data(), line.size());
         chars[line.size() - 1] = static_cast<ZKNativeChar>(kLineFeed);
-        return ZKStringCreateWithNativeChars(chars.data(), static_cast<uint32_t>(line.size()), string.out());
+        return ZKStringCreateWithNativeChars(chars.data(), length, string.out());
     }
 
     static size_t asciiLength(std::string_view bytes)
