@@ -214,7 +214,14 @@ std::optional<ZKRange> ZKTextSearcher::find(uint32_t start) const
 {
     if (start >= m_text.length())
         return std::nullopt;
+    // The commonest search, for a delimiter of one byte, takes none of the registers that the others need.
+    if (m_method == Method::Byte)
+        return findByte(m_text, static_cast<ZKNativeChar>(m_first), start);
+    return findOther(start);
+}
 
+std::optional<ZKRange> ZKTextSearcher::findOther(uint32_t start) const
+{
     uint32_t count = m_text.length() - start;
     switch (m_method) {
     case Method::Byte:

@@ -60,6 +60,8 @@ private:
     template <typename Visitor>
     void visitAll(uint32_t start, Visitor visit) const;
     std::optional<ZKRange> findFiltered(uint32_t start) const;
+    // find() by any method; kept out of line.
+    [[gnu::noinline]] std::optional<ZKRange> findOther(uint32_t start) const;
 
     ZKTextView m_text;
     ZKTextView m_needle;
