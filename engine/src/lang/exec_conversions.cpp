@@ -87,6 +87,9 @@ bool ZKExecutionContext::convertOtherToIndexKey(const ZKExecValue& value, int32_
     // Text that spells a whole number as "%d" does is the same key as that number, whatever the number format.
     if (value.is(ZKExecValueType::String))
         return ZKNameParseIndex(value.string(), index);
+    // Such as the variable of a walk over the keys, which holds each key's name.
+    if (value.is(ZKExecValueType::Name))
+        return ZKNameGetIndex(value.name(), index);
     return value.holdsValue() && ZKValueIs<ZKNumberRef>(value.value()) &&
            indexOfKey(ZKNumberFetchAsReal(ZKValueCast<ZKNumberRef>(value.value())), index);
 }
