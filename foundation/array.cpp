@@ -749,13 +749,15 @@ bool ZKArrayIterateKeyNames(ZKArrayRef array, uintptr_t& iterator, ZKNameRef& ke
 {
     const ZKArrayTable& table = tableToRead(array);
     const std::optional<size_t> slot = nextOccupied(table, iterator, Spellings::Read);
-    if (!slot)
+    if (!slot) {
+        ZKValueRelease(std::exchange(key, nullptr));
         return false;
+    }
     const ZKArrayEntry& entry = table.entryOf(table.slots[*slot]);
     // The entry keeps the hash of an index's name, which spares hashing its digits afresh.
     if (!entry.key.isIndex())
-        key = ZKValueRetain(entry.key.name());
-    else if (!__ZKNameCreateWithHashedIndex(entry.key.index(), entry.key.hash(), key))
+        ZKValueRelease(std::exchange(key, ZKValueRetain(entry.key.name())));
+    else if (!__ZKNameRenameToHashedIndex(key, entry.key.index(), entry.key.hash()))
         return false;
     value = entry.value;
     iterator = *slot + 1;

@@ -102,8 +102,10 @@ ZK_EXPORT bool ZKArrayIterateValues(ZKArrayRef array, uintptr_t& iterator, ZKVal
 // key comes as its name, borrowed.
 ZK_EXPORT bool ZKArrayIterateKeys(ZKArrayRef array, uintptr_t& iterator, ZKNameRef& name, int32_t& index,
                                   ZKValueRef& value);
-// The same walk, which gives each key as its name, a new reference that the caller releases. An index key is named for
-// the caller alone, and stays an integer in the array. False also when out of memory, with the error pending.
+// The same walk, which gives each key as its name, a reference that the caller owns. An index key is named for the
+// caller alone, and stays an integer in the array. `key` comes in as the name that the step before gave, or null, and
+// the step takes that reference over: an index name that nobody else holds is renamed for the next index rather than
+// dropped. False at the end and when out of memory, with the error pending; `key` is null then.
 ZK_EXPORT bool ZKArrayIterateKeyNames(ZKArrayRef array, uintptr_t& iterator, ZKNameRef& key, ZKValueRef& value);
 
 struct ZKArrayElement {

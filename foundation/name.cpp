@@ -433,16 +433,42 @@ private:
 // Index names from 0 up to a bound lie in a plain array, by number, so that a loop over consecutive keys reads it in
 // order and a name that dies clears one pointer; the others are filed in a table. The bound doubles while the array
 // stays at least a quarter full, and falls when it is nearly empty.
+//
+// One name beyond the bound may lie apart from the table, loose: the name that a walk over the keys of a large array
+// renames from pass to pass, which then takes no filing at all.
 class IndexNameTable {
 public:
+    // Where a new name beyond the bound goes.
+    enum class Placement : bool { Filed, LooseWhenFree };
+
     bool initialize() { return m_others.initialize() && (m_run || resizeRun(kSmallestRun)); }
 
     ZKNameRef find(int32_t index)
     {
         if (inRun(index))
             return m_run[index];
+        if (m_loose && m_loose->index == index)
+            return m_loose;
         // The filing number is the index itself, so the first name under it is the one.
         return m_others.find(static_cast<uint32_t>(index), [](ZKNameRef) { return true; });
+    }
+
+    // Files the name in the table if it is the loose one, so that the next may take its place. Nothing changes when
+    // out of memory.
+    void fileIfLoose(ZKNameRef name)
+    {
+        if (name == m_loose && m_others.makeRoom())
+            m_others.add(std::exchange(m_loose, nullptr), static_cast<uint32_t>(name->index));
+    }
+
+    // Gives the loose name an index beyond the bound that no name has. False for any other name or index, which
+    // changes nothing.
+    bool renameLoose(ZKNameRef name, int32_t index)
+    {
+        if (name != m_loose || inRun(index))
+            return false;
+        name->index = index;
+        return true;
     }
 
     // Whether add() may be called for the index; false when out of memory.
@@ -456,11 +482,13 @@ public:
         return m_others.makeRoom();
     }
 
-    void add(ZKNameRef name)
+    void add(ZKNameRef name, Placement placement = Placement::Filed)
     {
         if (inRun(name->index)) {
             m_run[name->index] = name;
             ++m_runCount;
+        } else if (placement == Placement::LooseWhenFree && !m_loose) {
+            m_loose = name;
         } else {
             m_others.add(name, static_cast<uint32_t>(name->index));
         }
@@ -468,6 +496,10 @@ public:
 
     void remove(ZKNameRef name)
     {
+        if (name == m_loose) {
+            m_loose = nullptr;
+            return;
+        }
         if (!inRun(name->index))
             return m_others.remove(name, static_cast<uint32_t>(name->index));
         m_run[name->index] = nullptr;
@@ -510,6 +542,8 @@ private:
             m_others.remove(name, static_cast<uint32_t>(name->index));
             add(name);
         }
+        if (m_loose && inRun(m_loose->index))
+            add(std::exchange(m_loose, nullptr));
         return true;
     }
 
@@ -533,6 +567,8 @@ private:
     }
 
     NameTable<spreadIndex> m_others;
+    // Beyond the bound, and so never in the run.
+    ZKNameRef m_loose = nullptr;
     ZKNameRef* m_run = nullptr;
     uint32_t m_runLength = 0;
     uint32_t m_runCount = 0;
@@ -736,7 +772,8 @@ bool addTextName(ZKStringRef string, ZKHash hash, const SpellingSearch& search, 
     return true;
 }
 
-bool addIndexName(int32_t index, ZKHash hash, ZKNameRef& result)
+bool addIndexName(int32_t index, ZKHash hash, ZKNameRef& result,
+                  IndexNameTable::Placement placement = IndexNameTable::Placement::Filed)
 {
     assert(hash == __ZKNameHashIndex(index));
     ZKNameRef name = indexNames.makeRoom(index) ? ZKValueNew<__ZKName>(ZKValueTypeCode::Name) : nullptr;
@@ -746,8 +783,19 @@ bool addIndexName(int32_t index, ZKHash hash, ZKNameRef& result)
     name->key = name;
     name->hash = hash;
     name->index = index;
-    indexNames.add(name);
+    indexNames.add(name, placement);
     result = name;
+    return true;
+}
+
+// Makes an index name that nobody but the caller holds the name of another index, which has none yet. Its spelling,
+// if it was asked for, goes with its old index.
+bool renameIndexName(ZKNameRef name, int32_t index, ZKHash hash)
+{
+    if (name->references != 1 || !isIndexName(name) || !indexNames.renameLoose(name, index))
+        return false;
+    name->hash = hash;
+    ZKValueRelease(std::exchange(name->string, nullptr));
     return true;
 }
 
@@ -889,6 +937,22 @@ ZKHash __ZKNameHashIndex(int32_t index)
 bool __ZKNameCreateWithHashedIndex(int32_t index, ZKHash hash, ZKNameRef& result)
 {
     return deliverExisting(ZKNameLookupIndex(index), result) || addIndexName(index, hash, result);
+}
+
+bool __ZKNameRenameToHashedIndex(ZKNameRef& name, int32_t index, ZKHash hash)
+{
+    ZKRef<ZKNameRef> before = ZKRef<ZKNameRef>::adopt(std::exchange(name, nullptr));
+    if (deliverExisting(ZKNameLookupIndex(index), name))
+        return true;
+    if (before && renameIndexName(before.get(), index, hash)) {
+        name = before.release();
+        return true;
+    }
+    // The name before goes first. One that somebody kept leaves the loose place to the next.
+    if (before && ZKValueGetRetainCount(before) > 1)
+        indexNames.fileIfLoose(before.get());
+    before.reset();
+    return addIndexName(index, hash, name, IndexNameTable::Placement::LooseWhenFree);
 }
 
 ZKHash __ZKNameHashText(ZKStringRef string)

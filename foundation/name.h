@@ -51,7 +51,11 @@ ZK_EXPORT ZKNameRef ZKNAME(const char* literal);
 ZK_EXPORT ZKHash __ZKNameHashIndex(int32_t index);
 // ZKNameCreateWithIndex for an index whose hash, as __ZKNameHashIndex gives it, the caller already has.
 ZK_EXPORT bool __ZKNameCreateWithHashedIndex(int32_t index, ZKHash hash, ZKNameRef& result);
-// The same for the name of a text that spells no index.
+// The same for a walk that names each index for one step: `name`, the name that the step before gave or null, is
+// taken over and becomes the name of the index. An index name that nobody else holds is renamed rather than dropped
+// for a new one, so that such a walk makes no name for each key. False when out of memory, with `name` null.
+ZK_EXPORT bool __ZKNameRenameToHashedIndex(ZKNameRef& name, int32_t index, ZKHash hash);
+// The hash of the name of a text that spells no index, as __ZKNameHashIndex gives that of an index.
 ZK_EXPORT ZKHash __ZKNameHashText(ZKStringRef string);
 // ZKNameCreate for a text that spells no index, whose hash, as __ZKNameHashText gives it, the caller already has.
 ZK_EXPORT bool __ZKNameCreateWithHashedText(ZKStringRef string, ZKHash hash, ZKNameRef& result);

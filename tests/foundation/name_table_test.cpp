@@ -164,4 +164,40 @@ TEST(Name, ANameThatGoesBeforeTheNextKeepsTheTableWhole)
     }
 }
 
+// A walk over the keys of a large array names each index for one pass. The name that nobody else holds is renamed for
+// the next index: it is then that index's one name, spelled as it, and its old index has none. A name that somebody
+// kept stays as it was, and the next index gets a name of its own. Now and then the index lies in the run of small
+// indexes, and the run grows over the walked name.
+TEST(Name, ANameRenamedForTheNextIndexIsThatIndexsOneName)
+{
+    ZKRef<ZKNameRef> walked;
+    std::vector<std::pair<int32_t, ZKRef<ZKNameRef>>> kept;
+    std::vector<ZKRef<ZKNameRef>> small;
+    int32_t before = -1;
+    for (int32_t step = 1; step < 3000; ++step) {
+        const int32_t index = step % 500 == 0 ? step / 500 : 100000 + step * 7919 % 50000;
+        if (step == 2000) {
+            // Names of enough small indexes that the run grows past the walked one.
+            ASSERT_TRUE(__ZKNameRenameToHashedIndex(walked.inOut(), 6000, __ZKNameHashIndex(6000)));
+            for (int32_t smallIndex = 0; smallIndex < 5000; ++smallIndex)
+                small.push_back(make<ZKNameRef>(ZKNameCreateWithIndex, smallIndex));
+            EXPECT_EQ(ZKNameLookupIndex(6000), walked.get());
+            before = 6000;
+        }
+        ASSERT_TRUE(__ZKNameRenameToHashedIndex(walked.inOut(), index, __ZKNameHashIndex(index)));
+        EXPECT_EQ(describe(walked), std::to_string(index));
+        EXPECT_EQ(make<ZKNameRef>(ZKNameCreateWithIndex, index).get(), walked.get()) << index;
+        if (before >= 5000 && (kept.empty() || kept.back().first != before))
+            EXPECT_EQ(ZKNameLookupIndex(before), nullptr) << before;
+        if (step % 7 == 0)
+            kept.emplace_back(index, walked);
+        before = index;
+    }
+    for (const auto& [index, name] : kept) {
+        EXPECT_EQ(describe(name), std::to_string(index));
+        EXPECT_EQ(ZKNameLookupIndex(index), name.get()) << index;
+    }
+    ASSERT_TRUE(__ZKNameSlotsMatchEntries());
+}
+
 } // namespace

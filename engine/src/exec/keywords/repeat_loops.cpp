@@ -96,6 +96,20 @@ public:
         return variable && variable->value().is(ZKExecValueType::String) && variable->value().string() == string;
     }
 
+    // Whether the variable is a plain one that holds this very name.
+    bool holds(ZKNameRef name) const
+    {
+        const ZKVariable* variable = m_reference.getVariable(m_context);
+        return variable && variable->value().is(ZKExecValueType::Name) && variable->value().name() == name;
+    }
+
+    // Empties a plain variable without telling anyone, for a value that is set at once.
+    void forget()
+    {
+        if (ZKVariable* variable = m_reference.getVariable(m_context))
+            variable->clear();
+    }
+
     // Reads the counter of "repeat with" and, when `goesOn` says of its value that the loop goes on, steps it by
     // `step`. False when the counter could not be read or set, which then has failed the context; `goesOn` tells the
     // rest.
@@ -235,16 +249,20 @@ void repeatForKeys(ZKExecutionContext& context, Loop& loop, LoopVariable& variab
     if (ZKArrayGetCount(array) <= kMostKeysToName)
         return repeatForNamedKeys(context, loop, variable, array);
     ZKValueRef value = nullptr;
-    uint32_t walked = 0;
-    for (uintptr_t iterator = 0;; ++walked) {
-        ZKRef<ZKNameRef> key;
-        if (!ZKArrayIterateKeyNames(array, iterator, key.out(), value))
-            break;
-        if (!variable.set(ZKExecValue(std::move(key))) || !loop.iterate())
+    const uint32_t count = ZKArrayGetCount(array);
+    // The name of the pass before, which the walk renames for the next key when the body kept it nowhere else.
+    ZKRef<ZKNameRef> key;
+    uintptr_t iterator = 0;
+    for (uint32_t walked = 0; walked != count; ++walked) {
+        // The variable is set to the next name at once.
+        if (key && ZKValueGetRetainCount(key) == 2 && variable.holds(key))
+            variable.forget();
+        // The walk stops short of the last key only when a key could not be named.
+        if (!ZKArrayIterateKeyNames(array, iterator, key.inOut(), value))
+            return void(context.fail());
+        if (!variable.set(ZKExecValue(key)) || !loop.iterate())
             return;
     }
-    // The walk stops short of the last key only when a key could not be named.
-    context.check(walked == ZKArrayGetCount(array));
 }
 
 // Elements whose keys are whole numbers without a gap come in the order of their numbers, the others in the order of
