@@ -135,7 +135,7 @@ bool join(ZKExecutionContext& context, const Elements& elements, ZKStringRef del
         if (!append(text, element))
             return context.fail();
     }
-    return context.check(text.copyText(result));
+    return context.check(text.takeText(result));
 }
 
 // The chunks of a text between delimiters; a trailing delimiter makes no empty last chunk.
@@ -200,7 +200,7 @@ void ZKArraysEvalKeys(ZKExecutionContext& context, ZKArrayRef array, ZKStringRef
             text.append(ZKStringGetView(kZKLineEndString));
         text.append(name ? ZKStringGetView(ZKNameGetString(name)) : IndexText(index).view());
     }
-    context.check(text.copyText(result));
+    context.check(text.takeText(result));
 }
 
 void ZKArraysExecCombine(ZKExecutionContext& context, ZKArrayRef array, ZKStringRef elementDelimiter,
