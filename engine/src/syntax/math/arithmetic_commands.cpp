@@ -14,12 +14,16 @@ namespace {
 using ZKNumberOperation = void (*)(ZKExecutionContext&, double, double, double&);
 using ZKArrayByNumberOperation = void (*)(ZKExecutionContext&, ZKArrayRef, double, ZKArrayRef&);
 using ZKArrayByArrayOperation = void (*)(ZKExecutionContext&, ZKArrayRef, ZKArrayRef, ZKArrayRef&);
+using ZKPlainNumberOperation = double (*)(double, double);
 
 enum class Order : uint8_t { ValueFirst, ContainerFirst };
 
 struct ArithmeticCommand {
     Order order;
     ZKNumberOperation number;
+    // The answer of the number operation, the container's number first, where it cannot fail; null where the operation
+    // itself must have its say. Where it is not finite the operation has the last word still.
+    ZKPlainNumberOperation plain;
     ZKArrayByNumberOperation byNumber;
     ZKArrayByArrayOperation byArray;
     // Array by array, array by number, number by number.
@@ -41,6 +45,7 @@ void addValueToContainer(ZKExecutionContext& context, double container, double v
 
 constexpr ArithmeticCommand kAdd = {Order::ValueFirst,
                                     addValueToContainer,
+                                    [](double container, double value) { return value + container; },
                                     ZKMathEvalAddNumberToArray,
                                     ZKMathEvalAddArrayToArray,
                                     {"Math.AddArrayToArray", "Math.AddNumberToArray", "Math.AddNumberToNumber"},
@@ -54,6 +59,7 @@ constexpr ArithmeticCommand kAdd = {Order::ValueFirst,
 constexpr ArithmeticCommand kSubtract = {
     Order::ValueFirst,
     ZKMathEvalSubtract,
+    [](double container, double value) { return container - value; },
     ZKMathEvalSubtractNumberFromArray,
     ZKMathEvalSubtractArrayFromArray,
     {"Math.SubtractArrayFromArray", "Math.SubtractNumberFromArray", "Math.SubtractNumberFromNumber"},
@@ -67,6 +73,7 @@ constexpr ArithmeticCommand kSubtract = {
 constexpr ArithmeticCommand kMultiply = {
     Order::ContainerFirst,
     ZKMathEvalMultiply,
+    [](double container, double value) { return container * value; },
     ZKMathEvalMultiplyArrayByNumber,
     ZKMathEvalMultiplyArrayByArray,
     {"Math.MultiplyArrayByArray", "Math.MultiplyArrayByNumber", "Math.MultiplyNumberByNumber"},
@@ -80,6 +87,7 @@ constexpr ArithmeticCommand kMultiply = {
 constexpr ArithmeticCommand kDivide = {
     Order::ContainerFirst,
     ZKMathEvalOver,
+    nullptr,
     ZKMathEvalOverArrayByNumber,
     ZKMathEvalOverArrayByArray,
     {"Math.DivideArrayByArray", "Math.DivideArrayByNumber", "Math.DivideNumberByNumber"},
@@ -101,25 +109,13 @@ public:
         return parseContainer(point) && parseWord(point) && parseOperand(point, m_value, Command.badValue);
     }
 
+    // A number at hand into a plain variable that holds one, the usual case, takes no call.
     void exec(ZKExecutionContext& context) override
     {
-        double value = 0;
-        ZKExecValue valueArray;
-        if (!ZKEvalNumberOrArrayOperand(context, *m_value, Command.valueError, value, valueArray))
+        const double value = ZKReadNumber(context, *m_value);
+        if (!std::isnan(value) && combineIntoNumberVariable(context, value)) [[likely]]
             return;
-        if (valueArray.isNone() && combineIntoNumberVariable(context, value)) [[likely]]
-            return;
-        double current = 0;
-        ZKExecValue currentArray;
-        ZKContainer element;
-        ZKValueRef* place = nullptr;
-        if (!evalContainer(context, element, place, current, currentArray))
-            return;
-        if (!valueArray.isNone() && currentArray.isNone())
-            return context.raiseError(Command.arrayIntoScalarError);
-        ZKExecValue result = combine(context, current, currentArray, value, valueArray);
-        if (!context.hasFailed())
-            store(context, element, place, std::move(result));
+        execOthers(context, value);
     }
 
     void compile(ZKSyntaxTraceLog& log) override
@@ -136,6 +132,29 @@ public:
     }
 
 private:
+    // The rest of exec(), with the value read as far as ZKReadNumber reads it: NaN leaves it in takeOtherValue().
+    [[gnu::noinline]] void execOthers(ZKExecutionContext& context, double value)
+    {
+        ZKExecValue valueArray;
+        if (std::isnan(value)) {
+            if (!ZKConvertOtherToNumberOrArray(context, *m_value, Command.valueError, value, valueArray))
+                return;
+            if (valueArray.isNone() && combineIntoNumberVariable(context, value))
+                return;
+        }
+        double current = 0;
+        ZKExecValue currentArray;
+        ZKContainer element;
+        ZKValueRef* place = nullptr;
+        if (!evalContainer(context, element, place, current, currentArray))
+            return;
+        if (!valueArray.isNone() && currentArray.isNone())
+            return context.raiseError(Command.arrayIntoScalarError);
+        ZKExecValue result = combine(context, current, currentArray, value, valueArray);
+        if (!context.hasFailed())
+            store(context, element, place, std::move(result));
+    }
+
     // The word is optional, but something must follow where it may stand.
     bool parseWord(ZKScriptPoint& point)
     {
@@ -168,16 +187,22 @@ private:
         return true;
     }
 
-    // A plain variable that holds a number, the commonest container, takes the answer in place. False for any other.
-    bool combineIntoNumberVariable(ZKExecutionContext& context, double value)
+    // A plain variable that holds a number, the commonest container, takes the answer in place. False for any other,
+    // such as an element, whose reference names no whole variable.
+    [[gnu::always_inline]] bool combineIntoNumberVariable(ZKExecutionContext& context, double value)
     {
-        if (!m_variable || m_variable->hasKeys())
-            return false;
-        ZKVariable* variable = m_variable->getVariable(context);
+        ZKVariable* variable = m_variable ? m_variable->getVariable(context) : nullptr;
         if (!variable || !variable->value().is(ZKExecValueType::Double))
             return false;
+        const double current = variable->value().real();
+        if constexpr (Command.plain != nullptr) {
+            if (const double answer = Command.plain(current, value); std::isfinite(answer)) [[likely]] {
+                variable->assignNumber(context, answer);
+                return true;
+            }
+        }
         double answer = 0;
-        Command.number(context, variable->value().real(), value, answer);
+        Command.number(context, current, value, answer);
         if (!context.hasFailed())
             variable->assignNumber(context, answer);
         return true;
