@@ -352,6 +352,18 @@ void repeatForChunks(ZKExecutionContext& context, Loop& loop, LoopVariable& vari
     chunk.handAgain();
 }
 
+// The passes of "repeat with", each direction with its own test of the end.
+template <typename Test>
+void countWith(ZKExecutionContext& context, Loop& loop, LoopVariable& variable, double step, Test goesOn)
+{
+    for (bool isGoingOn = false;;) {
+        if (!variable.step(step, goesOn, isGoingOn))
+            return void(context.fail(ZKExecError::RepeatErrorSettingWithVariable));
+        if (!isGoingOn || !loop.iterate())
+            return;
+    }
+}
+
 } // namespace
 
 void ZKKeywordsExecRepeatForever(ZKExecutionContext& context, const ZKStatementList& body, ZKScriptPosition position)
@@ -415,13 +427,9 @@ void ZKKeywordsExecRepeatWith(ZKExecutionContext& context, const ZKStatementList
 
     Loop loop(context, body, position);
     // The test looks at the value of the pass just finished, so the last pass may overshoot the end.
-    const auto goesOn = [step, last](double value) { return step >= 0 ? value < last : last < value; };
-    for (bool isGoingOn = false;;) {
-        if (!variable.step(step, goesOn, isGoingOn))
-            return void(context.fail(ZKExecError::RepeatErrorSettingWithVariable));
-        if (!isGoingOn || !loop.iterate())
-            return;
-    }
+    if (step >= 0)
+        return countWith(context, loop, variable, step, [last](double value) { return value < last; });
+    countWith(context, loop, variable, step, [last](double value) { return last < value; });
 }
 
 void ZKKeywordsExecRepeatForEach(ZKExecutionContext& context, const ZKStatementList& body, ZKExpression& source,
