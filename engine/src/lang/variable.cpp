@@ -180,8 +180,10 @@ bool ZKVariable::storeAtIndex(int32_t index, ZKValueRef value)
 
 bool ZKVariable::putAtIndex(ZKExecutionContext& context, int32_t index, const ZKExecValue& value)
 {
+    // The boxed value is already one that later changes to the original do not reach, which the array holds as it is.
     const ZKRef<ZKValueRef> boxed = value.copyValue();
-    if (!boxed || !storeAtIndex(index, boxed))
+    const ZKArrayRef array = boxed ? ensureMutableArray() : nullptr;
+    if (!array || !ZKArrayStoreValueAtIndex(array, index, boxed))
         return false;
     notifyWatchers(context);
     return true;
