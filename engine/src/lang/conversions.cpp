@@ -189,18 +189,6 @@ bool ZKExecutionContext::convertToMutableString(ZKValueRef value, ZKOut<ZKString
     return convertToString(value, text) && ZKStringMutableCopy(text, copy.out()) && result.put(std::move(copy));
 }
 
-bool ZKExecutionContext::indexOfKey(double value, int32_t& index) const
-{
-    if (!(value >= INT32_MIN && value <= INT32_MAX))
-        return false;
-    const auto whole = static_cast<int32_t>(value);
-    // The usual format prints every whole number as plain digits.
-    if (whole != value || (m_numberFormat != ZKNumberFormat() && !m_numberFormat.printsAsPlainInteger(value)))
-        return false;
-    index = whole;
-    return true;
-}
-
 bool ZKExecutionContext::formatKey(double value, ZKOut<ZKNameRef> result) const
 {
     ZKRef<ZKNameRef> name;

@@ -362,7 +362,18 @@ private:
     bool parseNumber(ZKStringRef text, double& result) const;
     // The name that the number's text spells.
     bool formatKey(double value, ZKOut<ZKNameRef> result) const;
-    bool indexOfKey(double value, int32_t& index) const;
+    // Inline: every element named by a number asks it.
+    bool indexOfKey(double value, int32_t& index) const
+    {
+        if (!(value >= INT32_MIN && value <= INT32_MAX))
+            return false;
+        const auto whole = static_cast<int32_t>(value);
+        // The usual format prints every whole number as plain digits.
+        if (whole != value || (m_numberFormat != ZKNumberFormat() && !m_numberFormat.printsAsPlainInteger(value)))
+            return false;
+        index = whole;
+        return true;
+    }
     bool convertOtherToIndexKey(const ZKExecValue& value, int32_t& index) const;
 
     template <typename Attempt>
