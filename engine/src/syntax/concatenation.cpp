@@ -45,6 +45,22 @@ private:
     alignas(ZKTextView) std::byte m_storage[sizeof(ZKTextView) * ZKConcatOperands::kMaxOperands];
 };
 
+// The text of a value that is a string or a name.
+ZKTextView textOfWords(const ZKExecValue& value)
+{
+    return ZKStringGetView(value.is(ZKExecValueType::Name) ? ZKNameGetString(value.name()) : value.string());
+}
+
+// A text appended to a variable that does not hold it.
+ZKAppendResult appendText(ZKExecutionContext& context, ZKVariable& variable, ZKTextView text)
+{
+    const ZKStringRef target = variable.ensureMutableString(context);
+    if (!target || !ZKStringAppendView(target, text))
+        return ZKAppendResult::Failed;
+    variable.notifyWatchers(context);
+    return ZKAppendResult::Appended;
+}
+
 // The operators of a chain join from the left: the one at `level` joins operand `level` to what those below made.
 // When one of them fails, each of those above it reports that its left operand did.
 void failLevelsAbove(ZKExecutionContext& context, size_t level, size_t count)
@@ -200,9 +216,24 @@ bool ZKConcatOperands::evalJoined(ZKExecutionContext& context, ZKExpression& exp
     return operands.eval(context, expression, chain) && operands.join(context, result);
 }
 
-ZKAppendResult ZKConcatOperands::appendChain(ZKExecutionContext& context, ZKExpression& expression,
-                                             const ZKExpression::Concatenation& chain, ZKVariableReference& target,
-                                             ZKExecValue& joined)
+// One text that lies elsewhere than in the variable, the commonest put of all, goes on without the operands' room.
+// Borrowing evaluates nothing, so whatever this does not take is borrowed again by the general way.
+ZKAppendResult ZKConcatOperands::appendOne(ZKExecutionContext& context, ZKExpression& expression,
+                                           const ZKExpression::Concatenation& chain, ZKVariableReference& target,
+                                           ZKExecValue& joined)
+{
+    const ZKExecValue* value = expression.borrow(context);
+    if (value && (value->is(ZKExecValueType::String) || value->is(ZKExecValueType::Name))) {
+        ZKVariable* variable = target.getVariable(context);
+        if (variable && value != &variable->value())
+            return appendText(context, *variable, textOfWords(*value));
+    }
+    return appendOperands(context, expression, chain, target, joined);
+}
+
+ZKAppendResult ZKConcatOperands::appendOperands(ZKExecutionContext& context, ZKExpression& expression,
+                                                const ZKExpression::Concatenation& chain, ZKVariableReference& target,
+                                                ZKExecValue& joined)
 {
     ZKConcatOperands operands;
     if (!operands.eval(context, expression, chain))

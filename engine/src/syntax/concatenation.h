@@ -34,13 +34,25 @@ public:
     // `target`, or joined into `joined` where they cannot be appended.
     static ZKAppendResult appendChain(ZKExecutionContext& context, ZKExpression& expression,
                                       const ZKExpression::Concatenation& chain, ZKVariableReference& target,
-                                      ZKExecValue& joined);
+                                      ZKExecValue& joined)
+    {
+        return chain.operands.empty() ? appendOne(context, expression, chain, target, joined)
+                                      : appendOperands(context, expression, chain, target, joined);
+    }
 
 private:
     ZKConcatOperands() = default;
     ZKConcatOperands(const ZKConcatOperands&) = delete;
     ZKConcatOperands& operator=(const ZKConcatOperands&) = delete;
     ~ZKConcatOperands();
+
+    // The two ways of appendChain: for an expression that is no chain, and the general way.
+    static ZKAppendResult appendOne(ZKExecutionContext& context, ZKExpression& expression,
+                                    const ZKExpression::Concatenation& chain, ZKVariableReference& target,
+                                    ZKExecValue& joined);
+    static ZKAppendResult appendOperands(ZKExecutionContext& context, ZKExpression& expression,
+                                         const ZKExpression::Concatenation& chain, ZKVariableReference& target,
+                                         ZKExecValue& joined);
 
     // The steps of the two above, each made inline in them.
     [[gnu::always_inline]] bool eval(ZKExecutionContext& context, ZKExpression& expression,
