@@ -61,7 +61,7 @@ public:
 
     void exec(ZKExecutionContext& context) override
     {
-        if (m_form == PutForm::After && m_destination && m_destination->isPlainVariable() && !m_isUnicode)
+        if (m_form == PutForm::After && m_destination && plainVariable())
             return appendToVariable(context);
         if (putBorrowedIntoElement(context)) [[likely]]
             return;
