@@ -127,10 +127,11 @@ bool join(ZKExecutionContext& context, const Elements& elements, ZKStringRef del
           ZKStringRef& result)
 {
     ZKTextBuffer text;
+    const ZKTextView between = ZKStringGetView(delimiter);
     bool first = true;
     for (const auto& element : elements) {
         if (!first)
-            text.append(ZKStringGetView(delimiter));
+            text.append(between);
         first = false;
         if (!append(text, element))
             return context.fail();
@@ -218,17 +219,18 @@ void ZKArraysExecCombine(ZKExecutionContext& context, ZKArrayRef array, ZKString
         text.append(ZKStringGetView(value));
         return true;
     };
+    const ZKTextView afterKey = keyDelimiter ? ZKStringGetView(keyDelimiter) : ZKTextView();
     const auto appendElement = [&](ZKTextBuffer& text, const TextKeyedElement& element) {
         if (keyDelimiter) {
             text.append(element.key);
-            text.append(ZKStringGetView(keyDelimiter));
+            text.append(afterKey);
         }
         return appendValue(text, element.value);
     };
     const auto appendIndexed = [&](ZKTextBuffer& text, const IndexedElement& element) {
         if (keyDelimiter) {
             text.append(IndexText(element.index).view());
-            text.append(ZKStringGetView(keyDelimiter));
+            text.append(afterKey);
         }
         return appendValue(text, element.value);
     };
