@@ -210,8 +210,18 @@ MatchData makeMatchData()
     return MatchData(pcre2_match_data_create(kZKRegexMatchCount, nullptr));
 }
 
+// Machine code checks no subject for valid UTF-16, so a pattern that turns UTF mode on, as "(*UTF)" does, is left to
+// the interpreter, which answers a lone surrogate with an error.
+bool suitsMachineCode(const ZKRegex& regex)
+{
+    uint32_t options = 0;
+    return pcre2_pattern_info(regex.code.get(), PCRE2_INFO_ALLOPTIONS, &options) == 0 && (options & PCRE2_UTF) == 0;
+}
+
 void compileToMachineCode(ZKRegex& regex)
 {
+    if (!suitsMachineCode(regex))
+        return;
     MatchData data = makeMatchData();
     if (data && pcre2_jit_compile(regex.code.get(), PCRE2_JIT_COMPLETE) == 0)
         regex.machineMatchData = std::move(data);
@@ -221,7 +231,8 @@ void compileToMachineCode(ZKRegex& regex)
 // but a miss, the interpreter, whose answer it always was, matches again.
 int matchOnce(ZKRegex& regex, PCRE2_SPTR subject, uint32_t length, uint32_t options, MatchData& fresh)
 {
-    if (!regex.machineMatchData && ++regex.interpretedMatches >= kMatchesBeforeMachineCode)
+    // Tried once: a pattern left to the interpreter stays there.
+    if (!regex.machineMatchData && ++regex.interpretedMatches == kMatchesBeforeMachineCode)
         compileToMachineCode(regex);
     if (regex.machineMatchData) {
         const int result =
