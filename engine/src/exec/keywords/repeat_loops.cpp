@@ -57,7 +57,7 @@ private:
     }
 
     ZKExecutionContext& m_context;
-    const ZKStatementList& m_body;
+    const std::span<const ZKStatementPtr> m_body;
     ZKScriptPosition m_position;
     uint32_t m_passes = 0;
 };

@@ -7,14 +7,18 @@
 #include "runloop/attention.h"
 #include "support/exec_errors.h"
 
+#include <span>
+
 // After a statement that failed, with the context's status reset: whether the list goes on with the
 // next statement. When it does not, `status` is how the list ends. A failure is offered to the debugger as `offer`
 // says, and otherwise adds `error` at the statement's position.
 [[gnu::cold]] bool ZKKeywordsGoOnAfter(ZKExecutionContext& context, ZKStatement& statement, ZKExecError error,
                                        ZKDebuggerOffer offer, ZKExecStatus& status);
 
-inline ZKExecStatus ZKKeywordsRunStatementsInline(ZKExecutionContext& context, const ZKStatementList& statements,
-                                                  ZKExecError error, size_t first, ZKDebuggerOffer offer)
+// A list is made when its script is parsed and stays as it is while it runs, so a loop can take its bounds once.
+inline ZKExecStatus ZKKeywordsRunStatementsInline(ZKExecutionContext& context,
+                                                  std::span<const ZKStatementPtr> statements, ZKExecError error,
+                                                  size_t first, ZKDebuggerOffer offer)
 {
     for (size_t index = first; index < statements.size(); ++index) {
         ZKStatement& statement = *statements[index];
