@@ -173,7 +173,9 @@ ZKVariable* ZKVariableReference::slotElementAtIndex(const ZKExecutionContext& co
     if (key.shape() != Shape::Slot)
         return nullptr;
     const ZKExecValue& number = slots[static_cast<const ZKVariableReference&>(key).m_index].value();
-    if (!number.is(ZKExecValueType::Double) || !context.convertToIndexKey(number, index))
+    // The name of an index is what the variable of a walk over the keys holds.
+    if (!(number.is(ZKExecValueType::Double) || number.is(ZKExecValueType::Name)) ||
+        !context.convertToIndexKey(number, index))
         return nullptr;
     return &slots[m_index];
 }

@@ -35,9 +35,9 @@ public:
     bool evalContainer(ZKExecutionContext& context, ZKContainer& container) override;
     ZKVariableReference* getRootVariableReference() override { return this; }
 
-    // x[i], the commonest element: a local with one key, itself a local that holds a whole number unboxed. The variable
-    // and index of the element, which the reference's container would name, found with nothing evaluated; null for any
-    // other reference.
+    // x[i], the commonest element: a local with one key, itself a local that holds a whole number unboxed or the name
+    // of an index. The variable and index of the element, which the reference's container would name, found with
+    // nothing evaluated; null for any other reference.
     ZKVariable* slotElementAtIndex(const ZKExecutionContext& context, int32_t& index) const;
     // The same element, read where it lies. False for any other reference, which has to be evaluated.
     bool fetchSlotElement(const ZKExecutionContext& context, ZKValueRef& element) const;
