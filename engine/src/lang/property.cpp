@@ -74,6 +74,17 @@ void ZKProperty::eval(ZKExecutionContext& context, ZKExecValue& result)
     evalForm(context, result);
 }
 
+double ZKProperty::evalNumber(ZKExecutionContext& context)
+{
+    if (m_form != Form::Count)
+        return ZKExpression::evalNumber(context);
+    const ZKScopedPosition here(context, position());
+    if (uint32_t count = 0; m_target->count(context, m_countType, m_countPart, count))
+        return count;
+    // As eval() leaves it: nothing, which is no number.
+    return context.hasFailed() ? kZKNoNumber : numberOrOther(context, ZKExecValue());
+}
+
 void ZKProperty::evalForm(ZKExecutionContext& context, ZKExecValue& result)
 {
     switch (m_form) {

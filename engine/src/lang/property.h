@@ -16,6 +16,8 @@ public:
     // The node reads the property word itself. A custom property needs `afterThe`, and fails without an error.
     bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override;
     void eval(ZKExecutionContext& context, ZKExecValue& result) override;
+    // A count is a number already, and is not boxed.
+    double evalNumber(ZKExecutionContext& context) override;
     bool isPure() const override;
     // A property word that turned out to be the name of a variable is a container like any other.
     bool evalContainer(ZKExecutionContext& context, ZKContainer& container) override;
