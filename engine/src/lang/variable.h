@@ -217,6 +217,13 @@ public:
     // The key that a text stands for, which is not to change. A lone one is kept as the text, and is named only when
     // an operation needs names, or when the array takes it as a new key: the array finds it by its spelling.
     bool appendText(ZKRef<ZKStringRef> text);
+    // The variable's element at the key that the text, which spells no index and is not to change, stands for: what
+    // appendText makes of a lone text.
+    void resetToText(ZKVariable& variable, ZKStringRef text)
+    {
+        reset(&variable);
+        m_text = ZKValueRetain(text);
+    }
 
     ZKExecValue evalExecValue(const ZKExecutionContext& context) const;
     ZKRef<ZKValueRef> eval(const ZKExecutionContext& context) const { return evalExecValue(context).copyValue(); }

@@ -164,20 +164,39 @@ bool ZKVariableReference::evalBase(ZKExecutionContext& context, ZKContainer& con
     return variable != nullptr || context.fail();
 }
 
-ZKVariable* ZKVariableReference::slotElementAtIndex(const ZKExecutionContext& context, int32_t& index) const
+const ZKExecValue* ZKVariableReference::slotKey(const ZKExecutionContext& context) const
 {
-    ZKVariable* slots = context.slots();
+    const ZKVariable* slots = context.slots();
     if (m_storage != Storage::Slot || m_keys.size() != 1 || !slots)
         return nullptr;
     const ZKExpression& key = *m_keys.front();
     if (key.shape() != Shape::Slot)
         return nullptr;
-    const ZKExecValue& number = slots[static_cast<const ZKVariableReference&>(key).m_index].value();
+    return &slots[static_cast<const ZKVariableReference&>(key).m_index].value();
+}
+
+ZKVariable* ZKVariableReference::slotElementAtIndex(const ZKExecutionContext& context, int32_t& index) const
+{
+    const ZKExecValue* number = slotKey(context);
     // The name of an index is what the variable of a walk over the keys holds.
-    if (!(number.is(ZKExecValueType::Double) || number.is(ZKExecValueType::Name)) ||
-        !context.convertToIndexKey(number, index))
+    if (!number || !(number->is(ZKExecValueType::Double) || number->is(ZKExecValueType::Name)) ||
+        !context.convertToIndexKey(*number, index))
         return nullptr;
-    return &slots[m_index];
+    return &context.slots()[m_index];
+}
+
+bool ZKVariableReference::slotElementWithText(const ZKExecutionContext& context, ZKContainer& container) const
+{
+    const ZKExecValue* key = slotKey(context);
+    // Text that may change goes the general way, which copies it.
+    if (!key || !key->is(ZKExecValueType::String) || ZKStringIsMutable(key->string()))
+        return false;
+    ZKVariable& variable = context.slots()[m_index];
+    if (int32_t index = 0; ZKNameParseIndex(key->string(), index))
+        container.resetToIndex(variable, index);
+    else
+        container.resetToText(variable, key->string());
+    return true;
 }
 
 bool ZKVariableReference::fetchSlotElement(const ZKExecutionContext& context, ZKValueRef& element) const
@@ -196,6 +215,8 @@ bool ZKVariableReference::evalContainer(ZKExecutionContext& context, ZKContainer
         container.resetToIndex(*variable, index);
         return true;
     }
+    if (slotElementWithText(context, container))
+        return true;
     if (!evalBase(context, container))
         return false;
     for (size_t index = 0; index < m_keys.size(); ++index) {

@@ -77,6 +77,11 @@ private:
     ZKVariable* debuggedVariable() const;
     bool evalBase(ZKExecutionContext& context, ZKContainer& container);
     bool appendKey(ZKExecutionContext& context, size_t index, ZKContainer& container) const;
+    // The value of the one key of a local, where that key is itself a local; null for any other reference.
+    const ZKExecValue* slotKey(const ZKExecutionContext& context) const;
+    // x[k] with a local k that holds text, such as the variable of a walk over items: the container of the element,
+    // made with nothing evaluated, as the general way would make it. False for any other reference.
+    bool slotElementWithText(const ZKExecutionContext& context, ZKContainer& container) const;
 
     Storage m_storage;
     uint32_t m_index;
