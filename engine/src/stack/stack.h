@@ -588,6 +588,10 @@ protected:
     void setPlatformDocumentFilename();
 
 private:
+    // After a change of the view, its scale or the largest size: the next message looks at the view again.
+    void forgetViewCheck();
+    // What readyForMessage() does when the check does not answer.
+    [[gnu::noinline]] void readyViewForMessage(ZKNameRef name);
     // The two halves of isWhole.
     bool cardsPlaceOwnControls() const;
     bool idsAreDistinct() const;

@@ -247,6 +247,7 @@ void ZKStack::unfitMenu()
 {
     scrollMenu(-m_menuScroll, ZKScrollRedraw::LeftToCaller);
     m_rect.height = m_minHeight = m_maxHeight = m_menuHeight;
+    forgetViewCheck();
 }
 
 void ZKStack::trackMenuScroll(int16_t& x, int16_t& y)

@@ -343,6 +343,7 @@ void ZKStackOpening::fitMenu()
         rect.y = top;
     }
     m_stack.m_minHeight = m_stack.m_maxHeight = rect.height;
+    m_stack.forgetViewCheck();
     m_stack.requestViewRect(rect);
     m_stack.updateCardRect();
 }

@@ -94,6 +94,8 @@ ZKIOStatus ZKStack::loadBody(ZKIOHandle& stream, uint32_t version)
 
 ZKIOStatus ZKStack::loadWindowFields(ZKIOHandle& stream, uint32_t version)
 {
+    // The largest size comes from the file.
+    forgetViewCheck();
     if (version < kZKFileVersionTitles) {
         setFlag({ZKStackFlag::HasDecorations, ZKStackFlag::HasTitle}, false);
         setFlag(kUnknownToOldVersions, false);

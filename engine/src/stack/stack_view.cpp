@@ -12,6 +12,7 @@
 #include "support/names.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 
@@ -137,12 +138,35 @@ bool ZKStack::viewIsCurrentFor(const ZKRectangle& rect) const
     return m_view->computedFrom == viewInputsFor(rect);
 }
 
-// Beside viewIsCurrentFor(), which it inlines: every message to an unopened stack asks, and mostly the view is current.
+void ZKStack::forgetViewCheck()
+{
+    m_view->check = {};
+}
+
+// Every message to an unopened stack asks whether its view is current, and mostly nothing has changed since the last
+// message found that it was. An open stack's view follows its window, and is left alone as it is when the check holds.
 void ZKStack::readyForMessage(ZKNameRef name)
 {
-    if (!isOpen() && !m_window && !hasState(ZKStackState::Destroying) && !viewIsCurrentFor(m_rect) &&
-        !ZKNameIsEqualToCaseless(name, kZKNameStartUp))
+    if (m_view->check.holdsFor(m_rect, hasFlag(ZKStackFlag::Resizable))) [[likely]] {
+        assert(isOpen() || m_window || hasState(ZKStackState::Destroying) || viewIsCurrentFor(m_rect));
+        return;
+    }
+    readyViewForMessage(name);
+}
+
+void ZKStack::readyViewForMessage(ZKNameRef name)
+{
+    if (isOpen() || m_window || hasState(ZKStackState::Destroying))
+        return;
+    if (!viewIsCurrentFor(m_rect)) {
+        if (ZKNameIsEqualToCaseless(name, kZKNameStartUp))
+            return;
         requestViewRect(m_rect);
+        // In full screen the view depends on the display too, and is calculated again for every message.
+        if (!viewIsCurrentFor(m_rect))
+            return;
+    }
+    m_view->check = {m_rect, hasFlag(ZKStackFlag::Resizable), true};
 }
 
 void ZKStack::computeView(bool keepOnDisplay)
@@ -168,6 +192,7 @@ void ZKStack::computeView(bool keepOnDisplay)
     }
     setWindowRect(windowRect);
     m_view->computedFrom.reset();
+    forgetViewCheck();
     if (!keepOnDisplay && !m_view->isFullscreen)
         m_view->computedFrom = viewInputsFor(m_view->requestedRect);
 }
@@ -226,6 +251,7 @@ void ZKStack::setScaleFactor(float factor)
     if (factor == m_view->scaleFactor)
         return;
     m_view->scaleFactor = factor;
+    forgetViewCheck();
     computeView(true);
     applyWindowShape();
 }

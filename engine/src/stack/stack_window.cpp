@@ -208,6 +208,7 @@ void ZKStack::fixSize(uint16_t width, uint16_t height)
 {
     m_minWidth = m_maxWidth = width;
     m_minHeight = m_maxHeight = height;
+    forgetViewCheck();
 }
 
 void ZKStack::setMinimumSize(uint16_t width, uint16_t height)
@@ -222,6 +223,7 @@ void ZKStack::setMaximumSize(uint16_t width, uint16_t height)
     m_minWidth = std::min(m_minWidth, width);
     m_maxHeight = height;
     m_minHeight = std::min(m_minHeight, height);
+    forgetViewCheck();
 }
 
 void ZKStack::resizeCardToWindow(uint16_t oldWidth, uint16_t oldHeight)
@@ -283,6 +285,7 @@ void ZKStack::handleWindowRectChange(bool send)
         m_view->windowRect = shown;
         m_view->requestedRect = shown;
         m_view->computedFrom.reset();
+        forgetViewCheck();
     }
     takeWindowRect(send);
 }
@@ -415,6 +418,8 @@ void ZKStack::takeWindowFrom(ZKStack& other)
     m_maxHeight = other.m_maxHeight;
     m_mode = std::exchange(other.m_mode, ZKWindowMode::Closed);
     std::swap(m_view, other.m_view);
+    forgetViewCheck();
+    other.forgetViewCheck();
 }
 
 bool ZKStack::adoptWindow(ZKPlatformWindow* window)

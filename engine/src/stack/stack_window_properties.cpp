@@ -276,6 +276,7 @@ public:
     }
     static void limitsChanged(ZKStack& stack)
     {
+        stack.forgetViewCheck();
         if (stack.isOpen())
             stack.updateMenubarScroll();
     }

@@ -38,6 +38,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class StackTest : public testing::Test {
@@ -617,6 +619,35 @@ TEST_F(StackTest, AnUnopenedStacksViewLastsUntilWhatItDependsOnChanges)
     EXPECT_FALSE(stack->viewIsCurrentFor(rect));
     stack->requestViewRect(rect);
     EXPECT_TRUE(stack->viewIsCurrentFor(rect));
+}
+
+// Each message to an unopened stack finds its view current for the rectangle and settings that the stack has by then,
+// whichever way they changed since the message before, and startUp leaves the view as it is.
+TEST_F(StackTest, EachMessageToAnUnopenedStackFindsItsViewCurrent)
+{
+    ZKStack* stack = newStack("Ready");
+    const auto readied = [&](ZKNameRef message) {
+        stack->readyForMessage(message);
+        return stack->viewIsCurrentFor(stack->rect());
+    };
+    EXPECT_TRUE(readied(ZKNAME("ping")));
+    const std::function<void()> changes[] = {
+        [&] {
+            stack->alignRect({400, 300, 10, 10}, ZKPlacement::AlignLeft, ZKPlacement::AlignTop);
+        },
+        [&] { stack->setFlag(ZKStackFlag::Resizable, !stack->hasFlag(ZKStackFlag::Resizable)); },
+        [&] { stack->setMaximumSize(200, 150); },
+        [&] { stack->setScaleFactor(2); },
+    };
+    for (const std::function<void()>& change : changes) {
+        change();
+        EXPECT_TRUE(readied(ZKNAME("ping")));
+        EXPECT_TRUE(readied(ZKNAME("pong")));
+    }
+
+    stack->alignRect({50, 60, 10, 10}, ZKPlacement::AlignLeft, ZKPlacement::AlignTop);
+    EXPECT_FALSE(readied(kZKNameStartUp));
+    EXPECT_TRUE(readied(ZKNAME("ping")));
 }
 
 TEST_F(StackTest, RelayeringMovesAControlAmongTheCardsLayers)
