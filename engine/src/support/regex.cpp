@@ -63,9 +63,20 @@ const char* const kErrorTexts[] = {
     "match failed",
 };
 
+struct JitStackDeleter {
+    void operator()(pcre2_jit_stack* stack) const { pcre2_jit_stack_free(stack); }
+};
+
+struct MatchContextDeleter {
+    void operator()(pcre2_match_context* context) const { pcre2_match_context_free(context); }
+};
+
 struct RegexState {
     std::array<std::unique_ptr<ZKRegex>, kCacheSize> cache;
     ZKRef<ZKStringRef> lastError;
+    // Machine code backtracks on this stack, which the context of its matches names, rather than on the thread's.
+    std::unique_ptr<pcre2_jit_stack, JitStackDeleter> machineStack;
+    std::unique_ptr<pcre2_match_context, MatchContextDeleter> machineContext;
 };
 [[clang::no_destroy]] RegexState state;
 
@@ -218,12 +229,31 @@ bool suitsMachineCode(const ZKRegex& regex)
     return pcre2_pattern_info(regex.code.get(), PCRE2_INFO_ALLOPTIONS, &options) == 0 && (options & PCRE2_UTF) == 0;
 }
 
+// Machine code would otherwise take its stack from the thread's, which the deep recursion of a script may have nearly
+// used up. The stack starts as small as that one and grows as far as the limit; null when memory ran out.
+pcre2_match_context* machineContext()
+{
+    constexpr size_t kMachineStackStart = 32 * 1024;
+    constexpr size_t kMachineStackLimit = 1024 * 1024;
+    if (state.machineContext)
+        return state.machineContext.get();
+    std::unique_ptr<pcre2_jit_stack, JitStackDeleter> stack(
+        pcre2_jit_stack_create(kMachineStackStart, kMachineStackLimit, nullptr));
+    std::unique_ptr<pcre2_match_context, MatchContextDeleter> context(pcre2_match_context_create(nullptr));
+    if (!stack || !context)
+        return nullptr;
+    pcre2_jit_stack_assign(context.get(), nullptr, stack.get());
+    state.machineStack = std::move(stack);
+    state.machineContext = std::move(context);
+    return state.machineContext.get();
+}
+
 void compileToMachineCode(ZKRegex& regex)
 {
     if (!suitsMachineCode(regex))
         return;
     MatchData data = makeMatchData();
-    if (data && pcre2_jit_compile(regex.code.get(), PCRE2_JIT_COMPLETE) == 0)
+    if (data && machineContext() && pcre2_jit_compile(regex.code.get(), PCRE2_JIT_COMPLETE) == 0)
         regex.machineMatchData = std::move(data);
 }
 
@@ -235,8 +265,8 @@ int matchOnce(ZKRegex& regex, PCRE2_SPTR subject, uint32_t length, uint32_t opti
     if (!regex.machineMatchData && ++regex.interpretedMatches == kMatchesBeforeMachineCode)
         compileToMachineCode(regex);
     if (regex.machineMatchData) {
-        const int result =
-            pcre2_jit_match(regex.code.get(), subject, length, 0, options, regex.machineMatchData.get(), nullptr);
+        const int result = pcre2_jit_match(regex.code.get(), subject, length, 0, options, regex.machineMatchData.get(),
+                                           state.machineContext.get());
         if (result >= 0 || result == PCRE2_ERROR_NOMATCH)
             return result;
     }
