@@ -1,6 +1,8 @@
 // Matching a text against a regular expression, and replacing what matches.
 #include "exec/strings/text_match.h"
 
+#include "exec/strings/text_buffer.h"
+
 #include "foundation/string.h"
 #include "lang/execution_context.h"
 #include "support/exec_errors.h"
@@ -85,22 +87,20 @@ void ZKStringsEvalReplaceText(ZKExecutionContext& context, ZKStringRef source, Z
     ZKStringGetChars(source, {0, length}, units.get());
     const ZKTextView text = ZKStringGetView(source);
     const ZKTextView with = ZKStringGetView(replacement);
-    ZKRef<ZKStringRef> output;
-    if (!context.check(ZKStringCreateMutable(length, output.out())))
-        return;
+    ZKTextBuffer output;
+    output.reserve(length);
     uint32_t position = 0;
     while (position < length) {
         ZKRegexMatchRange found[1];
         const ZKRegexError error = ZKRegexExecute(*regex, units.get() + position, length - position, 1, found, 0);
         if (error != ZKRegexError::None || found[0].end <= found[0].start)
             break;
-        const ZKTextView pieces[] = {text.slice({position, uint32_t(found[0].start)}), with};
-        if (!context.check(ZKStringAppendViews(output, pieces, std::size(pieces))))
-            return;
+        output.append(text.slice({position, uint32_t(found[0].start)}));
+        output.append(with);
         position += uint32_t(found[0].end);
         if (firstOnly)
             break;
     }
-    if (context.check(ZKStringAppendView(output, text.from(position))))
-        context.check(ZKStringCopyAndRelease(output.release(), result));
+    output.append(text.from(position));
+    context.check(output.takeText(result));
 }
