@@ -79,6 +79,18 @@ public:
         return m_context.check(m_reference.setExecValue(m_context, std::move(value)));
     }
 
+    // The same for a string whose characters were just overwritten. A plain variable that holds it already holds the
+    // new text, and is only told of the change.
+    bool setRefilled(ZKStringRef string)
+    {
+        if (ZKVariable* variable = m_reference.getVariable(m_context);
+            variable && variable->value().is(ZKExecValueType::String) && variable->value().string() == string) {
+            variable->notifyWatchers(m_context);
+            return true;
+        }
+        return set(ZKExecValue(string));
+    }
+
     // The counter of "repeat with", which stays an unboxed number.
     [[gnu::always_inline]] bool setNumber(double value)
     {
@@ -172,8 +184,9 @@ public:
     {
         // A string that the body keeps is made to measure; one that it lets go of is made with room for more.
         const bool isUnshared = this->isUnshared();
-        if (!(isUnshared && ZKStringRefill(m_string, text, origin)) &&
-            !makeString(text, origin, isUnshared ? roomFor(text) : 0))
+        if (isUnshared && ZKStringRefill(m_string, text, origin))
+            return m_variable.setRefilled(m_string);
+        if (!makeString(text, origin, isUnshared ? roomFor(text) : 0))
             return false;
         return m_variable.set(ZKExecValue(m_string));
     }
