@@ -81,12 +81,9 @@ bool ZKHandler::parse(ZKScriptPoint& point)
     m_owner = point.handlerList();
     if (!parseName(point) || (isPropertyHandler() && !parseKeyParameter(point)) || !parseParameters(point))
         return false;
-    if (!hasName(m_parameters, kZKNameIt)) {
+    // Each run's "it" starts as the empty name: empty text, which an unset variable is not, for that equals 0.
+    if (!hasName(m_parameters, kZKNameIt))
         m_it = newVariable(kZKNameIt, kZKEmptyName);
-        // Each run's "it" starts unset, which reads as empty just as the empty name would, so that no run counts a
-        // reference to the empty name for it.
-        m_locals.back().initial.clear();
-    }
     if (!point.skipToEndOfStatement())
         return point.fail(ZKParseError::HandlerUnexpectedEndOfLineInParameters);
     point.setHandler(this);
