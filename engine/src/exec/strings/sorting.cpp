@@ -235,6 +235,8 @@ bool ZKSorter::makeKeys(ZKStringRef text, const std::vector<ZKRange>& chunks, ZK
     }
     if (m_plain)
         m_keys.views.reserve(chunks.size());
+    else if (hasNumberKeys())
+        m_keys.numbers.reserve(chunks.size());
     for (ZKRange chunk : chunks)
         if (!addKey(text, chunk))
             return false;
@@ -308,6 +310,8 @@ std::optional<double> ZKSorter::numberKeyOf(const ZKExecValue& value) const
         const double real = value.real();
         return m_context.numberFormat().printsAsPlainInteger(real) ? std::optional(real) : std::nullopt;
     }
+    if (value.holdsValue())
+        return numberKeyOf(value.value());
     const ZKLentValue lent(value);
     return lent ? numberKeyOf(lent.get()) : std::nullopt;
 }
