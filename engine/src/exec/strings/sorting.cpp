@@ -225,17 +225,21 @@ bool ZKSorter::makeKeys(ZKStringRef text, const std::vector<ZKRange>& chunks, ZK
 {
     m_plain = keys == ZKSortKeys::BorrowedWherePlain && !m_key && m_form != ZKSortWord::International &&
               m_form != ZKSortWord::DateTime;
+    // The commonest sorts, of plain lines, read the text once for all of their keys.
+    const ZKTextView view = ZKStringGetView(text);
     if (m_plain && m_form == ZKSortWord::Numeric) {
-        // The commonest sort, a numeric one of plain lines, reads the text once for all of its keys.
-        const ZKTextView view = ZKStringGetView(text);
         m_keys.numbers.reserve(chunks.size());
         for (ZKRange chunk : chunks)
             m_keys.numbers.push_back(numericKey(m_context, view.slice(chunk), text, chunk));
         return true;
     }
-    if (m_plain)
+    if (m_plain) {
         m_keys.views.reserve(chunks.size());
-    else if (hasNumberKeys())
+        for (ZKRange chunk : chunks)
+            m_keys.views.push_back(view.slice(chunk));
+        return true;
+    }
+    if (hasNumberKeys())
         m_keys.numbers.reserve(chunks.size());
     for (ZKRange chunk : chunks)
         if (!addKey(text, chunk))
@@ -333,17 +337,9 @@ bool ZKSorter::evaluateKey(ZKExpression* key, ZKExecValue& value)
     return !m_stopped;
 }
 
-// The key of a chunk: the chunk itself, or what the key expression makes of it.
+// The key of a chunk that is not a plain key: the chunk made into a key, or what the key expression makes of it.
 bool ZKSorter::addKey(ZKStringRef text, ZKRange chunk)
 {
-    if (m_plain) {
-        const ZKTextView piece = ZKStringGetView(text).slice(chunk);
-        if (m_form == ZKSortWord::Numeric)
-            m_keys.numbers.push_back(numericKey(m_context, piece, text, chunk));
-        else
-            m_keys.views.push_back(piece);
-        return true;
-    }
     if (!m_key) {
         ZKRef<ZKStringRef> key;
         if (!ZKStringCopySubstring(text, chunk, key.out()))
