@@ -362,7 +362,7 @@ bool ZKSorter::addKey(ZKStringRef text, ZKRange chunk)
 
 // "each" gets the chunk in a string of the sort's own. When nobody but "each" kept the string of the element before,
 // its characters are overwritten in place: a key expression that only reads "each" makes no string for each element.
-bool ZKSorter::handEach(ZKStringRef text, ZKRange chunk)
+[[gnu::always_inline]] bool ZKSorter::handEach(ZKStringRef text, ZKRange chunk)
 {
     const ZKTextView piece = ZKStringGetView(text).slice(chunk);
     const ZKExecValue& each = gZKScript.each->value();
@@ -387,7 +387,7 @@ uint32_t ZKSorter::eachRoomFor(ZKTextView piece)
     return std::max(kMinCapacity, piece.length() + std::min(piece.length() / 2, kMaxSlack));
 }
 
-bool ZKSorter::addNumberKey(double number)
+[[gnu::always_inline]] bool ZKSorter::addNumberKey(double number)
 {
     if (!m_keys.isLast.empty())
         m_keys.isLast.push_back(false);
