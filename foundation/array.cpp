@@ -597,6 +597,18 @@ bool ZKArrayFetchValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef& resul
     return entry != nullptr;
 }
 
+void ZKArrayPrefetchAtIndex(ZKArrayRef array, int32_t index, ZKArrayAhead part)
+{
+    const ZKArrayTable& contents = contentsOf(array);
+    const ZKArrayEntry* entry = contents.isSequence() ? contents.entryInSequence(index) : nullptr;
+    if (!entry)
+        return;
+    if (part == ZKArrayAhead::Entry)
+        __builtin_prefetch(entry);
+    else
+        __builtin_prefetch(entry->value);
+}
+
 bool ZKArrayStoreValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef value)
 {
     // Whether the table holds named indexes is told by its own contents, which a store may have to take back first.

@@ -80,6 +80,10 @@ ZK_EXPORT ZKValueRef* ZKArrayFindPlaceWithText(ZKArrayRef array, ZKKeyCase keyCa
 ZK_EXPORT bool ZKArrayFetchValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef& result);
 ZK_EXPORT bool ZKArrayStoreValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef value);
 ZK_EXPORT bool ZKArrayRemoveValueAtIndex(ZKArrayRef array, int32_t index);
+// What a fetch at the index will read, asked for some fetches before it: the element's entry, or, once that has come
+// in, the value that the entry holds. Only an array keyed 1 to n is looked into; any other is left as it is.
+enum class ZKArrayAhead : bool { Entry, Value };
+ZK_EXPORT void ZKArrayPrefetchAtIndex(ZKArrayRef array, int32_t index, ZKArrayAhead part);
 
 // Whether the keys are whole numbers without a gap, and which is the smallest; no key is named for it. An empty array
 // has no such keys.

@@ -352,3 +352,14 @@ void ZKVariableReference::clearOwnName(ZKExecutionContext& context)
     if (variable)
         variable->clearOwnName();
 }
+
+ZKArrayRef ZKVariableReference::arrayKeyedBy(ZKExecutionContext& context, const ZKVariable* keyVariable)
+{
+    if (m_keys.size() != 1 || m_literalKeys.front())
+        return nullptr;
+    ZKVariableReference* key = m_keys.front()->getRootVariableReference();
+    if (key != m_keys.front().get() || key->hasKeys() || key->wholeVariable(context) != keyVariable)
+        return nullptr;
+    const ZKVariable* base = wholeVariable(context);
+    return base && base->value().is(ZKExecValueType::Array) ? base->value().array() : nullptr;
+}

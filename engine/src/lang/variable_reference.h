@@ -65,6 +65,10 @@ public:
     bool deleteRange(ZKExecutionContext& context, ZKRange range);
     bool remove(ZKExecutionContext& context);
 
+    // The array whose element a reference such as tArray[each] reads, when its one key is the value of `keyVariable`
+    // and nothing else; null for any other reference, and when the variable holds no array. Borrowed.
+    ZKArrayRef arrayKeyedBy(ZKExecutionContext& context, const ZKVariable* keyVariable);
+
     // To be done before a chunk of the variable is marked for writing, so that its name is not taken for its text.
     void clearOwnName(ZKExecutionContext& context);
 

@@ -6,6 +6,7 @@
 #include "exec/strings/text_buffer.h"
 #include "exec/strings/unit_order.h"
 
+#include "foundation/array.h"
 #include "foundation/data.h"
 #include "foundation/memory.h"
 #include "foundation/string.h"
@@ -15,6 +16,7 @@
 #include "lang/expression.h"
 #include "lang/script_state.h"
 #include "lang/variable.h"
+#include "lang/variable_reference.h"
 #include "runloop/attention.h"
 #include "support/exec_errors.h"
 
@@ -28,8 +30,10 @@
 #include <limits>
 #include <numeric>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -209,6 +213,57 @@ std::optional<std::vector<uint32_t>> narrowOrder(const std::vector<double>& numb
     return indices;
 }
 
+// Asks ahead for the elements that a key such as tArray[each] reads from a large array: the entry of the element some
+// keys on, and the value of a nearer one, whose entry has come in by then. Without it each key waits twice for memory,
+// as the keys of an array seldom come in the order of its elements. Another key, or a small array, asks for nothing.
+class ElementLookAhead {
+public:
+    ElementLookAhead(ZKExecutionContext& context, ZKExpression* key, ZKTextView text, std::span<const ZKRange> chunks)
+        : m_text(text), m_chunks(chunks)
+    {
+        ZKVariableReference* reference = key ? key->getRootVariableReference() : nullptr;
+        if (reference != key || !reference)
+            return;
+        const ZKArrayRef array = reference->arrayKeyedBy(context, gZKScript.each);
+        if (!array || ZKArrayGetCount(array) < kLeastCount)
+            return;
+        m_array.assign(array);
+        for (size_t at = 0; at < kEntryAhead; ++at)
+            askForEntry(at, at);
+    }
+
+    // Before the key of the chunk at `at` is made.
+    void step(size_t at)
+    {
+        if (!m_array)
+            return;
+        if (at + kValueAhead < m_chunks.size())
+            ZKArrayPrefetchAtIndex(m_array, m_indexes[(at + kValueAhead) % kEntryAhead], ZKArrayAhead::Value);
+        askForEntry(at % kEntryAhead, at + kEntryAhead);
+    }
+
+private:
+    // Below this many elements the array is taken to stay in the cache.
+    static constexpr uint32_t kLeastCount = 16384;
+    static constexpr size_t kEntryAhead = 8;
+    static constexpr size_t kValueAhead = 4;
+
+    void askForEntry(size_t place, size_t chunk)
+    {
+        if (chunk >= m_chunks.size())
+            return;
+        const std::optional<double> number = wholeNumber(m_text.slice(m_chunks[chunk]));
+        m_indexes[place] = number && std::in_range<int32_t>(int64_t(*number)) ? int32_t(*number) : 0;
+        ZKArrayPrefetchAtIndex(m_array, m_indexes[place], ZKArrayAhead::Entry);
+    }
+
+    ZKRef<ZKArrayRef> m_array;
+    ZKTextView m_text;
+    std::span<const ZKRange> m_chunks;
+    // The indexes that the chunks at the steps ahead spell, by their step modulo kEntryAhead.
+    std::array<int32_t, kEntryAhead> m_indexes{};
+};
+
 } // namespace
 
 ZKSorter::ZKSorter(ZKExecutionContext& context, ZKSortWord form, ZKExpression* key)
@@ -241,9 +296,12 @@ bool ZKSorter::makeKeys(ZKStringRef text, const std::vector<ZKRange>& chunks, ZK
     }
     if (hasNumberKeys())
         m_keys.numbers.reserve(chunks.size());
-    for (ZKRange chunk : chunks)
-        if (!addKey(text, chunk))
+    ElementLookAhead ahead(m_context, m_key, view, chunks);
+    for (size_t at = 0; at < chunks.size(); ++at) {
+        ahead.step(at);
+        if (!addKey(text, chunks[at]))
             return false;
+    }
     return true;
 }
 
