@@ -541,12 +541,18 @@ bool joinChunks(ZKStringRef text, const std::vector<ZKRange>& chunks, const std:
     const ZKTextView between = ZKStringGetView(delimiter);
     ZKTextBuffer joined;
     joined.reserve(view.length() + between.length());
-    bool first = true;
-    for (uint32_t index : order) {
-        if (!first)
+    // The chunks come in the new order, from all over the text: the range of a chunk some steps on is asked for, and
+    // the text of a nearer one, whose range has come in by then.
+    constexpr size_t kRangeAhead = 16;
+    constexpr size_t kTextAhead = 8;
+    for (size_t at = 0; at < order.size(); ++at) {
+        if (at + kRangeAhead < order.size())
+            __builtin_prefetch(&chunks[order[at + kRangeAhead]]);
+        if (at + kTextAhead < order.size())
+            __builtin_prefetch(view.slice(chunks[order[at + kTextAhead]]).data());
+        if (at != 0)
             joined.append(between);
-        first = false;
-        joined.append(view.slice(chunks[index]));
+        joined.append(view.slice(chunks[order[at]]));
     }
     if (endsInDelimiter)
         joined.append(between);
