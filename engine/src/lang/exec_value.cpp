@@ -81,7 +81,7 @@ bool ZKExecValue::isEmpty() const
     return holdsValue() && ZKValueIsEmpty(m_payload.value);
 }
 
-ZKRef<ZKValueRef> ZKExecValue::copyValue() const
+ZKRef<ZKValueRef> ZKExecValue::copyOtherValue() const
 {
     using enum ZKExecValueType;
     switch (m_type) {

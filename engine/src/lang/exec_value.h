@@ -155,7 +155,13 @@ public:
     ZKRectangle rectangle() const { return m_payload.rectangle; }
 
     // The value as a foundation value, with kZKNull for None. Null only when memory runs out.
-    ZKRef<ZKValueRef> copyValue() const;
+    ZKRef<ZKValueRef> copyValue() const
+    {
+        // A held value, the kind that most stores take, is shared without a call.
+        if (holdsValue()) [[likely]]
+            return ZKRef<ZKValueRef>::adopt(share(m_payload.value, m_type));
+        return copyOtherValue();
+    }
 
     // Turns an unboxed value into the foundation value that stands for it, and lends that.
     ZKValueRef box();
@@ -207,6 +213,8 @@ private:
     }
 
     static ZKValueRef snapshot(ZKValueRef value);
+    // copyValue() of None and of the unboxed kinds, which make their foundation value.
+    ZKRef<ZKValueRef> copyOtherValue() const;
     double knownNumberOfOtherType(bool convertOctals) const;
 
     void replace(ZKExecValueType type, Payload payload)
