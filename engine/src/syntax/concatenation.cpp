@@ -7,6 +7,8 @@
 #include "lang/variable_reference.h"
 #include "support/exec_errors.h"
 
+#include <algorithm>
+
 namespace {
 
 // One "&": data joins data as bytes, and anything else joins as text.
@@ -229,6 +231,43 @@ ZKAppendResult ZKConcatOperands::appendOne(ZKExecutionContext& context, ZKExpres
             return appendText(context, *variable, textOfWords(*value));
     }
     return appendOperands(context, expression, chain, target, joined);
+}
+
+// A chain whose every operand is borrowed text or a whole number, as most chains that build a text are, goes on in one
+// pass, without the operands' room. Borrowing evaluates nothing, so no operand can move another, and whatever this
+// does not take is borrowed again by the general way. As there, the variable is asked for after the operands.
+ZKAppendResult ZKConcatOperands::appendBorrowed(ZKExecutionContext& context, ZKExpression& expression,
+                                                const ZKExpression::Concatenation& chain, ZKVariableReference& target,
+                                                ZKExecValue& joined)
+{
+    const size_t count = chain.operands.size();
+    if (count > kMaxOperands)
+        return appendOperands(context, expression, chain, target, joined);
+    std::array<const ZKExecValue*, kMaxOperands> values;
+    std::array<std::array<char, ZKExecutionContext::kIntegerTextSize>, kMaxOperands> digits;
+    OperandTexts texts;
+    for (size_t index = 0; index < count; ++index) {
+        const ZKExecValue* value = values[index] = chain.operands[index]->borrow(context);
+        if (!value)
+            return appendOperands(context, expression, chain, target, joined);
+        if (value->is(ZKExecValueType::String) || value->is(ZKExecValueType::Name)) {
+            texts.set(index, textOfWords(*value));
+            continue;
+        }
+        const std::string_view written = context.formatPlainInteger(*value, digits[index]);
+        if (written.empty())
+            return appendOperands(context, expression, chain, target, joined);
+        texts.set(index, ZKTextView(written));
+    }
+    ZKVariable* variable = target.getVariable(context);
+    if (!variable ||
+        std::ranges::find(values.begin(), values.begin() + count, &variable->value()) != values.begin() + count)
+        return appendOperands(context, expression, chain, target, joined);
+    const ZKStringRef text = variable->ensureMutableString(context);
+    if (!text || !ZKStringAppendViews(text, texts.data(), static_cast<uint32_t>(count)))
+        return ZKAppendResult::Failed;
+    variable->notifyWatchers(context);
+    return ZKAppendResult::Appended;
 }
 
 ZKAppendResult ZKConcatOperands::appendOperands(ZKExecutionContext& context, ZKExpression& expression,

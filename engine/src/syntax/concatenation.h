@@ -37,7 +37,7 @@ public:
                                       ZKExecValue& joined)
     {
         return chain.operands.empty() ? appendOne(context, expression, chain, target, joined)
-                                      : appendOperands(context, expression, chain, target, joined);
+                                      : appendBorrowed(context, expression, chain, target, joined);
     }
 
 private:
@@ -50,6 +50,9 @@ private:
     static ZKAppendResult appendOne(ZKExecutionContext& context, ZKExpression& expression,
                                     const ZKExpression::Concatenation& chain, ZKVariableReference& target,
                                     ZKExecValue& joined);
+    static ZKAppendResult appendBorrowed(ZKExecutionContext& context, ZKExpression& expression,
+                                         const ZKExpression::Concatenation& chain, ZKVariableReference& target,
+                                         ZKExecValue& joined);
     static ZKAppendResult appendOperands(ZKExecutionContext& context, ZKExpression& expression,
                                          const ZKExpression::Concatenation& chain, ZKVariableReference& target,
                                          ZKExecValue& joined);
