@@ -328,7 +328,8 @@ std::optional<size_t> nextOccupied(const ZKArrayTable& table, size_t start, Spel
         if (table.outgrowsCache()) {
             table.prefetchEntries(start + kSlotsAhead, index + kSlotsAhead + 1);
             table.prefetchReferences(start + kReferencesAhead, index + kReferencesAhead + 1);
-            if (spellings == Spellings::Read)
+            // The keys of a sequence are all indexes, whose names have no spelling to ask for.
+            if (spellings == Spellings::Read && !table.isSequence())
                 table.prefetchSpellings(start + kSpellingsAhead, index + kSpellingsAhead + 1);
         }
         return index;

@@ -69,14 +69,18 @@ bool countsByLength(ZKChunkType type, const ZKExecValue& value)
 // The length of the name of an index, which is spelled only when its text is asked for.
 std::optional<uint32_t> spelledIndexLength(const ZKExecValue& value)
 {
-    constexpr uint32_t kRadix = 10;
+    // Each power of ten up to the magnitude adds a digit, which a comparison tells sooner than a division.
+    constexpr uint32_t kPowersOfTen[] = {10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
     int32_t index = 0;
     if (!value.is(ZKExecValueType::Name) || !ZKNameGetIndex(value.name(), index))
         return std::nullopt;
+    const uint32_t magnitude = index < 0 ? 0u - static_cast<uint32_t>(index) : static_cast<uint32_t>(index);
     uint32_t length = index < 0 ? 2 : 1;
-    for (uint32_t magnitude = index < 0 ? 0u - static_cast<uint32_t>(index) : static_cast<uint32_t>(index);
-         magnitude >= kRadix; magnitude /= kRadix)
+    for (const uint32_t power : kPowersOfTen) {
+        if (magnitude < power)
+            break;
         ++length;
+    }
     return length;
 }
 
