@@ -868,7 +868,7 @@ ZKNameRef ZKNameLookup(ZKStringRef string)
     return findGroupKey(string, hashSpelling(string));
 }
 
-bool ZKNameParseIndex(ZKStringRef string, int32_t& index)
+bool __ZKNameParseDigits(ZKStringRef string, int32_t& index)
 {
     const std::optional<int32_t> parsed = parseIndex(ZKStringGetView(string));
     if (parsed)

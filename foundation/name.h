@@ -2,6 +2,7 @@
 // without regard to case share one search key.
 #pragma once
 
+#include "foundation/string.h"
 #include "foundation/value.h"
 
 #include <string_view>
@@ -29,8 +30,16 @@ inline bool ZKNameCreateWithNativeChars(std::string_view chars, ZKNameRef& resul
                                        static_cast<uint32_t>(chars.size()), result);
 }
 
+// ZKNameParseIndex past its quick look at the first unit.
+ZK_EXPORT bool __ZKNameParseDigits(ZKStringRef string, int32_t& index);
+
 // Whether the text spells a 32-bit integer as an index name does, and which; no name is looked up or made.
-ZK_EXPORT bool ZKNameParseIndex(ZKStringRef string, int32_t& index);
+ZK_EXPORT_INLINE bool ZKNameParseIndex(ZKStringRef string, int32_t& index)
+{
+    // Most keys of text start with a letter, which is told without a call.
+    const ZKTextView text = ZKStringGetView(string);
+    return !text.isEmpty() && text[0] <= '9' && __ZKNameParseDigits(string, index);
+}
 
 // The borrowed key of the string's caseless group, or null when no name of the group exists.
 ZK_EXPORT ZKNameRef ZKNameLookup(ZKStringRef string);
