@@ -60,6 +60,14 @@ bool appendKeys(ZKExecutionContext& context, const ZKExecValue& key, ZKContainer
     return true;
 }
 
+// The variable that a key which is a global, such as "each", reads, found once when the script is parsed; null for any
+// other key.
+ZKVariable* globalKeyVariable(ZKExpression& key)
+{
+    ZKVariableReference* reference = key.getRootVariableReference();
+    return reference == &key && !reference->hasKeys() ? reference->boundVariable() : nullptr;
+}
+
 // The name of a key that is a quoted literal, made once when the script is parsed.
 ZKRef<ZKNameRef> literalKey(ZKExpression& key)
 {
@@ -109,6 +117,7 @@ bool ZKVariableReference::parseKeys(ZKScriptPoint& point)
         if (point.next(tokenClass) != ZKParseStatus::Normal || tokenClass != ZKTokenClass::RightBracket)
             return point.fail(ZKParseError::ArrayMissingRightBracket);
         m_literalKeys.push_back(literalKey(*key));
+        m_boundKey = m_keys.empty() ? globalKeyVariable(*key) : nullptr;
         m_keys.push_back(std::move(key));
         // A slot with keys is read through its container, so the operators must not peek at it.
         setShape(Shape::Other);
@@ -170,9 +179,9 @@ const ZKExecValue* ZKVariableReference::slotKey(const ZKExecutionContext& contex
     if (m_storage != Storage::Slot || m_keys.size() != 1 || !slots)
         return nullptr;
     const ZKExpression& key = *m_keys.front();
-    if (key.shape() != Shape::Slot)
-        return nullptr;
-    return &slots[static_cast<const ZKVariableReference&>(key).m_index].value();
+    if (key.shape() == Shape::Slot)
+        return &slots[static_cast<const ZKVariableReference&>(key).m_index].value();
+    return m_boundKey ? &m_boundKey->value() : nullptr;
 }
 
 ZKVariable* ZKVariableReference::slotElementAtIndex(const ZKExecutionContext& context, int32_t& index) const

@@ -25,6 +25,9 @@ public:
     // Reads the keys in brackets that follow the name, if there are any.
     bool parseKeys(ZKScriptPoint& point);
     bool hasKeys() const { return !m_keys.empty(); }
+    // The variable of a global, or of a local declared while its handler ran, which every run shares; null for the
+    // others.
+    ZKVariable* boundVariable() const { return m_storage == Storage::Bound ? m_variable : nullptr; }
     uint32_t slotIndex() const { return m_index; }
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override;
@@ -81,7 +84,7 @@ private:
     ZKVariable* debuggedVariable() const;
     bool evalBase(ZKExecutionContext& context, ZKContainer& container);
     bool appendKey(ZKExecutionContext& context, size_t index, ZKContainer& container) const;
-    // The value of the one key of a local, where that key is itself a local; null for any other reference.
+    // The value of the one key of a local, where that key is itself a local or a global; null for any other reference.
     const ZKExecValue* slotKey(const ZKExecutionContext& context) const;
     // x[k] with a local k that holds text, such as the variable of a walk over items: the container of the element,
     // made with nothing evaluated, as the general way would make it. False for any other reference.
@@ -94,6 +97,8 @@ private:
     // The name of each key that is a quoted literal, made once; null for the others.
     std::vector<ZKRef<ZKNameRef>> m_literalKeys;
     ZKRef<ZKNameRef> m_debuggedName;
+    // The variable of the first key where that key is a global; see boundVariable().
+    ZKVariable* m_boundKey = nullptr;
 };
 
 using ZKVariableReferencePtr = std::unique_ptr<ZKVariableReference>;
