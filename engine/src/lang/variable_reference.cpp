@@ -186,12 +186,13 @@ const ZKExecValue* ZKVariableReference::slotKey(const ZKExecutionContext& contex
 
 ZKVariable* ZKVariableReference::slotElementAtIndex(const ZKExecutionContext& context, int32_t& index) const
 {
-    const ZKExecValue* number = slotKey(context);
-    // The name of an index is what the variable of a walk over the keys holds.
-    if (!number || !(number->is(ZKExecValueType::Double) || number->is(ZKExecValueType::Name)) ||
-        !context.convertToIndexKey(*number, index))
+    const ZKExecValue* key = slotKey(context);
+    if (!key)
         return nullptr;
-    return &context.slots()[m_index];
+    if (key->is(ZKExecValueType::Double)) [[likely]]
+        return context.convertToIndexKey(*key, index) ? &context.slots()[m_index] : nullptr;
+    // The name of an index is what the variable of a walk over the keys holds.
+    return key->is(ZKExecValueType::Name) && ZKNameGetIndex(key->name(), index) ? &context.slots()[m_index] : nullptr;
 }
 
 bool ZKVariableReference::slotElementWithText(const ZKExecutionContext& context, ZKContainer& container) const
