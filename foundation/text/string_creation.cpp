@@ -49,6 +49,22 @@ bool createSingleChar(ZKNativeChar code, ZKStringRef& result)
     return true;
 }
 
+// Inlined in both ways of making a native string, so that the commonest of them takes one call.
+[[gnu::always_inline]] inline bool createNative(const ZKNativeChar* chars, uint32_t count, ZKStringRef& result)
+{
+    if (!chars || count == 0) {
+        result = ZKValueRetain(kZKEmptyString);
+        return true;
+    }
+    if (count == 1)
+        return createSingleChar(chars[0], result);
+    ZKStringRef string = ZKStringAllocateNative(chars, count);
+    if (!string)
+        return false;
+    result = string;
+    return true;
+}
+
 bool join(std::span<const ZKTextView> parts, ZKStringRef& result)
 {
     size_t length = 0;
@@ -131,12 +147,7 @@ ZKStringRef(ZKSTR)(const char* chars)
 
 bool ZKStringCreateWithNativeChars(const ZKNativeChar* chars, uint32_t count, ZKStringRef& result)
 {
-    if (!chars || count == 0) {
-        result = ZKValueRetain(kZKEmptyString);
-        return true;
-    }
-    return count == 1 ? createSingleChar(chars[0], result)
-                      : createInStorage({chars, count}, ZKTextStorage::Native, result);
+    return createNative(chars, count, result);
 }
 
 bool ZKStringCreateWithChars(const ZKUniChar* units, uint32_t count, ZKStringRef& result)
@@ -151,7 +162,7 @@ bool ZKStringCreateWithChars(const ZKUniChar* units, uint32_t count, ZKStringRef
 bool ZKStringCreateWithView(ZKTextView text, ZKStringRef& result)
 {
     if (text.isNative())
-        return ZKStringCreateWithNativeChars(text.nativeChars(), text.length(), result);
+        return createNative(text.nativeChars(), text.length(), result);
     return ZKStringCreateWithChars(text.units(), text.length(), result);
 }
 

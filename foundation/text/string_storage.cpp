@@ -308,6 +308,22 @@ ZKStringRef ZKStringAllocate(size_t length, ZKTextStorage storage)
     return string;
 }
 
+ZKStringRef ZKStringAllocateNative(const ZKNativeChar* chars, uint32_t count)
+{
+    // The keys and values that a split makes are mostly a few characters long, and take this way, without the
+    // view's test of its storage.
+    if (count < kMaxInlineSize) [[likely]] {
+        ZKStringRef string = newShortNativeString(count);
+        if (string)
+            ZKCopyShortBytes(string->chars, chars, count);
+        return string;
+    }
+    ZKStringRef string = ZKStringAllocate(count, ZKTextStorage::Native);
+    if (string)
+        std::memcpy(string->chars, chars, count);
+    return string;
+}
+
 bool ZKStringReserve(ZKStringRef string, size_t capacity)
 {
     assert(ZKStringIsMutable(string));

@@ -33,6 +33,8 @@ void ZKTextConvert(ZKTextView text, void* buffer, ZKTextStorage bufferStorage);
 
 // A new immutable string whose characters the caller fills in; null when out of memory.
 ZKStringRef ZKStringAllocate(size_t length, ZKTextStorage storage);
+// A new immutable string of the native characters, made and filled in one step; null when out of memory.
+ZKStringRef ZKStringAllocateNative(const ZKNativeChar* chars, uint32_t count);
 
 // Writes text over the units of a direct string from an index on.
 inline void ZKStringWrite(ZKStringRef string, uint32_t at, ZKTextView text)
