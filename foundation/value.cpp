@@ -122,6 +122,13 @@ void destroyNow(ZKValueRef value)
     ZKValueDeallocate(value);
 }
 
+template <typename Handle>
+void destroyAs(void (*destroy)(Handle), ZKValueRef value)
+{
+    destroy(ZKValueCast<Handle>(value));
+    ZKValueDeallocate(value);
+}
+
 // Scripts can nest containers deeper than the machine's stack could follow, so those beyond a certain depth wait for
 // the outermost destruction to get to them.
 [[gnu::noinline]] void destroyContainer(ZKValueRef container)
@@ -206,9 +213,14 @@ void ZKValueDestroy(ZKValueRef value)
     if (value->flags & kZKValueFlagUnique) [[unlikely]]
         ZKUniqueTableRemove(value);
 
+    // Strings and names are most of what goes, and go without the dispatch over every kind.
     const ZKValueTypeCode code = ZKValueGetTypeCode(value);
     if (code == Number)
         ZKValueDeallocate(value);
+    else if (code == String)
+        destroyAs<ZKStringRef>(__ZKStringDestroy, value);
+    else if (code == Name)
+        destroyAs<ZKNameRef>(__ZKNameDestroy, value);
     else if (code == Array || code == ProperList)
         destroyContainer(value);
     else
