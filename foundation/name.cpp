@@ -749,11 +749,20 @@ ZKNameRef findGroupKey(ZKStringRef string, ZKHash hash)
     });
 }
 
+// What ZKStringCopy gives, without a call for the string that nothing can change, which is what most names are made of.
+bool copySpelling(ZKStringRef string, ZKStringRef& result)
+{
+    if (ZKStringIsMutable(string))
+        return ZKStringCopy(string, result);
+    result = ZKValueRetain(string);
+    return true;
+}
+
 // Makes the name of a spelling that the search did not find.
 bool addTextName(ZKStringRef string, ZKHash hash, const SpellingSearch& search, ZKNameRef& result)
 {
     ZKRef<ZKStringRef> spelling;
-    if (!textNames.makeRoom() || !ZKStringCopy(string, spelling.out()))
+    if (!textNames.makeRoom() || !copySpelling(string, spelling.out()))
         return false;
     ZKNameRef name = ZKValueNew<__ZKName>(ZKValueTypeCode::Name);
     if (!name)
@@ -806,6 +815,14 @@ bool deliverExisting(ZKNameRef name, ZKNameRef& result)
     return name != nullptr;
 }
 
+// Inlined in both ways of making a name of text, so that ZKNameCreate makes one call fewer.
+[[gnu::always_inline]] inline bool createWithHashedText(ZKStringRef string, ZKHash hash, ZKNameRef& result)
+{
+    ZKStoreHint::prefetch(hash);
+    const SpellingSearch search = findSpelling(ZKStringGetView(string), hash);
+    return deliverExisting(search.name, result) || addTextName(string, hash, search, result);
+}
+
 bool createWithString(ZKTextView text, ZKNameRef& result)
 {
     ZKRef<ZKStringRef> string;
@@ -835,7 +852,7 @@ bool ZKNameCreate(ZKStringRef string, ZKNameRef& result)
 {
     if (const std::optional<int32_t> index = parseIndex(ZKStringGetView(string)))
         return ZKNameCreateWithIndex(*index, result);
-    return __ZKNameCreateWithHashedText(string, hashSpelling(string), result);
+    return createWithHashedText(string, hashSpelling(string), result);
 }
 
 bool ZKNameCreateAndRelease(ZKStringRef string, ZKNameRef& result)
@@ -964,9 +981,7 @@ ZKHash __ZKNameHashText(ZKStringRef string)
 bool __ZKNameCreateWithHashedText(ZKStringRef string, ZKHash hash, ZKNameRef& result)
 {
     assert(!parseIndex(ZKStringGetView(string)) && hash == hashSpelling(string));
-    ZKStoreHint::prefetch(hash);
-    const SpellingSearch search = findSpelling(ZKStringGetView(string), hash);
-    return deliverExisting(search.name, result) || addTextName(string, hash, search, result);
+    return createWithHashedText(string, hash, result);
 }
 
 bool __ZKNameMatchesText(ZKNameRef name, ZKStringRef text, bool caseSensitive, bool formSensitive)
