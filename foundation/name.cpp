@@ -123,8 +123,9 @@ public:
 
     void remove(ZKNameRef name, uint32_t filing)
     {
-        // Entries move below, and a moved one finds its slot by itself.
-        placeWaiting();
+        // Entries move below, and a moved one finds its slot by itself. Mostly none waits.
+        if (m_placed != m_count)
+            placeWaiting();
         ++m_goneSinceFilter;
         if (m_entries[m_count - 1].name == name) {
             // The last entry goes without its slot being read. The slot is cleared before the next search or change
