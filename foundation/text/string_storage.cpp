@@ -362,6 +362,9 @@ void ZKStringForgetFrom(ZKStringRef string, uint32_t index)
 
 void __ZKStringDestroy(ZKStringRef string)
 {
+    // Most strings that go are short and direct, and have nothing to let go of but their record.
+    if (!ZKStringHasFlag(string, kZKStringFlagIndirect) && isInline(string, string->chars) && !string->cache)
+        return;
     releaseText(string);
 }
 
