@@ -79,10 +79,19 @@ bool join(std::span<const ZKTextView> parts, ZKStringRef& result)
     ZKStringRef string = ZKStringAllocate(length, ZKTextStorageOf(isNative));
     if (!string)
         return false;
-    uint32_t at = 0;
-    for (ZKTextView part : parts) {
-        ZKStringWrite(string, at, part);
-        at += part.length();
+    if (isNative) {
+        // The keys that scripts join, such as "name" & i, are all native, and need no test of storage for each part.
+        auto* chars = static_cast<ZKNativeChar*>(string->chars);
+        for (ZKTextView part : parts) {
+            ZKCopyShortBytes(chars, part.nativeChars(), part.length());
+            chars += part.length();
+        }
+    } else {
+        uint32_t at = 0;
+        for (ZKTextView part : parts) {
+            ZKStringWrite(string, at, part);
+            at += part.length();
+        }
     }
     result = string;
     return true;
