@@ -180,10 +180,11 @@ private:
     bool putBorrowedIntoElement(ZKExecutionContext& context)
     {
         ZKVariableReference* variable = m_form == PutForm::Into && m_destination ? plainVariable() : nullptr;
+        // A value that has to be evaluated, the likelier miss, is told before the element is looked for.
+        const ZKExecValue* value = variable ? m_value->borrow(context) : nullptr;
         int32_t index = 0;
-        ZKVariable* element = variable ? variable->slotElementAtIndex(context, index) : nullptr;
-        const ZKExecValue* value = element ? m_value->borrow(context) : nullptr;
-        if (!value)
+        ZKVariable* element = value ? variable->slotElementAtIndex(context, index) : nullptr;
+        if (!element)
             return false;
         context.check(element->putAtIndex(context, index, *value));
         return true;
