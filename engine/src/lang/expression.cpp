@@ -2,6 +2,8 @@
 #include "lang/expression.h"
 
 #include "lang/syntax_trace.h"
+#include "lang/unboxed.h"
+#include "support/exec_errors.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,11 @@ ZKExecValue& otherValue()
 }
 
 } // namespace
+
+void ZKRaiseGroupingError(ZKExecutionContext& context)
+{
+    context.raiseError(ZKExecError::GroupingBadRightOperand);
+}
 
 bool ZKExpression::parse(ZKScriptPoint& point, ZKThePrefix)
 {

@@ -101,8 +101,9 @@ public:
     virtual void compile(ZKSyntaxTraceLog& log);
     virtual void compileOut(ZKSyntaxTraceLog& log);
 
-    // The nodes whose number the operators read without a virtual call: see unboxed.h.
-    enum class Shape : uint8_t { Other, NumberLiteral, Slot };
+    // The nodes whose number the operators read without a virtual call, and brackets, whose number is asked of what
+    // they hold: see unboxed.h.
+    enum class Shape : uint8_t { Other, NumberLiteral, Slot, Grouping };
     Shape shape() const { return m_shape; }
 
 protected:
@@ -141,6 +142,7 @@ public:
     ~ZKOperator() override;
 
     ZKPrecedence precedence() const { return m_precedence; }
+    ZKExpression* rightOperand() const { return m_right.get(); }
 
     // Whether parse() has read all that follows the operator, as "is a number" and "there is a file f" do.
     virtual bool isComplete() const { return false; }

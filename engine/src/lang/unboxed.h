@@ -52,6 +52,7 @@ template <ZKLocalNumber Reading>
         number = static_cast<const ZKLiteral&>(operand).number();
         return true;
     case ZKExpression::Shape::Other:
+    case ZKExpression::Shape::Grouping:
         break;
     }
     return false;
@@ -73,9 +74,28 @@ template <ZKLocalNumber Reading>
     return number;
 }
 
+// Adds the brackets' own line to the error of what they hold.
+[[gnu::cold]] void ZKRaiseGroupingError(ZKExecutionContext& context);
+
+// The number of what brackets hold, as the brackets' own evalNumber answers it, with one virtual call rather than two.
+[[gnu::always_inline]] inline double ZKReadGroupedNumber(ZKExecutionContext& context, ZKOperator& grouping)
+{
+    ZKExpression* inner = grouping.rightOperand();
+    if (!inner) [[unlikely]]
+        return grouping.evalNumber(context);
+    const double number = inner->evalNumber(context);
+    if (std::isnan(number) && context.hasFailed()) [[unlikely]]
+        ZKRaiseGroupingError(context);
+    return number;
+}
+
 // Answers as ZKExpression::evalNumber does.
 [[gnu::always_inline]] inline double ZKReadNumber(ZKExecutionContext& context, ZKExpression& operand)
 {
     const double number = ZKPeekKnownNumber(context, operand);
-    return std::isnan(number) ? operand.evalNumber(context) : number;
+    if (!std::isnan(number))
+        return number;
+    if (operand.shape() == ZKExpression::Shape::Grouping)
+        return ZKReadGroupedNumber(context, static_cast<ZKOperator&>(operand));
+    return operand.evalNumber(context);
 }

@@ -88,10 +88,11 @@ private:
     }
 };
 
-// "(": the inner expression, whatever its type, is the right operand.
+// "(": the inner expression, whatever its type, is the right operand. Operators read its number through
+// ZKReadGroupedNumber, which answers as evalNumber() does.
 class GroupingOperator final : public ZKOperator {
 public:
-    GroupingOperator() : ZKOperator(ZKPrecedence::OpenParenthesis) {}
+    GroupingOperator() : ZKOperator(ZKPrecedence::OpenParenthesis) { setShape(Shape::Grouping); }
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
     {

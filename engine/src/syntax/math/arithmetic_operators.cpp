@@ -197,7 +197,8 @@ public:
     // Whether the operand is one that the peeks read, or the missing left of a unary operator.
     static bool isPeeked(const ZKExpression* operand)
     {
-        return !operand || operand->shape() != ZKExpression::Shape::Other;
+        return !operand || operand->shape() == ZKExpression::Shape::NumberLiteral ||
+               operand->shape() == ZKExpression::Shape::Slot;
     }
 
     // Apart from operandsAtHand(): reading the number that a local's text spells, such as that of a parameter passed as
