@@ -73,13 +73,58 @@ std::optional<bool> equalToTextOfLocal(ZKExecutionContext& context, ZKExpression
     return equal;
 }
 
+// Whether the value is empty text that stands for no number, against which the logic operations find only empty text
+// equal.
+bool isEmptyTextOfNoNumber(const ZKExecutionContext& context, const ZKExecValue& value)
+{
+    const bool isEmptyText = value.is(ZKExecValueType::String)
+                                 ? ZKStringIsEmpty(value.string())
+                                 : value.is(ZKExecValueType::Name) && ZKNameIsEmpty(value.name());
+    return isEmptyText && std::isnan(value.knownNumber(context.convertOctals()));
+}
+
+// Whether an element that is text or a number is empty. Null for any other element. Text that spells a number is read
+// as that number, which is no more equal to empty text than the text itself.
+std::optional<bool> elementIsEmpty(ZKValueRef element)
+{
+    if (ZKValueIs<ZKNumberRef>(element))
+        return false;
+    if (ZKValueIs<ZKStringRef>(element))
+        return ZKStringIsEmpty(ZKValueCast<ZKStringRef>(element));
+    if (ZKValueIs<ZKNameRef>(element))
+        return ZKNameIsEmpty(ZKValueCast<ZKNameRef>(element));
+    return std::nullopt;
+}
+
+// "x[i] is empty": an element of a local, read where it lies, against empty text that an operand such as the empty
+// constant gives where it lies. Settled here when the element is a number, text that is not empty, or empty text that
+// stands for no number, as the logic operations would settle it; any other element takes the general way. Both operands
+// are only read, so that reading the right one first changes nothing.
+std::optional<bool> elementEqualToEmpty(ZKExecutionContext& context, ZKExpression& left, ZKExpression& right)
+{
+    const ZKVariableReference* reference = left.getRootVariableReference();
+    if (reference != &left)
+        return std::nullopt;
+    const ZKExecValue* rightValue = right.borrow(context);
+    ZKValueRef element = nullptr;
+    if (!rightValue || !isEmptyTextOfNoNumber(context, *rightValue) || !reference->fetchSlotElement(context, element))
+        return std::nullopt;
+    const std::optional<bool> isEmpty = elementIsEmpty(element);
+    if (isEmpty && *isEmpty && !std::isnan(ZKValueGetKnownNumber(element, context.convertOctals())))
+        return std::nullopt;
+    return isEmpty;
+}
+
 } // namespace
 
 ZKTruth ZKCompareOtherOperands(ZKExecutionContext& context, ZKExpression& left, ZKExpression& right,
                                ZKComparison comparison, double leftNumber)
 {
     if (isEquality(comparison) && std::isnan(leftNumber)) {
-        if (const std::optional<bool> equal = equalToTextOfLocal(context, left, right))
+        std::optional<bool> equal = equalToTextOfLocal(context, left, right);
+        if (!equal)
+            equal = elementEqualToEmpty(context, left, right);
+        if (equal)
             return ZKTruthFromBool(*equal == (comparison == ZKComparison::Equal));
     }
     return compareValues(context, left, right, comparison);
