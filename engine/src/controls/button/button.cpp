@@ -91,9 +91,11 @@ bool ZKButton::visitSelf(ZKObjectVisitor& visitor)
 
 void ZKButton::removeReferenceTo(ZKObject* object)
 {
+    // The items of a named stack that goes take their accelerator entries with them.
     if (object == m_menu) {
         m_menu = nullptr;
         m_menuIsBuilt = false;
+        m_namedMenuAcceleratorsRegistered = false;
     }
 }
 
