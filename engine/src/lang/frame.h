@@ -55,11 +55,13 @@ public:
 private:
     friend class ZKArgumentSlots;
     class SlotStack;
-    // The first free slot of a block, the end of the block and its number.
+    // The end of a block, its number and its first free slot. Only `next` changes on its own, moments before the next
+    // run copies the mark, and it stands alone in the last eight bytes: a copy takes the first sixteen in one wide
+    // load, which would otherwise have to wait for that store to reach the cache rather than be handed its value.
     struct Mark {
-        ZKVariable* next = nullptr;
         ZKVariable* end = nullptr;
         uint32_t block = 0;
+        ZKVariable* next = nullptr;
     };
 
     static constexpr uint8_t kBorrowed = ZKVariable::Flag::BorrowedName;

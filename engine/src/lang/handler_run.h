@@ -72,7 +72,7 @@ private:
         if (index == m_blocks.size())
             m_blocks.emplace_back(std::max(count + 1, kBlockSlots));
         Block& block = m_blocks[index];
-        m_top = {block.at(0), block.at(0) + block.capacity, index};
+        m_top = {block.at(0) + block.capacity, index, block.at(0)};
     }
 
     [[gnu::noinline]] ZKVariable* moveStretch(ZKVariable* slots, uint32_t made, uint32_t count)
