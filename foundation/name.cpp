@@ -990,7 +990,13 @@ bool __ZKNameMatchesText(ZKNameRef name, ZKStringRef text, bool caseSensitive, b
     // No spelling of an index equals another text, whatever its case or form.
     if (isIndexName(name))
         return false;
-    if (haveSameUnits(ZKStringGetView(name->string), ZKStringGetView(text)))
+    // A key is mostly found by text of its own spelling and storage, which is compared with no call.
+    const ZKTextView spelling = ZKStringGetView(name->string);
+    const ZKTextView view = ZKStringGetView(text);
+    const bool bothNative = spelling.isNative() && view.isNative();
+    if (bothNative ? spelling.length() == view.length() &&
+                         haveSameNativeChars(spelling.nativeChars(), view.nativeChars(), view.length())
+                   : haveSameUnits(spelling, view))
         return true;
     return !(caseSensitive && formSensitive) &&
            ZKStringIsEqualTo(name->string, text, ZKStringOptionsMake(caseSensitive, formSensitive));
