@@ -92,10 +92,16 @@ template <ZKLocalNumber Reading>
 // Answers as ZKExpression::evalNumber does.
 [[gnu::always_inline]] inline double ZKReadNumber(ZKExecutionContext& context, ZKExpression& operand)
 {
-    const double number = ZKPeekKnownNumber(context, operand);
-    if (!std::isnan(number))
-        return number;
-    if (operand.shape() == ZKExpression::Shape::Grouping)
+    switch (operand.shape()) {
+    case ZKExpression::Shape::NumberLiteral:
+    case ZKExpression::Shape::Slot:
+        if (const double number = ZKPeekKnownNumber(context, operand); !std::isnan(number))
+            return number;
+        break;
+    case ZKExpression::Shape::Grouping:
         return ZKReadGroupedNumber(context, static_cast<ZKOperator&>(operand));
+    case ZKExpression::Shape::Other:
+        break;
+    }
     return operand.evalNumber(context);
 }
