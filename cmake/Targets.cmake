@@ -43,6 +43,10 @@ endfunction()
 # whole archive twice takes every object in it twice, each global with its own constructor.
 function(zk_export_libraries program)
     set_target_properties(${program} PROPERTIES ENABLE_EXPORTS ON)
+    # The C++ library is needed first, so that the loader, which looks each of its many symbols up in the libraries in
+    # the order the program needs them, finds them there without first asking ICU, libffi and the rest. No symbol is
+    # defined both there and in a library it now comes before, so none binds elsewhere.
+    target_link_libraries(${program} PRIVATE "-Wl,--push-state,--no-as-needed" stdc++ "-Wl,--pop-state")
     string(REPLACE ";" "," libraries "${ARGN}")
     set_target_properties(${program} PROPERTIES LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,${libraries}")
     set(above ${ARGN})
