@@ -138,9 +138,8 @@ public:
 
 ZKStatementPtr ZKNewStatement(ZKCommandCode code)
 {
-    const auto found = registry().m_commands.find(code);
-    if (found != registry().m_commands.end())
-        return ZKStatementPtr(found->second());
+    if (const auto factory = registry().m_commands.find(code))
+        return ZKStatementPtr(factory());
     if (ZKStatementPtr statement = ZKModeNewStatement(code))
         return statement;
     return std::make_unique<UnavailableCommand>();
@@ -148,9 +147,8 @@ ZKStatementPtr ZKNewStatement(ZKCommandCode code)
 
 ZKExpressionPtr ZKNewFunction(ZKFunctionCode code)
 {
-    const auto found = registry().m_functions.find(code);
-    if (found != registry().m_functions.end())
-        return ZKExpressionPtr(found->second());
+    if (const auto factory = registry().m_functions.find(code))
+        return ZKExpressionPtr(factory());
     if (ZKExpressionPtr function = ZKModeNewFunction(code))
         return function;
     return hasNoClass(code) ? nullptr : std::make_unique<UnavailableFunction>();
@@ -158,10 +156,9 @@ ZKExpressionPtr ZKNewFunction(ZKFunctionCode code)
 
 std::unique_ptr<ZKOperator> ZKNewOperator(ZKOperatorCode code)
 {
-    const auto found = registry().m_operators.find(code);
-    if (found == registry().m_operators.end())
-        return std::make_unique<UnavailableOperator>(code);
-    return std::unique_ptr<ZKOperator>(found->second());
+    if (const auto factory = registry().m_operators.find(code))
+        return std::unique_ptr<ZKOperator>(factory());
+    return std::make_unique<UnavailableOperator>(code);
 }
 
 bool ZKHasNode(ZKCommandCode code)

@@ -11,7 +11,52 @@
 #include "lang/codes.h"
 #include "lang/statement.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+// The factories of one kind of code, in a slot for each code. The codes are small and close together, so a slot for
+// every one costs less to fill at start-up and to read than a hash.
+template <typename Code, typename Base, size_t slotCount>
+class ZKSyntaxSlots {
+public:
+    using Factory = Base* (*)();
+
+    void set(Code code, Factory factory) { m_factories[slot(code)] = factory; }
+    // Null where no class stands for the code.
+    Factory find(Code code) const { return slot(code) < slotCount ? m_factories[slot(code)] : nullptr; }
+
+private:
+    static size_t slot(Code code) { return static_cast<size_t>(code); }
+
+    std::array<Factory, slotCount> m_factories = {};
+};
+
+// One more than the largest code of each table.
+constexpr size_t kZKCommandSlots = [] {
+    constexpr ZKCommandCode codes[] = {
+#define ZK_COMMAND(code, name, words) ZKCommandCode::name,
+#include "lang/commands.def"
+#undef ZK_COMMAND
+    };
+    return static_cast<size_t>(std::ranges::max(codes)) + 1;
+}();
+constexpr size_t kZKFunctionSlots = [] {
+    constexpr ZKFunctionCode codes[] = {
+#define ZK_FUNCTION(code, name, words) ZKFunctionCode::name,
+#include "lang/functions.def"
+#undef ZK_FUNCTION
+    };
+    return static_cast<size_t>(std::ranges::max(codes)) + 1;
+}();
+constexpr size_t kZKOperatorSlots = [] {
+    constexpr ZKOperatorCode codes[] = {
+#define ZK_OPERATOR(code, name, kind, words) ZKOperatorCode::name,
+#include "lang/operators.def"
+#undef ZK_OPERATOR
+    };
+    return static_cast<size_t>(std::ranges::max(codes)) + 1;
+}();
 
 class ZKSyntaxRegistry {
 public:
@@ -19,24 +64,24 @@ public:
     template <typename Node, auto... values>
     void command(ZKCommandCode code)
     {
-        m_commands[code] = &make<ZKStatement, Node, values...>;
+        m_commands.set(code, &make<ZKStatement, Node, values...>);
     }
 
     template <typename Node, auto... values>
     void function(ZKFunctionCode code)
     {
-        m_functions[code] = &make<ZKExpression, Node, values...>;
+        m_functions.set(code, &make<ZKExpression, Node, values...>);
     }
 
     template <typename Node, auto... values>
     void operation(ZKOperatorCode code)
     {
-        m_operators[code] = &make<ZKOperator, Node, values...>;
+        m_operators.set(code, &make<ZKOperator, Node, values...>);
     }
 
-    bool has(ZKCommandCode code) const { return m_commands.contains(code); }
-    bool has(ZKFunctionCode code) const { return m_functions.contains(code); }
-    bool has(ZKOperatorCode code) const { return m_operators.contains(code); }
+    bool has(ZKCommandCode code) const { return m_commands.find(code) != nullptr; }
+    bool has(ZKFunctionCode code) const { return m_functions.find(code) != nullptr; }
+    bool has(ZKOperatorCode code) const { return m_operators.find(code) != nullptr; }
 
 private:
     friend ZKStatementPtr ZKNewStatement(ZKCommandCode code);
@@ -54,9 +99,9 @@ private:
         return new Node(values...);
     }
 
-    std::unordered_map<ZKCommandCode, ZKStatement* (*)()> m_commands;
-    std::unordered_map<ZKFunctionCode, ZKExpression* (*)()> m_functions;
-    std::unordered_map<ZKOperatorCode, ZKOperator* (*)()> m_operators;
+    ZKSyntaxSlots<ZKCommandCode, ZKStatement, kZKCommandSlots> m_commands;
+    ZKSyntaxSlots<ZKFunctionCode, ZKExpression, kZKFunctionSlots> m_functions;
+    ZKSyntaxSlots<ZKOperatorCode, ZKOperator, kZKOperatorSlots> m_operators;
 };
 
 // The nodes have not parsed themselves yet. A command or a function whose class is not built fails when it runs; a
