@@ -81,7 +81,7 @@ public:
 
     // The same for a string whose characters were just overwritten. A plain variable that holds it already holds the
     // new text, and is only told of the change.
-    bool setRefilled(ZKStringRef string)
+    [[gnu::always_inline]] bool setRefilled(ZKStringRef string)
     {
         if (ZKVariable* variable = m_reference.getVariable(m_context);
             variable && variable->value().is(ZKExecValueType::String) && variable->value().string() == string) {
@@ -102,10 +102,13 @@ public:
     }
 
     // Whether the variable is a plain one that holds this very string.
-    bool holds(ZKStringRef string) const
+    bool holds(ZKStringRef string) const { return string && heldString() == string; }
+
+    // The string that a plain variable holds, or null.
+    ZKStringRef heldString() const
     {
         const ZKVariable* variable = m_reference.getVariable(m_context);
-        return variable && variable->value().is(ZKExecValueType::String) && variable->value().string() == string;
+        return variable && variable->value().is(ZKExecValueType::String) ? variable->value().string() : nullptr;
     }
 
     // Whether the variable is a plain one that holds this very name.
@@ -176,7 +179,13 @@ bool evalCount(ZKExecutionContext& context, ZKExpression& count, ZKScriptPositio
 // before, its characters are overwritten in place: a loop whose variable is only read makes no string for each pass.
 class LoopText {
 public:
-    LoopText(ZKExecutionContext& context, LoopVariable& variable) : m_context(context), m_variable(variable) {}
+    // A string that only the variable holds, such as the last chunk of the same loop's run before (an inner loop runs
+    // once for each chunk of the outer one), is refilled for the first pass as for the others.
+    LoopText(ZKExecutionContext& context, LoopVariable& variable) : m_context(context), m_variable(variable)
+    {
+        if (const ZKStringRef held = variable.heldString(); held && ZKValueGetRetainCount(held) == 1)
+            m_string = ZKRef<ZKStringRef>::retain(held);
+    }
 
     // Text from `origin`, which may be null. False when the loop is to end; when that is for lack of memory, the
     // context has failed.
@@ -191,8 +200,8 @@ public:
         return m_variable.set(ZKExecValue(m_string));
     }
 
-    // Hands the last text once more.
-    void handAgain() const { m_variable.set(ZKExecValue(m_string)); }
+    // Hands the last text once more. A variable that still holds it has it already, and is only told of it again.
+    void handAgain() const { m_variable.setRefilled(m_string); }
 
 private:
     // Room for most lines, items and words behind the string's record, and for a longer text to follow a long one.
