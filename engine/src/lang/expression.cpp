@@ -115,3 +115,14 @@ void ZKExpression::trace(ZKSyntaxTraceLog& log, const char* method, ZKTraceEntri
 }
 
 ZKOperator::~ZKOperator() = default;
+
+void ZKOperator::takeOver(ZKOperator& general)
+{
+    placeAt(general.position());
+    m_left = std::move(general.m_left);
+    m_right = std::move(general.m_right);
+    m_precedence = general.m_precedence;
+    m_leftIsOperator = general.m_leftIsOperator;
+    m_rightIsOperator = general.m_rightIsOperator;
+    m_operandsArePure = general.m_operandsArePure;
+}

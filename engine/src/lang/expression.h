@@ -150,6 +150,12 @@ public:
 protected:
     bool operandsArePure() const;
 
+    // Called once the whole tree stands, after its operands: an operator may answer a node of its own that reads these
+    // operands more quickly, which then takes its place. Null keeps it.
+    virtual std::unique_ptr<ZKOperator> settle() { return nullptr; }
+    // For such a node: takes over the operands, the position and all else that the parser gave the one it replaces.
+    void takeOver(ZKOperator& general);
+
     ZKExpressionPtr m_left;
     ZKExpressionPtr m_right;
     ZKPrecedence m_precedence;

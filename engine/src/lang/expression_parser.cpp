@@ -68,7 +68,7 @@ private:
     }
     bool insertBinary(std::unique_ptr<ZKOperator> node);
     bool parseOperator(ZKOperator& node);
-    void settlePurity(ZKExpression* node) const;
+    void settle(ZKExpressionPtr& place) const;
 
     ZKScriptPoint& m_point;
     ZKExpressionPtr m_root;
@@ -493,23 +493,25 @@ bool ZKExpressionParser::parse(ZKExpressionPtr& root)
     }
     if (result == Step::Done) {
         std::sort(m_operators.begin(), m_operators.end());
-        settlePurity(m_root.get());
+        settle(m_root);
     }
     root = std::move(m_root);
     return result == Step::Done;
 }
 
-// An operator is pure when its operands are, which are known only once the whole tree stands. The tree's depth is
-// bounded by the parse depth.
-void ZKExpressionParser::settlePurity(ZKExpression* node) const
+// An operator is pure when its operands are, which are known only once the whole tree stands; then it may give its
+// place to a node that reads those operands more quickly. The tree's depth is bounded by the parse depth.
+void ZKExpressionParser::settle(ZKExpressionPtr& place) const
 {
-    if (!node || !std::binary_search(m_operators.begin(), m_operators.end(), node))
+    if (!place || !std::binary_search(m_operators.begin(), m_operators.end(), place.get()))
         return;
-    auto& operation = static_cast<ZKOperator&>(*node);
-    settlePurity(operation.m_left.get());
-    settlePurity(operation.m_right.get());
+    auto& operation = static_cast<ZKOperator&>(*place);
+    settle(operation.m_left);
+    settle(operation.m_right);
     operation.m_operandsArePure =
         (!operation.m_left || operation.m_left->isPure()) && (!operation.m_right || operation.m_right->isPure());
+    if (std::unique_ptr<ZKOperator> settled = operation.settle())
+        place = std::move(settled);
 }
 
 bool ZKScriptPoint::parseExpression(ZKExpressionReach reach, std::unique_ptr<ZKExpression>& expression)

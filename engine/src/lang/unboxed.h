@@ -74,6 +74,39 @@ template <ZKLocalNumber Reading>
     return number;
 }
 
+// A local without keys on the left of a literal number, as in `n < 2` and `n - 1`: an operator whose operands have that
+// form gives its place to one that reads the local's number with no look at the shapes of its operands.
+class ZKSlotAndNumber {
+public:
+    static bool fits(const ZKExpressionPtr& left, const ZKExpressionPtr& right)
+    {
+        return left && right && left->shape() == ZKExpression::Shape::Slot &&
+               right->shape() == ZKExpression::Shape::NumberLiteral;
+    }
+
+    // Of operands that fit.
+    ZKSlotAndNumber(const ZKExpression& left, const ZKExpression& right)
+        : m_number(static_cast<const ZKLiteral&>(right).number()),
+          m_slotIndex(static_cast<const ZKVariableReference&>(left).slotIndex())
+    {}
+
+    // The number that the local holds unboxed, as ZKPeekNumber reads it: kZKNoNumber when it holds none.
+    [[gnu::always_inline]] double slotNumber(const ZKExecutionContext& context) const
+    {
+        const ZKVariable* slots = context.slots();
+        if (!slots) [[unlikely]]
+            return kZKNoNumber;
+        const ZKExecValue& value = slots[m_slotIndex].value();
+        return value.is(ZKExecValueType::Double) ? value.real() : kZKNoNumber;
+    }
+
+    double number() const { return m_number; }
+
+private:
+    double m_number;
+    uint32_t m_slotIndex;
+};
+
 // Adds the brackets' own line to the error of what they hold.
 [[gnu::cold]] void ZKRaiseGroupingError(ZKExecutionContext& context);
 

@@ -27,7 +27,7 @@ public:
 };
 
 template <ZKComparison Comparison, ZKMethodName Method, ZKPrecedence Precedence>
-class ComparisonOperator final : public TruthOperator {
+class ComparisonOperator : public TruthOperator {
 public:
     ComparisonOperator() : TruthOperator(Precedence) {}
 
@@ -37,7 +37,43 @@ public:
     }
 
     void compile(ZKSyntaxTraceLog& log) override { trace(log, Method.text, {m_left, m_right}); }
+
+private:
+    std::unique_ptr<ZKOperator> settle() override;
 };
+
+// The same comparison of a local with a literal number, as in `n < 2`, which reads the local's number where it lies.
+template <ZKComparison Comparison, ZKMethodName Method, ZKPrecedence Precedence>
+class SlotAndNumberComparison final : public ComparisonOperator<Comparison, Method, Precedence> {
+public:
+    using General = ComparisonOperator<Comparison, Method, Precedence>;
+
+    SlotAndNumberComparison(General& general, ZKSlotAndNumber operands) : m_operands(operands)
+    {
+        this->takeOver(general);
+    }
+
+    ZKTruth evalTruth(ZKExecutionContext& context) override
+    {
+        const double left = m_operands.slotNumber(context);
+        const double right = m_operands.number();
+        if (!std::isunordered(left, right)) [[likely]]
+            return ZKTruthFromBool(ZKComparisonHoldsForNumbers(Comparison, left, right));
+        return General::evalTruth(context);
+    }
+
+private:
+    ZKSlotAndNumber m_operands;
+};
+
+template <ZKComparison Comparison, ZKMethodName Method, ZKPrecedence Precedence>
+std::unique_ptr<ZKOperator> ComparisonOperator<Comparison, Method, Precedence>::settle()
+{
+    if (!ZKSlotAndNumber::fits(m_left, m_right))
+        return nullptr;
+    return std::make_unique<SlotAndNumberComparison<Comparison, Method, Precedence>>(
+        *this, ZKSlotAndNumber(*m_left, *m_right));
+}
 
 class NotOperator final : public TruthOperator {
 public:

@@ -136,7 +136,7 @@ protected:
 };
 
 template <const ArithmeticMember& Member, ZKPrecedence Precedence, bool HasUnaryForm>
-class ArithmeticOperator final : public NumberOperator {
+class ArithmeticOperator : public NumberOperator {
 public:
     ArithmeticOperator() : NumberOperator(Precedence) {}
 
@@ -280,6 +280,8 @@ public:
     }
 
 private:
+    std::unique_ptr<ZKOperator> settle() override;
+
     ZKExecValue combineArrays(ZKExecutionContext& context, double left, const ZKExecValue& leftArray, double right,
                               const ZKExecValue& rightArray)
     {
@@ -299,6 +301,54 @@ private:
         return value;
     }
 };
+
+// The same operator on a local and a literal number, as in `n - 1`, whose plain answer is worked out with no look at
+// the shapes of its operands. Any other answer, and any other value of the local, takes the general way.
+template <const ArithmeticMember& Member, ZKPrecedence Precedence, bool HasUnaryForm>
+class SlotAndNumberArithmetic final : public ArithmeticOperator<Member, Precedence, HasUnaryForm> {
+public:
+    using General = ArithmeticOperator<Member, Precedence, HasUnaryForm>;
+
+    SlotAndNumberArithmetic(General& general, ZKSlotAndNumber operands) : m_operands(operands)
+    {
+        this->takeOver(general);
+    }
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        const double answer = plainAnswer(context);
+        if (std::isfinite(answer)) [[likely]]
+            return result.set(answer);
+        General::eval(context, result);
+    }
+
+    double evalNumber(ZKExecutionContext& context) override
+    {
+        const double answer = plainAnswer(context);
+        return std::isfinite(answer) ? answer : General::evalNumber(context);
+    }
+
+private:
+    // NaN, which is not finite, where the local holds no number unboxed.
+    double plainAnswer(const ZKExecutionContext& context) const
+    {
+        return Member.plain(m_operands.slotNumber(context), m_operands.number());
+    }
+
+    ZKSlotAndNumber m_operands;
+};
+
+// Only an operator with a plain answer can take it without the operation.
+template <const ArithmeticMember& Member, ZKPrecedence Precedence, bool HasUnaryForm>
+std::unique_ptr<ZKOperator> ArithmeticOperator<Member, Precedence, HasUnaryForm>::settle()
+{
+    if constexpr (Member.plain != nullptr) {
+        if (ZKSlotAndNumber::fits(m_left, m_right))
+            return std::make_unique<SlotAndNumberArithmetic<Member, Precedence, HasUnaryForm>>(
+                *this, ZKSlotAndNumber(*m_left, *m_right));
+    }
+    return nullptr;
+}
 
 // "^": both operands are numbers.
 class PowerOperator final : public NumberOperator {
