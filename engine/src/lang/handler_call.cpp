@@ -45,10 +45,7 @@ void ZKUserFunctionCall::eval(ZKExecutionContext& context, ZKExecValue& result)
 
 double ZKUserFunctionCall::evalNumber(ZKExecutionContext& context)
 {
-    if (!callFunction(context))
-        return kZKNoNumber;
-    const ZKExecValue& value = gZKScript.result->value();
-    return value.is(ZKExecValueType::Double) ? value.real() : numberOrOther(context, ZKExecValue(value));
+    return callForNumber(context, position());
 }
 
 void ZKUserFunctionCall::compile(ZKSyntaxTraceLog& log)

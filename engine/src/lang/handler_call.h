@@ -17,6 +17,11 @@ public:
     ZKNameRef name() const { return m_name; }
     // Runs the call; the outcome is the context's status.
     void call(ZKExecutionContext& context, ZKScriptPosition position, ZKHandlerKind kind);
+    // Runs the call of a function, and answers its number as ZKExpression::evalNumber() does.
+    double callForNumber(ZKExecutionContext& context, ZKScriptPosition position)
+    {
+        return ZKKeywordsEvalFunctionNumber(context, m_form, m_arguments, m_name, position, m_cache);
+    }
     // Finds out whether the engine's built-in parts take the name, and how the arguments can be passed.
     void resolve();
 

@@ -266,8 +266,9 @@ bool takesStraightIntoFrame(const ZKExecutionContext& context, const ZKHandlerCa
 
 // What handleOwnMessage() does for the message of a call, with the frame bound from the values. What the handler
 // passes goes on along the path with the arguments as they were passed.
-ZKExecStatus takeAtOnce(ZKExecutionContext& context, ZKHandler& handler, ArgumentValues& arguments, ZKNameRef name,
-                        ZKHandlerKind kind, ZKScriptPosition position)
+[[gnu::always_inline]] inline ZKExecStatus takeAtOnce(ZKExecutionContext& context, ZKHandler& handler,
+                                                      ArgumentValues& arguments, ZKNameRef name, ZKHandlerKind kind,
+                                                      ZKScriptPosition position)
 {
     ZKObject& object = *context.object();
     const ZKObjectPin pin(&object);
@@ -334,8 +335,10 @@ void callWithList(ZKExecutionContext& context, bool isBuiltIn, const ZKParameter
                                             : deliverToScripts(context, ownHandler, passed, name, kind, position)));
 }
 
-void callDirectly(ZKExecutionContext& context, ZKHandlerCallForm form, const ZKParameterList& arguments, ZKNameRef name,
-                  ZKScriptPosition position, ZKHandlerKind kind, ZKHandlerCallCache& cache)
+[[gnu::always_inline]] inline void callDirectly(ZKExecutionContext& context, ZKHandlerCallForm form,
+                                                const ZKParameterList& arguments, ZKNameRef name,
+                                                ZKScriptPosition position, ZKHandlerKind kind,
+                                                ZKHandlerCallCache& cache)
 {
     ArgumentValues values(arguments, form, kind);
     if (!values.evaluate(context))
@@ -350,6 +353,26 @@ void callDirectly(ZKExecutionContext& context, ZKHandlerCallForm form, const ZKP
         status = deliverToScripts(context, ownHandler, passed, name, kind, position);
     }
     context.setStatus(finalStatus(status));
+}
+
+// Inline in each of the two calls below, so that a function whose number is asked for is called without another call.
+[[gnu::always_inline]] inline void execHandlerCall(ZKExecutionContext& context, ZKHandlerCallForm form,
+                                                   const ZKParameterList& arguments, ZKNameRef name,
+                                                   ZKScriptPosition position, ZKHandlerKind kind,
+                                                   ZKHandlerCallCache& cache)
+{
+    if (abortKeyIsDown()) [[unlikely]] {
+        context.raiseError(ZKExecError::HandlerAborted);
+        return;
+    }
+    if (isFunction(kind))
+        gZKAttention.exitToTop = false;
+    // An active debugger may have an argument evaluated again, which the list does.
+    const bool isDirect = form == ZKHandlerCallForm::Direct || form == ZKHandlerCallForm::Values;
+    if (isDirect && !ZKDebuggerIsActive()) [[likely]]
+        callDirectly(context, form, arguments, name, position, kind, cache);
+    else
+        callWithList(context, form == ZKHandlerCallForm::BuiltIn, arguments, name, position, kind, cache);
 }
 
 } // namespace
@@ -371,16 +394,18 @@ ZKHandlerCallForm ZKHandlerCallFormOf(const ZKParameterList& arguments)
 void ZKKeywordsExecHandlerCall(ZKExecutionContext& context, ZKHandlerCallForm form, const ZKParameterList& arguments,
                                ZKNameRef name, ZKScriptPosition position, ZKHandlerKind kind, ZKHandlerCallCache& cache)
 {
-    if (abortKeyIsDown()) [[unlikely]] {
-        context.raiseError(ZKExecError::HandlerAborted);
-        return;
+    execHandlerCall(context, form, arguments, name, position, kind, cache);
+}
+
+double ZKKeywordsEvalFunctionNumber(ZKExecutionContext& context, ZKHandlerCallForm form,
+                                    const ZKParameterList& arguments, ZKNameRef name, ZKScriptPosition position,
+                                    ZKHandlerCallCache& cache)
+{
+    execHandlerCall(context, form, arguments, name, position, ZKHandlerKind::Function, cache);
+    if (context.status() != Normal) [[unlikely]] {
+        context.raiseError(ZKExecError::FunctionBadFunctionHandler, name);
+        return kZKNoNumber;
     }
-    if (isFunction(kind))
-        gZKAttention.exitToTop = false;
-    // An active debugger may have an argument evaluated again, which the list does.
-    const bool isDirect = form == ZKHandlerCallForm::Direct || form == ZKHandlerCallForm::Values;
-    if (isDirect && !ZKDebuggerIsActive()) [[likely]]
-        callDirectly(context, form, arguments, name, position, kind, cache);
-    else
-        callWithList(context, form == ZKHandlerCallForm::BuiltIn, arguments, name, position, kind, cache);
+    const ZKExecValue& value = gZKScript.result->value();
+    return value.is(ZKExecValueType::Double) ? value.real() : ZKExpression::numberOrOther(context, ZKExecValue(value));
 }
