@@ -338,7 +338,39 @@ private:
     ZKSlotAndNumber m_operands;
 };
 
-// Only an operator with a plain answer can take it without the operation.
+// The same operator on two operands that are neither locals, literals nor brackets, as the calls of
+// fib(n - 1) + fib(n - 2): each is asked its number at once, with no look at its shape.
+template <const ArithmeticMember& Member, ZKPrecedence Precedence, bool HasUnaryForm>
+class EvaluatedArithmetic final : public ArithmeticOperator<Member, Precedence, HasUnaryForm> {
+public:
+    using General = ArithmeticOperator<Member, Precedence, HasUnaryForm>;
+
+    explicit EvaluatedArithmetic(General& general) { this->takeOver(general); }
+
+    static bool fits(const ZKExpressionPtr& left, const ZKExpressionPtr& right)
+    {
+        return left && right && left->shape() == ZKExpression::Shape::Other &&
+               right->shape() == ZKExpression::Shape::Other;
+    }
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        this->box(context, evalNumber(context), result);
+    }
+
+    double evalNumber(ZKExecutionContext& context) override
+    {
+        const double left = this->m_left->evalNumber(context);
+        if (std::isnan(left)) [[unlikely]]
+            return this->evalOthers(context, left, General::Side::Left);
+        const double right = this->m_right->evalNumber(context);
+        if (std::isnan(right)) [[unlikely]]
+            return this->evalOthers(context, left, General::Side::Right);
+        return this->combineNumbers(context, left, right);
+    }
+};
+
+// Only an operator with a plain answer can take it without the operation on a local and a number.
 template <const ArithmeticMember& Member, ZKPrecedence Precedence, bool HasUnaryForm>
 std::unique_ptr<ZKOperator> ArithmeticOperator<Member, Precedence, HasUnaryForm>::settle()
 {
@@ -347,6 +379,8 @@ std::unique_ptr<ZKOperator> ArithmeticOperator<Member, Precedence, HasUnaryForm>
             return std::make_unique<SlotAndNumberArithmetic<Member, Precedence, HasUnaryForm>>(
                 *this, ZKSlotAndNumber(*m_left, *m_right));
     }
+    if (EvaluatedArithmetic<Member, Precedence, HasUnaryForm>::fits(m_left, m_right))
+        return std::make_unique<EvaluatedArithmetic<Member, Precedence, HasUnaryForm>>(*this);
     return nullptr;
 }
 
