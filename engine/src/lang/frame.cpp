@@ -3,16 +3,17 @@
 
 #include "lang/execution_context.h"
 #include "lang/handler.h"
+#include "lang/handler_run.h"
 #include "lang/parameter.h"
 
 uint32_t ZKFrame::slotOfParameter(uint32_t index) const
 {
-    return index < m_formalCount ? index : index + m_localCount;
+    return index < formalCount() ? index : index + localCount();
 }
 
 bool ZKFrame::isByReference(uint32_t index) const
 {
-    return index < m_formalCount && m_handler.m_parameters[index].isByReference;
+    return index < formalCount() && m_handler.m_parameters[index].isByReference;
 }
 
 const ZKParameter* ZKFrame::argument(uint32_t index) const
@@ -30,7 +31,7 @@ const ZKContainer& ZKFrame::reference(uint32_t index) const
 
 ZKValueRef ZKFrame::parameterRef(uint32_t index) const
 {
-    if (index >= m_formalCount + m_extraCount)
+    if (index >= formalCount() + extraCount())
         return kZKEmptyString;
     if (isByReference(index))
         return reference(index).fetch();
@@ -45,12 +46,12 @@ void ZKFrame::forgetRunLocals()
 
 ZKVariable& ZKFrame::runLocal(uint32_t localIndex)
 {
-    const uint32_t index = localIndex - m_localCount;
+    const uint32_t index = localIndex - localCount();
     if (!m_runLocals)
         m_runLocals = std::make_unique<std::vector<std::unique_ptr<ZKVariable>>>();
     std::vector<std::unique_ptr<ZKVariable>>& runLocals = *m_runLocals;
     while (runLocals.size() <= index) {
-        const ZKDeclaration& declaration = m_handler.m_locals[m_localCount + runLocals.size()];
+        const ZKDeclaration& declaration = m_handler.m_locals[localCount() + runLocals.size()];
         auto variable = ZKVariable::create(declaration.name.get());
         if (declaration.value)
             variable->setValue(declaration.value.get());

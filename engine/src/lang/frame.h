@@ -52,6 +52,12 @@ public:
     // A local declared while the handler runs, by its number among all the handler's locals.
     ZKVariable& runLocal(uint32_t localIndex);
 
+    // The flags of the slot of a local declared when the handler was parsed, which the handler keeps with it.
+    static constexpr uint8_t localSlotFlags(bool hasValue)
+    {
+        return hasValue ? kBorrowed : kBorrowed | ZKVariable::Flag::OwnName;
+    }
+
 private:
     friend class ZKArgumentSlots;
     class SlotStack;
@@ -80,16 +86,17 @@ private:
                                                          ZKNameRef name, const ZKParameter* argument);
     // What a "do" declared belongs to this run alone.
     [[gnu::cold]] void forgetRunLocals();
+    // Counted by the handler once it is parsed; the arguments beyond the formal parameters are the rest.
+    uint32_t formalCount() const;
+    uint32_t localCount() const;
+    uint32_t extraCount() const { return m_slotCount - formalCount() - localCount(); }
     uint32_t slotOfParameter(uint32_t index) const;
     const ZKParameter* argument(uint32_t index) const;
 
     ZKHandler& m_handler;
     ZKVariable* m_slots = nullptr;
     ZKParameter* m_bound = nullptr;
-    uint32_t m_formalCount = 0;
-    uint32_t m_localCount = 0;
     uint32_t m_slotCount = 0;
-    uint32_t m_extraCount = 0;
     uint32_t m_passedCount = 0;
     Mark m_previousMark;
     // Kept as the handler had them when the run began, so that it can forget what the run declared.

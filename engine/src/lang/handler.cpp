@@ -81,6 +81,7 @@ bool ZKHandler::parse(ZKScriptPoint& point)
     m_owner = point.handlerList();
     if (!parseName(point) || (isPropertyHandler() && !parseKeyParameter(point)) || !parseParameters(point))
         return false;
+    m_formalCount = static_cast<uint32_t>(m_parameters.size());
     // Each run's "it" starts as the empty name: empty text, which an unset variable is not, for that equals 0.
     if (!hasName(m_parameters, kZKNameIt))
         m_it = newVariable(kZKNameIt, kZKEmptyName);
@@ -219,7 +220,8 @@ std::unique_ptr<ZKVariableReference> ZKHandler::findVariable(ZKNameRef name)
 std::unique_ptr<ZKVariableReference> ZKHandler::newVariable(ZKNameRef name, ZKValueRef initialValue)
 {
     ZKExecValue initial(initialValue ? initialValue : static_cast<ZKValueRef>(name ? name : kZKEmptyName));
-    m_locals.push_back({ZKRetain(name), initialValue ? ZKRetain(initialValue) : nullptr, std::move(initial)});
+    m_locals.push_back({ZKRetain(name), initialValue ? ZKRetain(initialValue) : nullptr, std::move(initial),
+                        ZKFrame::localSlotFlags(initialValue != nullptr)});
     return localReference(static_cast<uint32_t>(m_locals.size() - 1));
 }
 

@@ -16,6 +16,8 @@ struct ZKDeclaration {
     ZKRef<ZKValueRef> value;
     // What a local starts a run with: the value, or else the name.
     ZKExecValue initial;
+    // The flags of a local's slot, which reads as its own name when the local has no value.
+    uint8_t slotFlags = 0;
 };
 
 // Whether a handler can be reached from outside its script, or only by the script's own calls.
@@ -107,6 +109,8 @@ private:
     std::vector<ZKDeclaration> m_locals;
     // The locals that have slots in a frame: those declared when the handler was parsed.
     uint32_t m_slotLocalCount = 0;
+    // The size of m_parameters, which every frame counts its slots from.
+    uint32_t m_formalCount = 0;
     std::vector<ZKDeclaration> m_constants;
     std::vector<ZKVariable*> m_globals;
     std::unique_ptr<ZKVariableReference> m_it;

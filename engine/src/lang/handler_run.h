@@ -105,15 +105,22 @@ private:
         forgetRunLocals();
 }
 
-// How many slots of each kind the run needs when so many arguments are bound.
+inline uint32_t ZKFrame::formalCount() const
+{
+    return m_handler.m_formalCount;
+}
+
+inline uint32_t ZKFrame::localCount() const
+{
+    return m_handler.m_slotLocalCount;
+}
+
+// How many slots the run needs when so many arguments are bound.
 [[gnu::always_inline]] inline void ZKFrame::countSlots(uint32_t boundCount)
 {
-    const ZKHandler& handler = m_handler;
-    m_formalCount = static_cast<uint32_t>(handler.m_parameters.size());
-    m_localCount = handler.m_slotLocalCount;
-    m_declaredLocals = static_cast<uint32_t>(handler.m_locals.size());
-    m_extraCount = boundCount > m_formalCount ? boundCount - m_formalCount : 0;
-    m_slotCount = m_formalCount + m_localCount + m_extraCount;
+    const uint32_t formalCount = this->formalCount();
+    m_declaredLocals = static_cast<uint32_t>(m_handler.m_locals.size());
+    m_slotCount = formalCount + localCount() + (boundCount > formalCount ? boundCount - formalCount : 0);
 }
 
 // Takes as many slots as the run needs when so many arguments are bound.
@@ -128,16 +135,14 @@ private:
 [[gnu::always_inline]] inline void ZKFrame::makeLocalSlots(ZKVariable*& slot)
 {
     const ZKDeclaration* declaration = m_handler.m_locals.data();
-    for (uint32_t local = 0; local != m_localCount; ++local, ++slot, ++declaration) {
-        const uint8_t flags = declaration->value ? kBorrowed : kBorrowed | ZKVariable::Flag::OwnName;
-        new (slot) ZKVariable(declaration->name.get(), flags, declaration->initial);
-    }
+    for (uint32_t local = 0, count = localCount(); local != count; ++local, ++slot, ++declaration)
+        new (slot) ZKVariable(declaration->name.get(), declaration->slotFlags, declaration->initial);
 }
 
 // Locals that an outer run declared with "do" are fresh in this one too.
 [[gnu::always_inline]] inline void ZKFrame::freshenRunLocals()
 {
-    for (uint32_t local = m_localCount; local != m_declaredLocals; ++local)
+    for (uint32_t local = localCount(); local != m_declaredLocals; ++local)
         runLocal(local);
 }
 
@@ -150,9 +155,9 @@ private:
     countSlots(passedCount);
     m_slots = arguments.handOver(m_slotCount, m_previousMark);
     nameArgumentSlots(passedCount);
-    if (m_extraCount != 0 && m_localCount != 0) [[unlikely]]
+    if (passedCount > formalCount() && localCount() != 0) [[unlikely]]
         moveExtraSlotsPastLocals(passedCount);
-    ZKVariable* slot = m_slots + m_formalCount;
+    ZKVariable* slot = m_slots + formalCount();
     makeLocalSlots(slot);
     freshenRunLocals();
 }
@@ -162,7 +167,7 @@ private:
 {
     const ZKHandler::FormalParameter* formal = m_handler.m_parameters.data();
     ZKVariable* slot = m_slots;
-    for (uint32_t index = 0; index != m_formalCount; ++index, ++slot, ++formal) {
+    for (uint32_t index = 0, count = formalCount(); index != count; ++index, ++slot, ++formal) {
         if (index < passedCount)
             slot->m_name = formal->name.get();
         else
@@ -174,8 +179,8 @@ private:
 // none is overwritten before it has moved.
 [[gnu::noinline]] inline void ZKFrame::moveExtraSlotsPastLocals(uint32_t passedCount)
 {
-    for (uint32_t index = passedCount; index-- != m_formalCount;)
-        new (&m_slots[index + m_localCount]) ZKVariable(kZKEmptyName, kBorrowed, std::move(m_slots[index].m_value));
+    for (uint32_t index = passedCount, formalCount = this->formalCount(); index-- != formalCount;)
+        new (&m_slots[index + localCount()]) ZKVariable(kZKEmptyName, kBorrowed, std::move(m_slots[index].m_value));
 }
 
 inline ZKArgumentSlots::ZKArgumentSlots(uint32_t count)
