@@ -3,6 +3,7 @@
 // C strings and other 8-bit text are native, never UTF-8, unless the name of the operation says so.
 #pragma once
 
+#include <algorithm>
 #include <cstdarg>
 #include <string>
 #include <string_view>
@@ -113,6 +114,14 @@ ZK_EXPORT bool ZKStringCreateMutable(uint32_t initialCapacity, ZKStringRef& resu
 // shares. Unlike the other ways of making a string, this never hands out one that others hold too, such as the empty
 // string or a single character.
 ZK_EXPORT bool ZKStringCreateRefillable(ZKTextView text, ZKStringRef origin, uint32_t capacity, ZKStringRef& result);
+// The capacity for a refillable string of `length` units that texts of about that length refill, one after another:
+// room for most lines, items and words behind the string's record, and for a longer text to follow a long one.
+ZK_EXPORT_INLINE uint32_t ZKStringRefillCapacity(uint32_t length)
+{
+    constexpr uint32_t kMinCapacity = 63;
+    constexpr uint32_t kMaxSlack = 1024;
+    return std::max(kMinCapacity, length + std::min(length / 2, kMaxSlack));
+}
 // Puts text in the place of the text of a string from ZKStringCreateRefillable, and forgets what was known of the old
 // text; `origin` as there. The caller must know every holder of the string to see the new text as a new value, and
 // nobody to be reading it. False, with nothing changed, when the text does not fit or needs the other storage, or the

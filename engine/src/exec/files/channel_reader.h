@@ -13,6 +13,9 @@ struct ZKReadValue {
     std::string bytes;
     std::string native;
     ZKRef<ZKStringRef> string;
+    // A string of ZKStringRefill that nothing but `it` holds, which a whole line may take the place of the text of:
+    // then `string` is this string. Null when there is none.
+    ZKRef<ZKStringRef> spare;
 };
 
 class ZKChannelReader;

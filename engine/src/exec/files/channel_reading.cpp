@@ -7,6 +7,9 @@
 #include "foundation/text/native.h"
 #include "foundation/text/text_view.h"
 #include "lang/execution_context.h"
+#include "lang/handler.h"
+#include "lang/variable.h"
+#include "lang/variable_reference.h"
 #include "support/exec_errors.h"
 #include "system/io_handle.h"
 #include "system/services.h"
@@ -312,14 +315,14 @@ public:
 
     // One line that is all at hand becomes its string at once, ending with a LF. Nothing is read where it is not at
     // hand or needs decoding.
-    WholeLine readWholeLine(ZKRef<ZKStringRef>& string)
+    WholeLine readWholeLine(ZKStringRef spare, ZKRef<ZKStringRef>& string)
     {
         const std::string_view line = m_reader.bytesThrough(kStops);
         if (line.empty())
             return WholeLine::NotAtHand;
         if (!isPlain(line))
             return WholeLine::NeedsDecoding;
-        if (!makeLine(line, string))
+        if (!makeLine(line, spare, string))
             return WholeLine::NotAtHand;
         m_reader.skipBytes(line.size());
         if (line.back() == kReturn)
@@ -382,18 +385,31 @@ private:
 
     bool needsDecoding(uint8_t byte) const { return m_asciiOnly && byte >= kZKAsciiLimit; }
 
-    // A line that ends with a CR ends with a LF instead.
-    static bool makeLine(std::string_view line, ZKRef<ZKStringRef>& string)
+    // A line that ends with a CR ends with a LF instead. Only a line that ends with a LF goes into the spare string:
+    // after a CR the read goes on to look for a LF, and may yet fail, which must leave `it` as it was.
+    static bool makeLine(std::string_view line, ZKStringRef spare, ZKRef<ZKStringRef>& string)
     {
         const auto length = static_cast<uint32_t>(line.size());
         if (line.back() == kLineFeed)
-            return ZKStringCreateWithNativeChars(reinterpret_cast<const ZKNativeChar*>(line.data()), length,
-                                                 string.out());
+            return makeString({reinterpret_cast<const ZKNativeChar*>(line.data()), length}, spare, string);
         std::array<ZKNativeChar, ZKChannelReader::kMostBytesAtHand> chars;
         assert(line.size() <= chars.size());
         std::memcpy(chars.data(), line.data(), line.size());
         chars[line.size() - 1] = static_cast<ZKNativeChar>(kLineFeed);
         return ZKStringCreateWithNativeChars(chars.data(), length, string.out());
+    }
+
+    // Into the spare string where it fits. A script that let go of the line before will likely let go of this one
+    // too, so a new string then has room for the lines that follow.
+    static bool makeString(ZKTextView text, ZKStringRef spare, ZKRef<ZKStringRef>& string)
+    {
+        if (!spare)
+            return ZKStringCreateWithNativeChars(text.nativeChars(), text.length(), string.out());
+        if (ZKStringRefill(spare, text, nullptr)) {
+            string = ZKRef<ZKStringRef>::retain(spare);
+            return true;
+        }
+        return ZKStringCreateRefillable(text, nullptr, ZKStringRefillCapacity(text.length()), string.out());
     }
 
     static size_t asciiLength(std::string_view bytes)
@@ -426,7 +442,7 @@ bool readNativeLines(ZKChannelReader& reader, uint32_t count, ZKReadValue& value
     using enum NativeLineReader::WholeLine;
     NativeLineReader lines(reader);
     if (count == 1) {
-        const NativeLineReader::WholeLine whole = lines.readWholeLine(value.string);
+        const NativeLineReader::WholeLine whole = lines.readWholeLine(value.spare, value.string);
         if (whole != NotAtHand)
             return whole == Read;
     }
@@ -719,6 +735,22 @@ std::u16string ZKFilesNormalizeLineEnds(std::u16string_view text)
 
 namespace {
 
+// The variable `it` of the running handler, or null.
+ZKVariable* itVariable(ZKExecutionContext& context)
+{
+    ZKHandler* handler = context.handler();
+    return handler ? handler->getItReference().getVariable(context) : nullptr;
+}
+
+// The string that `it` holds when nothing else holds it, for a line to be read into.
+ZKRef<ZKStringRef> spareOfIt(ZKExecutionContext& context)
+{
+    const ZKVariable* it = itVariable(context);
+    if (!it || !it->value().is(ZKExecValueType::String) || ZKValueGetRetainCount(it->value().string()) != 1)
+        return nullptr;
+    return ZKRef<ZKStringRef>::retain(it->value().string());
+}
+
 void finishRead(ZKExecutionContext& context, ZKReadStatus status, ZKReadValue& value, bool isTextChannel)
 {
     switch (status) {
@@ -736,6 +768,12 @@ void finishRead(ZKExecutionContext& context, ZKReadStatus status, ZKReadValue& v
         break;
     }
     ZKExecValue it;
+    if (value.string && value.string == value.spare) {
+        // `it` holds the line already.
+        if (ZKVariable* variable = itVariable(context))
+            variable->notifyWatchers(context);
+        return;
+    }
     if (value.string) {
         it.set(std::move(value.string));
     } else if (!value.native.empty()) {
@@ -782,6 +820,7 @@ void readFromFile(ZKExecutionContext& context, ZKNameRef name, At at, int64_t of
     if (moved != ZKIOStatus::Normal)
         return context.setTheResultToCString("error seeking in file");
     ZKReadValue value;
+    value.spare = spareOfIt(context);
     ZKReadStatus status;
     {
         ZKChannelReader reader(context, handle, file->encoding, seconds);

@@ -195,7 +195,7 @@ public:
         const bool isUnshared = this->isUnshared();
         if (isUnshared && ZKStringRefill(m_string, text, origin))
             return m_variable.setRefilled(m_string);
-        if (!makeString(text, origin, isUnshared ? roomFor(text) : 0))
+        if (!makeString(text, origin, isUnshared ? ZKStringRefillCapacity(text.length()) : 0))
             return false;
         return m_variable.set(ZKExecValue(m_string));
     }
@@ -204,21 +204,12 @@ public:
     void handAgain() const { m_variable.setRefilled(m_string); }
 
 private:
-    // Room for most lines, items and words behind the string's record, and for a longer text to follow a long one.
-    static constexpr uint32_t kMinCapacity = 63;
-    static constexpr uint32_t kMaxSlack = 1024;
-
     bool isUnshared() const
     {
         if (!m_string)
             return false;
         const uint32_t holders = ZKValueGetRetainCount(m_string);
         return holders == 1 || (holders == 2 && m_variable.holds(m_string));
-    }
-
-    static uint32_t roomFor(ZKTextView text)
-    {
-        return std::max(kMinCapacity, text.length() + std::min(text.length() / 2, kMaxSlack));
     }
 
     bool makeString(ZKTextView text, ZKStringRef origin, uint32_t capacity)
