@@ -111,6 +111,13 @@ ZKArrayTable* descend(ZKArrayTable& table, ZKArrayEntry& entry)
     }
     if ((search.isOfNewName() || table.continuesSequence(search)) && table.canAddUnplaced(search))
         return table.addUnplaced(search, initial);
+    // An index that the map lacks is missing, and can wait for its slot as a new name does.
+    if (search.key.isIndex() && table.hasIndexMap()) {
+        if (ZKArrayEntry* entry = table.findMapped(search.key.index()))
+            return entry;
+        if (table.canAddUnplaced(search))
+            return table.addMapped(search, initial);
+    }
     table.placeUnplaced();
     ZKArraySlot* slot = table.probe(search, keyCase);
     return slot && slot->isOccupied() ? &table.entryOf(*slot) : table.insert(slot, search, initial);
@@ -203,6 +210,16 @@ void lookAhead(const ZKArrayTable& table, IndexSteps& steps, int32_t index)
         table.prefetchSlotOf(indexHashes.hashAhead(*ahead.forSlot));
     if (const std::optional<ZKHash> hash = ahead.forEntry ? indexHashes.knownHash(*ahead.forEntry) : std::nullopt)
         table.prefetchEntryOf(*hash);
+}
+
+// A fetch by index from a table that has an index map, by the map. The indexes of a loop lie near each other in the
+// map, and those of one that counts by a step are a step apart, which the processor follows by itself.
+bool fetchMapped(const ZKArrayTable& table, int32_t index, ZKValueRef& result)
+{
+    const ZKArrayEntry* entry = table.findMapped(index);
+    if (entry)
+        result = entry->value;
+    return entry != nullptr;
 }
 
 // The search for an index key in the table; none when the table cannot hold the key. A table holds an index that a
@@ -306,6 +323,57 @@ ZKValueRef* storeNewArrays(ZKArrayTable& table, ZKKeyCase keyCase, Path path, ZK
         inner = std::move(outer);
     }
     return ZKArrayStoreValue(&table, keyCase, path.front(), inner) ? place : nullptr;
+}
+
+// A fetch by index from a table that is no sequence: by its index map if it has one, else by its slots. Kept out of
+// line, so that a fetch from a sequence saves no registers for it.
+[[gnu::noinline]] bool fetchFromTable(ZKArrayRef array, int32_t index, ZKValueRef& result)
+{
+    if (const ZKArrayTable& contents = contentsOf(array); contents.indexMap && ZKArrayKey::canHold(index))
+        return fetchMapped(contents, index, result);
+    const ZKArrayTable& table = tableToRead(array);
+    const std::optional<ZKArraySearch> search = searchForIndex(table, index);
+    const ZKArrayEntry* entry = search ? table.find(*search, ZKKeyCase::Sensitive) : nullptr;
+    if (table.outgrowsCache())
+        lookAhead(table, fetchSteps, index);
+    if (entry)
+        result = entry->value;
+    return entry != nullptr;
+}
+
+// A store by index into the array's table, which it has of its own. Kept inline in both ways of storing by index.
+[[gnu::always_inline]] inline bool storeAtIndex(ZKArrayRef array, ZKArrayTable& table, int32_t index, ZKValueRef value)
+{
+    const std::optional<ZKArraySearch> search = searchForIndex(table, index);
+    if (!search) {
+        ZKRef<ZKNameRef> key;
+        return ZKNameCreateWithIndex(index, key.out()) && ZKArrayStoreValue(array, ZKKeyCase::Sensitive, key, value);
+    }
+    if (!putStored<Guess::Leave>(table, findOrInsert(table, ZKKeyCase::Sensitive, *search, value), value))
+        return false;
+    // The slots of the indexes that a loop stores at lie anywhere in the table. Asking for one a few stores ahead lets
+    // its wait overlap theirs. A sequence reads no slot, nor does a table that has an index map.
+    if (table.outgrowsCache() && !table.isSequence() && !table.indexMap)
+        lookAhead(table, storeSteps, index);
+    return true;
+}
+
+// A store by index into a table that has no index map, or of an index that the map lacks. Kept apart from the store
+// by the map, so that neither saves registers for the other.
+[[gnu::noinline]] bool storeUnmapped(ZKArrayRef array, int32_t index, ZKValueRef value)
+{
+    // Whether the table holds named indexes is told by its own contents, which a store may have to take back first.
+    ZKArrayTable* table = tableToAddTo(array);
+    return table && storeAtIndex(array, *table, index, value);
+}
+
+// A store by index into a table that has an index map. An index that the map holds is stored without its hash, which
+// only a new key needs.
+[[gnu::noinline]] bool storeMapped(ZKArrayRef array, ZKArrayTable& table, int32_t index, ZKValueRef value)
+{
+    if (ZKArrayEntry* entry = ZKArrayKey::canHold(index) ? table.findMapped(index) : nullptr)
+        return putStored<Guess::Leave>(table, entry, value);
+    return storeUnmapped(array, index, value);
 }
 
 // Whether a walk reads the spellings of the keys, which lie apart from their names.
@@ -464,6 +532,8 @@ bool ZKArrayIsEmpty(ZKArrayRef array)
 bool ZKArrayFetchValue(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key, ZKValueRef& result)
 {
     const ZKArrayTable& contents = contentsOf(array);
+    if (int32_t index = 0; contents.indexMap && ZKNameGetIndex(key, index) && ZKArrayKey::canHold(index))
+        return fetchMapped(contents, index, result);
     const ZKArrayEntry* entry = contents.isSequence() ? entryInSequence(contents, key)
                                                       : tableToRead(array).find(ZKArraySearch::forName(key), keyCase);
     if (entry)
@@ -582,17 +652,10 @@ ZKValueRef* ZKArrayFindPlaceWithText(ZKArrayRef array, ZKKeyCase keyCase, ZKStri
 
 bool ZKArrayFetchValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef& result)
 {
-    if (const ZKArrayTable& contents = contentsOf(array); contents.isSequence()) {
-        const ZKArrayEntry* entry = contents.entryInSequence(index);
-        if (entry)
-            result = entry->value;
-        return entry != nullptr;
-    }
-    const ZKArrayTable& table = tableToRead(array);
-    const std::optional<ZKArraySearch> search = searchForIndex(table, index);
-    const ZKArrayEntry* entry = search ? table.find(*search, ZKKeyCase::Sensitive) : nullptr;
-    if (table.outgrowsCache())
-        lookAhead(table, fetchSteps, index);
+    const ZKArrayTable& contents = contentsOf(array);
+    if (!contents.isSequence())
+        return fetchFromTable(array, index, result);
+    const ZKArrayEntry* entry = contents.entryInSequence(index);
     if (entry)
         result = entry->value;
     return entry != nullptr;
@@ -612,28 +675,17 @@ void ZKArrayPrefetchAtIndex(ZKArrayRef array, int32_t index, ZKArrayAhead part)
 
 bool ZKArrayStoreValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef value)
 {
-    // Whether the table holds named indexes is told by its own contents, which a store may have to take back first.
-    ZKArrayTable* table = tableToAddTo(array);
-    if (!table)
-        return false;
-    const std::optional<ZKArraySearch> search = searchForIndex(*table, index);
-    if (!search) {
-        ZKRef<ZKNameRef> key;
-        return ZKNameCreateWithIndex(index, key.out()) && ZKArrayStoreValue(array, ZKKeyCase::Sensitive, key, value);
-    }
-    if (!putStored<Guess::Leave>(*table, findOrInsert(*table, ZKKeyCase::Sensitive, *search, value), value))
-        return false;
-    // The slots of the indexes that a loop stores at lie anywhere in the table. Asking for one a few stores ahead lets
-    // its wait overlap theirs. A sequence reads no slot.
-    if (table->outgrowsCache() && !table->isSequence())
-        lookAhead(*table, storeSteps, index);
-    return true;
+    // Only a table with contents of its own has an index map, so that it is asked before anything else.
+    if (ZKArrayTable* table = recordOf(array); table->indexMap)
+        return storeMapped(array, *table, index, value);
+    return storeUnmapped(array, index, value);
 }
 
 ZKValueRef* ZKArrayFindPlaceAtIndex(ZKArrayRef array, int32_t index)
 {
-    if (ZKArrayTable* contents = tableToAddTo(array); contents && contents->isSequence()) {
-        ZKArrayEntry* entry = contents->entryInSequence(index);
+    ZKArrayTable* contents = tableToAddTo(array);
+    if (contents && (contents->isSequence() || (contents->indexMap && ZKArrayKey::canHold(index)))) {
+        ZKArrayEntry* entry = contents->isSequence() ? contents->entryInSequence(index) : contents->findMapped(index);
         return entry ? &entry->value : nullptr;
     }
     ZKArrayTable* table = tableToChange(array);

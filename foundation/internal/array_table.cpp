@@ -9,6 +9,7 @@
 #include "foundation/memory.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -254,8 +255,11 @@ ZKArrayEntry* ZKArrayTable::insert(ZKArraySlot* probed, const ZKArraySearch& sea
     if (!hasEntriesInBlock() && entryCount == entryCapacity && !makeRoomForEntry(resized.value_or(sizeIndex())))
         return nullptr;
     if (resized) {
+        const bool grows = *resized > sizeIndex();
         if (!resize(*resized))
             return nullptr;
+        if (grows)
+            allowIndexMapAt(*resized);
         slot = firstFreeSlot(search.hash);
     } else if (!slot) {
         // Deleted slots are used again only when no empty one is left.
@@ -289,6 +293,27 @@ bool ZKArrayTable::canAddUnplaced(const ZKArraySearch& search) const
 ZKArrayEntry* ZKArrayTable::addUnplaced(const ZKArraySearch& search, ZKValueRef value)
 {
     assert((search.isOfNewName() || continuesSequence(search)) && canAddUnplaced(search));
+    return appendUnplaced(search, value);
+}
+
+ZKArrayEntry* ZKArrayTable::addMapped(const ZKArraySearch& search, ZKValueRef value)
+{
+    assert(search.key.isIndex() && !findMapped(search.key.index()) && canAddUnplaced(search));
+    ZKArrayEntry* added = appendUnplaced(search, value);
+    if (!added)
+        return nullptr;
+    // A full map files every index again in one twice the size, reading the entries in order. One that cannot file
+    // the key gives way to the slots, which the key waits for as any other.
+    const bool isFiled = indexMap->hasRoomForOneMore()
+                             ? indexMap->add(search.key.index(), static_cast<uint32_t>(added - entries))
+                             : fileIndexes(count * 2);
+    if (!isFiled)
+        forgetIndexMap();
+    return added;
+}
+
+ZKArrayEntry* ZKArrayTable::appendUnplaced(const ZKArraySearch& search, ZKValueRef value)
+{
     // The entries grow first, as they do once the table has grown for a key, so that they take the room for the
     // grown table; a table that then gets no room for its growth is as it was, with room for more entries.
     const bool grows = sizeBeforeAdding(count, deletedCount, grownSizeIndex()).has_value();
@@ -308,6 +333,7 @@ ZKArrayEntry* ZKArrayTable::addUnplaced(const ZKArraySearch& search, ZKValueRef 
 
 void ZKArrayTable::placeUnplacedKeys()
 {
+    forgetIndexMap();
     uint32_t entry = entryCount - unplacedCount;
     uint32_t placedCount = count - unplacedCount;
     unplacedCount = 0;
@@ -349,6 +375,7 @@ bool ZKArrayTable::reserveGrowth()
     ZKMemoryDeleteArray(slotBlock());
     slots = moved;
     setPendingGrowths(pendingGrowths() + 1);
+    allowIndexMapAt(grown);
     return true;
 }
 
@@ -455,6 +482,7 @@ bool ZKArrayTable::compactEntries()
     }
     entryCount = kept;
     forgetThawedEntries();
+    forgetIndexMap();
     return true;
 }
 
@@ -640,6 +668,31 @@ void ZKArrayTable::forgetThawedEntries()
     delete std::exchange(thawedEntries, nullptr);
 }
 
+bool ZKArrayTable::mapIndexes()
+{
+    flags &= ~kMayMapIndexes;
+    return !hasNamedIndexes() && fileIndexes(count + 1);
+}
+
+bool ZKArrayTable::fileIndexes(uint32_t room)
+{
+    auto map = std::make_unique<ZKArrayIndexMap>();
+    if (!map->reserve(room))
+        return false;
+    for (uint32_t entry = 0; entry < entryCount; ++entry) {
+        const ZKArrayKey key = entries[entry].key;
+        if (key.isIndex() && !map->add(key.index(), entry))
+            return false;
+    }
+    delete std::exchange(indexMap, map.release());
+    return true;
+}
+
+void ZKArrayTable::forgetIndexMap()
+{
+    delete std::exchange(indexMap, nullptr);
+}
+
 bool ZKArrayTable::freezeContents()
 {
     // What is frozen is only read from then on, and reading must not change it. A sequence is read by index without
@@ -668,6 +721,7 @@ void ZKArrayTable::moveContentsFrom(ZKArrayTable& source)
     entryCount = std::exchange(source.entryCount, 0);
     entryCapacity = std::exchange(source.entryCapacity, 0);
     unplacedCount = std::exchange(source.unplacedCount, 0);
+    indexMap = std::exchange(source.indexMap, nullptr);
     flags = (flags & ~kContentsFlags) | (source.flags & kContentsFlags);
     // Left empty, the source holds no keys, which is a sequence.
     source.flags = (source.flags & ~kContentsFlags) | kSequence;
@@ -728,6 +782,7 @@ void ZKArrayTable::releaseContents()
     ZKStoreHint::forget(slots);
     ZKMemoryDeleteArray(slotBlock());
     forgetThawedEntries();
+    forgetIndexMap();
 }
 
 // The entries go in the order of the records they let go of, so that each is read after the one before and the

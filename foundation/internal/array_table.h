@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/array.h"
+#include "foundation/internal/array_index_map.h"
 #include "foundation/internal/table_sizes.h"
 #include "foundation/memory.h"
 #include "foundation/name.h"
@@ -156,9 +157,13 @@ struct ZKArrayTable : __ZKArray {
     // removed: an index is found without the slots, and the next one can wait for its slot. Arrays made by splitting
     // text are mostly such sequences.
     static constexpr uint32_t kSequence = 1u << 18;
-    static_assert((kSequence & ~kZKValueKindFlagsMask) == 0);
+    // The index keys may be filed in an index map, which a store by index makes when it next needs one. Set when the
+    // table grows out of the cache, and cleared when a map is made, so that making one, which goes over every entry,
+    // is paid for by the growth before it, however often the map is dropped.
+    static constexpr uint32_t kMayMapIndexes = 1u << 19;
+    static_assert(((kSequence | kMayMapIndexes) & ~kZKValueKindFlagsMask) == 0);
     // What tells how the contents are kept, which goes with them.
-    static constexpr uint32_t kContentsFlags = kNamedByWalk | kSequence;
+    static constexpr uint32_t kContentsFlags = kNamedByWalk | kSequence | kMayMapIndexes;
     static constexpr uint32_t kOptions = kCaseSensitive | kFormSensitive;
     // Tables from this size on outgrow the core's own cache: a slot that is asked for early saves a wait.
     static constexpr uint32_t kUncachedSizeIndex = ZKTableSizeIndexFor(32768);
@@ -181,6 +186,11 @@ struct ZKArrayTable : __ZKArray {
     // How many of the newest entries have no slot placed yet. Only a mutable table with contents of its own has them,
     // and whatever reads or changes the slots places them first.
     uint32_t unplacedCount;
+    // Where every index key that a key holds lies among the entries, or null. A store or fetch by index goes by it
+    // instead of the slots, so that the keys of a table filled in a scattered order can wait for their slots as new
+    // names do; whatever reads or changes the slots, or renumbers the entries, drops it. Only a mutable table with
+    // contents of its own, whose index keys are all held as integers, has one.
+    ZKArrayIndexMap* indexMap;
 
     uint32_t sizeIndex() const { return flags & kSizeIndexMask; }
     const ZKTableSize& size() const { return kZKTableSizes[sizeIndex()]; }
@@ -309,9 +319,22 @@ struct ZKArrayTable : __ZKArray {
     ZKArrayEntry* addUnplaced(const ZKArraySearch& search, ZKValueRef value);
     void placeUnplaced()
     {
-        if (!isPlaced())
+        if (!isPlaced() || indexMap)
             placeUnplacedKeys();
     }
+
+    // Whether the table has an index map, which it makes now if it may. False when it has none.
+    bool hasIndexMap() { return indexMap || ((flags & kMayMapIndexes) && mapIndexes()); }
+    // The entry of an index that a key can hold, by the index map, or null when the index is missing.
+    ZKArrayEntry* findMapped(int32_t index) const
+    {
+        assert(indexMap && ZKArrayKey::canHold(index));
+        const std::optional<uint32_t> entry = indexMap->find(index, indexOfEntry());
+        return entry ? &entries[*entry] : nullptr;
+    }
+    // Adds the key of an index that the index map lacks, which canAddUnplaced() allowed, its slot placed later, as
+    // addUnplaced() does. Null when out of memory, with the contents as they were.
+    ZKArrayEntry* addMapped(const ZKArraySearch& search, ZKValueRef value);
 
     void remove(ZKArraySlot& slot);
 
@@ -328,6 +351,14 @@ struct ZKArrayTable : __ZKArray {
     void releaseContents();
 
 private:
+    // What the index map reads of an entry that it holds, whose key is an index.
+    struct IndexOfEntry {
+        const ZKArrayEntry* entries;
+
+        int32_t operator()(uint32_t entry) const { return entries[entry].key.index(); }
+    };
+    IndexOfEntry indexOfEntry() const { return {entries}; }
+
     template <typename Visit>
     void forEachOccupied(size_t first, size_t end, Visit visit) const
     {
@@ -421,6 +452,19 @@ private:
         flags = (flags & ~kPendingGrowthsMask) | growths << kPendingGrowthsShift;
     }
     void rememberThawed(uint32_t entry);
+    // Files every index key in a new index map. False, with no map, when it gets none.
+    bool mapIndexes();
+    // Files every index key in a new index map with room for `room` keys, which takes the place of the one before.
+    // False, with the map as it was, when it gets no room or the keys crowd together in it.
+    bool fileIndexes(uint32_t room);
+    void forgetIndexMap();
+    // Allows an index map, which a table that has grown out of the cache may need.
+    void allowIndexMapAt(uint32_t newSizeIndex)
+    {
+        if (newSizeIndex >= kUncachedSizeIndex)
+            flags |= kMayMapIndexes;
+    }
+    ZKArrayEntry* appendUnplaced(const ZKArraySearch& search, ZKValueRef value);
     void releaseReferences();
     void forgetThawedEntries();
 };

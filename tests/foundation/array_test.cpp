@@ -291,6 +291,74 @@ TEST(Array, KeysThatComeAndGoLandAsOneAtATime)
     EXPECT_EQ(keysAndNumbersOf(copies.back().first), copies.back().second);
 }
 
+// Indexes stored in a scattered order into a table out in memory, as a sieve stores them, are found by their numbers
+// while their slots wait. Whatever comes between (fetches of indexes that are missing, which add nothing, a copy, a
+// place asked for, a read that needs the slots, removals, and growth after them) they land where adding them one at a
+// time puts them, each with its value.
+TEST(Array, ScatteredIndexesLandAsOneAtATime)
+{
+    constexpr int32_t kLargest = 150000;
+    const auto numberOf = [](int32_t key) { return key % 1000; };
+    OneAtATimeTable model;
+    std::set<int32_t> held;
+    const auto array = makeArray();
+    const auto& record = *static_cast<ZKArrayTable*>(array.get());
+    bool wasMapped = false;
+    const auto storeAt = [&](int32_t key) {
+        if (held.insert(key).second)
+            model.insert(key);
+        ASSERT_TRUE(ZKArrayStoreValueAtIndex(array, key, makeInteger(numberOf(key))));
+        wasMapped = wasMapped || record.indexMap;
+    };
+    const auto expectFetched = [&](int32_t key) {
+        ZKValueRef value = nullptr;
+        ASSERT_EQ(ZKArrayFetchValueAtIndex(array, key, value), held.count(key) != 0) << key;
+        const auto name = make<ZKNameRef>(ZKNameCreateWithIndex, key);
+        ASSERT_EQ(fetch(array, {name}), value) << key;
+        if (value)
+            ASSERT_EQ(describe(value), std::to_string(numberOf(key)));
+    };
+
+    std::mt19937 random(5);
+    std::vector<std::pair<ZKRef<ZKArrayRef>, std::vector<std::string>>> copies;
+    for (const int32_t step : {2, 3, 5, 7, 11}) {
+        for (int32_t key = step * step; key <= kLargest; key += step) {
+            storeAt(key);
+            expectFetched(int32_t(random() % kLargest));
+        }
+        ASSERT_EQ(ZKArrayGetCount(array), held.size());
+        if (step == 3)
+            copies.emplace_back(make<ZKArrayRef>(ZKArrayCopy, array), keysAndNumbersOf(model, numberOf));
+        if (step == 5) {
+            ZKValueRef* place = ZKArrayFindPlaceAtIndex(array, 25);
+            ASSERT_NE(place, nullptr);
+            ASSERT_EQ(ZKArrayFindPlaceAtIndex(array, 23), nullptr);
+            // Text that spells no index needs the slots.
+            ZKValueRef value = nullptr;
+            ASSERT_FALSE(ZKArrayFetchValueWithText(array, ZKKeyCase::Insensitive, makeString("text key"), value));
+        }
+    }
+    EXPECT_TRUE(wasMapped);
+
+    // Removals need the slots; the indexes stored after them wait again once the table has grown.
+    for (int removal = 0; removal < 2000; ++removal) {
+        const auto victim = std::next(held.begin(), random() % held.size());
+        model.remove(*victim);
+        ASSERT_TRUE(ZKArrayRemoveValueAtIndex(array, *victim));
+        held.erase(victim);
+    }
+    wasMapped = false;
+    for (int32_t key = 0; key < 120000; ++key)
+        storeAt(int32_t(random() % (4 * kLargest)) + 1);
+    EXPECT_TRUE(wasMapped);
+    for (int32_t key = 0; key < 1000; ++key)
+        expectFetched(int32_t(random() % (4 * kLargest)) + 1);
+
+    EXPECT_EQ(keysAndNumbersOf(array), keysAndNumbersOf(model, numberOf));
+    for (const auto& [copy, expected] : copies)
+        EXPECT_EQ(keysAndNumbersOf(copy), expected);
+}
+
 // New names are added to a large table at once and their slots placed later, many at a time, among growth, removals and
 // rebuilds for deleted slots; they must land where adding them one at a time puts them.
 TEST(Array, NewNamesLandAsOneAtATime)
