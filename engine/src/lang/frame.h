@@ -80,6 +80,7 @@ private:
     void moveExtraSlotsPastLocals(uint32_t passedCount);
     bool makeFormalSlots(const ZKExecutionContext& context, ZKVariable*& slot, const ZKParameter*& argument);
     void makeLocalSlots(ZKVariable*& slot);
+    void makeItSlot(ZKVariable& slot);
     void freshenRunLocals();
     // The slot of a parameter that is passed by value, with what the argument passes, if there is one.
     [[gnu::always_inline]] static void makeParameterSlot(const ZKExecutionContext& context, ZKVariable& slot,

@@ -90,6 +90,9 @@ bool ZKHandler::parse(ZKScriptPoint& point)
     point.setHandler(this);
     const bool parsed = parseBody(point);
     m_slotLocalCount = static_cast<uint32_t>(m_locals.size());
+    m_localsAreJustIt = m_slotLocalCount == 1 && m_locals.front().name.get() == kZKNameIt &&
+                        m_locals.front().initial.is(ZKExecValueType::Name) &&
+                        m_locals.front().initial.name() == kZKEmptyName;
     return parsed;
 }
 

@@ -123,4 +123,6 @@ private:
     bool m_hasKeyParameter = false;
     bool m_takesReferences = false;
     bool m_mayPass = false;
+    // The only local declared when the handler was parsed is "it", which starts as the empty name.
+    bool m_localsAreJustIt = false;
 };

@@ -9,6 +9,7 @@
 #include "lang/script_state.h"
 #include "object/message_state.h"
 #include "runloop/attention.h"
+#include "support/names.h"
 
 #include <new>
 
@@ -131,9 +132,24 @@ inline uint32_t ZKFrame::localCount() const
     return m_slots;
 }
 
+// The slot of "it" when it is the one local of the handler, as in most, with the empty name that it starts as. It is
+// made from what it is known to hold, a name, rather than copied from its declaration, which would ask what kind of
+// value that holds.
+[[gnu::always_inline]] inline void ZKFrame::makeItSlot(ZKVariable& slot)
+{
+    ZKExecValue empty;
+    empty.place() = ZKValueRetain(kZKEmptyName);
+    empty.retype(ZKExecValueType::Name);
+    new (&slot) ZKVariable(kZKNameIt, kBorrowed, std::move(empty));
+}
+
 // The slots of the locals that the handler declared when it was parsed, each with its first value.
 [[gnu::always_inline]] inline void ZKFrame::makeLocalSlots(ZKVariable*& slot)
 {
+    if (m_handler.m_localsAreJustIt) [[likely]] {
+        makeItSlot(*slot++);
+        return;
+    }
     const ZKDeclaration* declaration = m_handler.m_locals.data();
     for (uint32_t local = 0, count = localCount(); local != count; ++local, ++slot, ++declaration)
         new (slot) ZKVariable(declaration->name.get(), declaration->slotFlags, declaration->initial);
