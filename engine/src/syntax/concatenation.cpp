@@ -8,6 +8,7 @@
 #include "support/exec_errors.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -71,6 +72,51 @@ void failLevelsAbove(ZKExecutionContext& context, size_t level, size_t count)
         context.raiseError(ZKExecError::ConcatBadLeftOperand);
 }
 
+// The errors of an operand that failed to evaluate: its own operator's, then those of the operators above.
+void failOperand(ZKExecutionContext& context, size_t index, size_t count)
+{
+    context.raiseError(index == 0 ? ZKExecError::ConcatBadLeftOperand : ZKExecError::ConcatBadRightOperand);
+    failLevelsAbove(context, std::max<size_t>(index, 1), count);
+}
+
+// What became of an operand whose number was asked for where the chain stands.
+enum class NumberText : uint8_t {
+    // Its digits were written.
+    Written,
+    // Its value is no plain whole number, whose text the general way makes.
+    Other,
+    // It failed the context.
+    Failed,
+};
+
+// The digits of an operand of the chain that is pure and answers numbers, such as `i * 3`, written into `digits` with
+// no value boxed; any other operand is left to the general way. Being pure, an operand whose value is no plain whole
+// number can be evaluated again there, and gives the same value. A failure raises the errors that the general way
+// would. Apart from the loop over borrowed operands, whose registers it would otherwise take.
+[[gnu::noinline]] NumberText writeNumber(ZKExecutionContext& context, const ZKExpression::Concatenation& chain,
+                                         size_t index, std::span<char, ZKExecutionContext::kIntegerTextSize> digits,
+                                         ZKTextView& text)
+{
+    ZKExpression& operand = *chain.operands[index];
+    if (index < chain.pureFrom || !operand.answersNumbers())
+        return NumberText::Other;
+    const double number = operand.evalNumber(context);
+    if (std::isnan(number)) {
+        if (context.hasFailed()) {
+            failOperand(context, index, chain.operands.size());
+            return NumberText::Failed;
+        }
+        // The value that waits is not kept for the second evaluation.
+        ZKExpression::takeOtherValue();
+        return NumberText::Other;
+    }
+    const std::string_view written = context.formatPlainInteger(ZKExecValue(number), digits);
+    if (written.empty())
+        return NumberText::Other;
+    text = ZKTextView(written);
+    return NumberText::Written;
+}
+
 } // namespace
 
 ZKConcatOperands::~ZKConcatOperands()
@@ -100,7 +146,7 @@ bool ZKConcatOperands::eval(ZKExecutionContext& context, ZKExpression& expressio
     for (size_t index = 0; index < chain.operands.size(); ++index) {
         m_count = index + 1;
         if (!evalOperand(context, chain, index)) {
-            failLevelsAbove(context, std::max<size_t>(index, 1), chain.operands.size());
+            failOperand(context, index, chain.operands.size());
             return false;
         }
         m_hasData = m_hasData || m_values[index]->is(ZKExecValueType::Data);
@@ -120,10 +166,8 @@ bool ZKConcatOperands::evalOperand(ZKExecutionContext& context, const ZKExpressi
         storage(index) = *value;
     } else {
         operand.eval(context, storage(index));
-        if (context.hasFailed()) {
-            context.raiseError(index == 0 ? ZKExecError::ConcatBadLeftOperand : ZKExecError::ConcatBadRightOperand);
+        if (context.hasFailed())
             return false;
-        }
     }
     m_values[index] = &storage(index);
     return true;
@@ -234,8 +278,10 @@ ZKAppendResult ZKConcatOperands::appendOne(ZKExecutionContext& context, ZKExpres
 }
 
 // A chain whose every operand is borrowed text or a whole number, as most chains that build a text are, goes on in one
-// pass, without the operands' room. Borrowing evaluates nothing, so no operand can move another, and whatever this
-// does not take is borrowed again by the general way. As there, the variable is asked for after the operands.
+// pass, without the operands' room; so does a pure operand whose number is a plain whole number, as in "key" & i * 3.
+// Borrowing evaluates nothing, and a pure operand changes no variable, so no operand can move another, and whatever
+// this does not take is borrowed or evaluated again by the general way. As there, the variable is asked for after the
+// operands.
 ZKAppendResult ZKConcatOperands::appendBorrowed(ZKExecutionContext& context, ZKExpression& expression,
                                                 const ZKExpression::Concatenation& chain, ZKVariableReference& target,
                                                 ZKExecValue& joined)
@@ -248,8 +294,15 @@ ZKAppendResult ZKConcatOperands::appendBorrowed(ZKExecutionContext& context, ZKE
     OperandTexts texts;
     for (size_t index = 0; index < count; ++index) {
         const ZKExecValue* value = values[index] = chain.operands[index]->borrow(context);
-        if (!value)
-            return appendOperands(context, expression, chain, target, joined);
+        if (!value) {
+            ZKTextView text;
+            const NumberText number = writeNumber(context, chain, index, digits[index], text);
+            if (number != NumberText::Written)
+                return number == NumberText::Failed ? ZKAppendResult::BadOperand
+                                                    : appendOperands(context, expression, chain, target, joined);
+            texts.set(index, text);
+            continue;
+        }
         if (value->is(ZKExecValueType::String) || value->is(ZKExecValueType::Name)) {
             texts.set(index, textOfWords(*value));
             continue;
