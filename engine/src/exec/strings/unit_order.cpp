@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstring>
 
 namespace {
 
@@ -45,23 +47,65 @@ struct Group {
 constexpr size_t kFewestForRadix = 256;
 
 // One rank for each native character.
-using NativeRanks = std::array<uint8_t, kZKNativeToUnicodeTable.size()>;
+struct NativeRanks {
+    std::array<uint8_t, kZKNativeToUnicodeTable.size()> ranks;
+    // Whether every ASCII character ranks as its own code, so that a word of them packs as their bytes.
+    bool asciiRanksAsItself;
+};
 
 // The rank of each native character among the units of all of them; characters with one unit share a rank.
 const NativeRanks& nativeRanks()
 {
+    constexpr size_t kAsciiCount = 128;
     static const NativeRanks ranks = [] {
         auto units = kZKNativeToUnicodeTable;
         std::sort(units.begin(), units.end());
         const auto distinctEnd = std::unique(units.begin(), units.end());
         NativeRanks result{};
-        for (size_t code = 0; code < result.size(); ++code) {
+        for (size_t code = 0; code < result.ranks.size(); ++code) {
             const auto found = std::lower_bound(units.begin(), distinctEnd, kZKNativeToUnicodeTable[code]);
-            result[code] = uint8_t(found - units.begin());
+            result.ranks[code] = uint8_t(found - units.begin());
         }
+        result.asciiRanksAsItself = true;
+        for (size_t code = 0; code < kAsciiCount; ++code)
+            result.asciiRanksAsItself = result.asciiRanksAsItself && result.ranks[code] == code;
         return result;
     }();
     return ranks;
+}
+
+// The first `count` characters, at most eight, as the bytes of a big-endian word with zeros after them. No byte past
+// them is read: a shorter run is read as two words that overlap, or as its first, middle and last byte.
+uint64_t loadBigEndian(const ZKNativeChar* chars, uint32_t count)
+{
+    constexpr uint32_t kWordBytes = sizeof(uint64_t);
+    constexpr uint32_t kHalfBytes = sizeof(uint32_t);
+    const auto load32 = [](const ZKNativeChar* at) {
+        uint32_t word;
+        std::memcpy(&word, at, sizeof(word));
+        return uint64_t{__builtin_bswap32(word)};
+    };
+    const auto byteAt = [&](uint32_t position) {
+        return uint64_t{chars[position]} << (kWordBytes - 1 - position) * CHAR_BIT;
+    };
+    if (count >= kWordBytes) {
+        uint64_t word;
+        std::memcpy(&word, chars, sizeof(word));
+        return __builtin_bswap64(word);
+    }
+    if (count >= kHalfBytes)
+        return load32(chars) << kHalfBytes * CHAR_BIT | load32(chars + count - kHalfBytes)
+                                                            << (kWordBytes - count) * CHAR_BIT;
+    if (count == 0)
+        return 0;
+    return byteAt(0) | byteAt(count / 2) | byteAt(count - 1);
+}
+
+// Whether a word of native characters holds only ASCII ones.
+bool isAscii(uint64_t word)
+{
+    constexpr uint64_t kHighBits = 0x8080808080808080;
+    return (word & kHighBits) == 0;
 }
 
 template <typename Packing>
@@ -152,8 +196,19 @@ private:
 
     // A key that ends packs zeros: it sorts before any longer key with the same units, and `rest` tells it from a key
     // that holds units of rank 0 there.
+    uint64_t packed(const ZKNativeChar* chars, uint32_t rest) const
+    {
+        if constexpr (Packing::kRanksNative) {
+            const uint64_t bytes = loadBigEndian(chars, std::min(rest, Packing::kUnitsPerWord));
+            if (isAscii(bytes) && m_ranks.asciiRanksAsItself)
+                return bytes;
+        }
+        return packedUnits(chars, rest);
+    }
+    uint64_t packed(const ZKUniChar* units, uint32_t rest) const { return packedUnits(units, rest); }
+
     template <typename Unit>
-    uint64_t packed(const Unit* units, uint32_t rest) const
+    uint64_t packedUnits(const Unit* units, uint32_t rest) const
     {
         const uint32_t count = std::min(rest, Packing::kUnitsPerWord);
         uint64_t word = 0;
@@ -167,7 +222,7 @@ private:
     uint64_t unitOf(ZKNativeChar code) const
     {
         if constexpr (Packing::kRanksNative)
-            return m_ranks[code];
+            return m_ranks.ranks[code];
         return ZKNativeCharToUnicode(code);
     }
     static uint64_t unitOf(ZKUniChar unit) { return unit; }
