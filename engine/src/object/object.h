@@ -15,6 +15,8 @@
 #include "text/text_style.h"
 
 #include <array>
+#include <bit>
+#include <cassert>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -272,8 +274,16 @@ public:
     virtual bool takesOwnMessagesDirectly() const { return !m_parentScript; }
     // What handleMessage does with this object as `passFrom`, once the search of its script has found the handler.
     ZKExecStatus handleOwnMessage(ZKHandler& handler, ZKHandlerKind kind, ZKNameRef name, ZKParameter* parameters);
-    // What the object does before it takes any message.
-    virtual void readyForMessage(ZKNameRef) {}
+    // What the object does before it takes any message. Mostly nothing has changed since the message before found the
+    // object ready, which its rectangle and flags tell without a call.
+    void readyForMessage(ZKNameRef name)
+    {
+        if (m_messageReadiness.holdsFor(m_rect, m_flags)) [[likely]] {
+            assert(staysReadyForMessage());
+            return;
+        }
+        prepareForMessage(name);
+    }
     // The object's own script and its behaviours, with their "before" and "after" handlers.
     ZKExecStatus handleMessageLocally(ZKHandlerKind kind, ZKNameRef name, ZKParameter* parameters);
     ZKExecStatus handleMessageInBehaviors(ZKHandlerKind kind, ZKNameRef name, ZKParameter* parameters);
@@ -681,6 +691,15 @@ public:
     void setAnchor(ZKExecutionContext&, ZKPoint);
 
 protected:
+    // What readyForMessage() does when the readiness does not hold. An object with nothing to do is ready as it is.
+    virtual void prepareForMessage(ZKNameRef) { noteReadyForMessage(); }
+    // Whether the object would have nothing to do for a message, for the check of a build with assertions.
+    virtual bool staysReadyForMessage() const { return true; }
+    // Until the rectangle or a flag changes, or the readiness is forgotten, the next message has nothing to do.
+    void noteReadyForMessage() { m_messageReadiness = {m_rect, m_flags}; }
+    // After a change of something else that readying depends on.
+    void forgetReadyForMessage() { m_messageReadiness = {}; }
+
     uint32_t m_id = 0;
     uint32_t m_flags;
     uint32_t m_state = 0;
@@ -704,6 +723,21 @@ protected:
 private:
     friend class ZKObjectHandle;
     friend class ZKObjectRecord;
+
+    // The rectangle and flags that the object had when a message last found it ready. Flags wider than any object's
+    // stand for a readiness that no message has noted, so that one comparison tells both.
+    struct MessageReadiness {
+        static constexpr uint64_t kUnknown = UINT64_MAX;
+
+        ZKRectangle rect{};
+        uint64_t flags = kUnknown;
+
+        bool holdsFor(const ZKRectangle& currentRect, uint32_t currentFlags) const
+        {
+            static_assert(sizeof(ZKRectangle) == sizeof(uint64_t));
+            return std::bit_cast<uint64_t>(rect) == std::bit_cast<uint64_t>(currentRect) && flags == currentFlags;
+        }
+    };
 
     struct PaintSlot {
         std::optional<ZKNamedColor> color;
@@ -758,6 +792,7 @@ private:
     uint64_t m_birthPool = ZKDeletionPoolCurrent();
     std::unique_ptr<ZKNativeLayer> m_nativeLayer;
     uint32_t m_runningHandlers = 0;
+    MessageReadiness m_messageReadiness;
     uint16_t m_textSize = 0;
     uint16_t m_textStyle = 0;
     uint8_t m_handledMessages = 0;

@@ -92,7 +92,8 @@ public:
     // The dynamic path may lead elsewhere.
     bool takesOwnMessagesDirectly() const override;
     // The view is ready for the handlers, but a window is only made when the stack is shown.
-    void readyForMessage(ZKNameRef name) override;
+    void prepareForMessage(ZKNameRef name) override;
+    bool staysReadyForMessage() const override;
     void handleTimerMessage(ZKNameRef name, ZKParameter* parameters) override;
     void scheduleIdle(ZKStackIdleCallback callback);
     // Reports a script that does not parse on standard error. Answers false for that, and for a script without
@@ -589,9 +590,7 @@ protected:
 
 private:
     // After a change of the view, its scale or the largest size: the next message looks at the view again.
-    void forgetViewCheck();
-    // What readyForMessage() does when the check does not answer.
-    [[gnu::noinline]] void readyViewForMessage(ZKNameRef name);
+    void forgetViewCheck() { forgetReadyForMessage(); }
     // The two halves of isWhole.
     bool cardsPlaceOwnControls() const;
     bool idsAreDistinct() const;

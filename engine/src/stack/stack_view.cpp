@@ -138,23 +138,11 @@ bool ZKStack::viewIsCurrentFor(const ZKRectangle& rect) const
     return m_view->computedFrom == viewInputsFor(rect);
 }
 
-void ZKStack::forgetViewCheck()
-{
-    m_view->check = {};
-}
-
 // Every message to an unopened stack asks whether its view is current, and mostly nothing has changed since the last
-// message found that it was. An open stack's view follows its window, and is left alone as it is when the check holds.
-void ZKStack::readyForMessage(ZKNameRef name)
-{
-    if (m_view->check.holdsFor(m_rect, hasFlag(ZKStackFlag::Resizable))) [[likely]] {
-        assert(isOpen() || m_window || hasState(ZKStackState::Destroying) || viewIsCurrentFor(m_rect));
-        return;
-    }
-    readyViewForMessage(name);
-}
-
-void ZKStack::readyViewForMessage(ZKNameRef name)
+// message found that it was: the readiness that the object notes then holds until the stack's rectangle or flags
+// change, or until whatever changes the rest of what the view depends on (the view itself, its scale or the stack's
+// largest size) forgets it. An open stack's view follows its window, and is left alone.
+void ZKStack::prepareForMessage(ZKNameRef name)
 {
     if (isOpen() || m_window || hasState(ZKStackState::Destroying))
         return;
@@ -166,7 +154,12 @@ void ZKStack::readyViewForMessage(ZKNameRef name)
         if (!viewIsCurrentFor(m_rect))
             return;
     }
-    m_view->check = {m_rect, hasFlag(ZKStackFlag::Resizable), true};
+    noteReadyForMessage();
+}
+
+bool ZKStack::staysReadyForMessage() const
+{
+    return isOpen() || m_window || hasState(ZKStackState::Destroying) || viewIsCurrentFor(m_rect);
 }
 
 void ZKStack::computeView(bool keepOnDisplay)

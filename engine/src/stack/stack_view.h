@@ -59,22 +59,6 @@ struct ZKStackViewInputs {
     }
 };
 
-// That a message found an unopened stack's view current for the stack's rectangle and resizability, which the check
-// compares, since the object's own code changes them in many places. Whatever changes the rest of what the view
-// depends on, the view itself, its scale or the stack's largest size, forgets the check.
-struct ZKStackViewCheck {
-    ZKRectangle rect{};
-    bool resizable = false;
-    bool isKnown = false;
-
-    bool holdsFor(const ZKRectangle& currentRect, bool isResizable) const
-    {
-        static_assert(sizeof(ZKRectangle) == sizeof(uint64_t));
-        return isKnown && std::bit_cast<uint64_t>(rect) == std::bit_cast<uint64_t>(currentRect) &&
-               resizable == isResizable;
-    }
-};
-
 struct ZKStackView {
     bool isFullscreen = false;
     ZKFullscreenMode fullscreenMode = ZKFullscreenMode::Windowed;
@@ -93,7 +77,6 @@ struct ZKStackView {
     // What the view was last calculated from; empty after a full-screen calculation, which also depends on the
     // display, or once the window rectangle has been changed by other means.
     std::optional<ZKStackViewInputs> computedFrom;
-    ZKStackViewCheck check;
 
     ZKStackDrawing drawing;
     bool isAccelerated = false;
