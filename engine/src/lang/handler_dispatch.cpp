@@ -289,12 +289,15 @@ bool takesStraightIntoFrame(const ZKExecutionContext& context, const ZKHandlerCa
 }
 
 // Asking the display is a virtual call, which also delivers a termination request; a key held down is seen just as well
-// on every so many calls.
+// on every so many calls. The calls are counted down, so that the count is tested where it lies.
 bool abortKeyIsDown()
 {
     constexpr uint32_t kAbortKeyInterval = 64;
-    static uint32_t calls = 0;
-    return ++calls % kAbortKeyInterval == 0 && gZKDisplay && gZKDisplay->abortKey();
+    static uint32_t callsLeft = kAbortKeyInterval;
+    if (--callsLeft != 0) [[likely]]
+        return false;
+    callsLeft = kAbortKeyInterval;
+    return gZKDisplay && gZKDisplay->abortKey();
 }
 
 ZKExecStatus finalStatus(ZKExecStatus status)
