@@ -219,6 +219,21 @@ bool ZKVariableReference::fetchSlotElement(const ZKExecutionContext& context, ZK
     return true;
 }
 
+ZKValueRef* ZKVariableReference::findSlotElement(const ZKExecutionContext& context, ZKVariable*& variable) const
+{
+    int32_t index = 0;
+    if ((variable = slotElementAtIndex(context, index)))
+        return variable->findElementAtIndex(index);
+    const ZKExecValue* key = slotKey(context);
+    // Text that may change goes the general way, which copies it.
+    if (!key || !key->is(ZKExecValueType::String) || ZKStringIsMutable(key->string()))
+        return nullptr;
+    variable = &context.slots()[m_index];
+    if (ZKNameParseIndex(key->string(), index))
+        return variable->findElementAtIndex(index);
+    return variable->findElementWithText(key->string(), context.caseSensitive());
+}
+
 bool ZKVariableReference::evalContainer(ZKExecutionContext& context, ZKContainer& container)
 {
     if (int32_t index = 0; ZKVariable* variable = slotElementAtIndex(context, index)) [[likely]] {

@@ -44,6 +44,10 @@ public:
     ZKVariable* slotElementAtIndex(const ZKExecutionContext& context, int32_t& index) const;
     // The same element, read where it lies. False for any other reference, which has to be evaluated.
     bool fetchSlotElement(const ZKExecutionContext& context, ZKValueRef& element) const;
+    // The place of that element, or of x[k] with a local k that holds text, where it is there, found as the general
+    // way finds it (the variable's array becomes its own), and the variable that holds it. Null for an element that
+    // is not there and for any other reference.
+    ZKValueRef* findSlotElement(const ZKExecutionContext& context, ZKVariable*& variable) const;
 
     // Null when the node has keys, or is a parameter that was given an element.
     ZKVariable* getVariable(ZKExecutionContext& context) override

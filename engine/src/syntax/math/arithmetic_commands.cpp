@@ -113,7 +113,8 @@ public:
     void exec(ZKExecutionContext& context) override
     {
         const double value = ZKReadNumber(context, *m_value);
-        if (!std::isnan(value) && combineIntoNumberVariable(context, value)) [[likely]]
+        if (!std::isnan(value) &&
+            (combineIntoNumberVariable(context, value) || combineIntoNumberElement(context, value))) [[likely]]
             return;
         execOthers(context, value);
     }
@@ -205,6 +206,26 @@ private:
         Command.number(context, current, value, answer);
         if (!context.hasFailed())
             variable->assignNumber(context, answer);
+        return true;
+    }
+
+    // An element of a local that is there and holds a number, as in the tally `add 1 to tCounts[tKey]`, takes the
+    // answer in place, as the general way would store it. False for any other element, which that way finds again.
+    bool combineIntoNumberElement(ZKExecutionContext& context, double value)
+    {
+        ZKVariable* variable = nullptr;
+        ZKValueRef* place =
+            m_variable && m_variable->hasKeys() ? m_variable->findSlotElement(context, variable) : nullptr;
+        if (!place || !ZKValueIs<ZKNumberRef>(*place))
+            return false;
+        double answer = 0;
+        Command.number(context, ZKNumberFetchAsReal(ZKValueCast<ZKNumberRef>(*place)), value, answer);
+        if (context.hasFailed())
+            return true;
+        if (ZKNumberStoreReal(*place, answer))
+            variable->notifyWatchers(context);
+        else
+            context.fail();
         return true;
     }
 
