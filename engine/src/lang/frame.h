@@ -52,7 +52,7 @@ public:
     // A local declared while the handler runs, by its number among all the handler's locals.
     ZKVariable& runLocal(uint32_t localIndex);
 
-    // The flags of the slot of a local declared when the handler was parsed, which the handler keeps with it.
+    // The flags of the slot of a local declared when the handler was parsed: one without a value reads as its own name.
     static constexpr uint8_t localSlotFlags(bool hasValue)
     {
         return hasValue ? kBorrowed : kBorrowed | ZKVariable::Flag::OwnName;

@@ -223,8 +223,7 @@ std::unique_ptr<ZKVariableReference> ZKHandler::findVariable(ZKNameRef name)
 std::unique_ptr<ZKVariableReference> ZKHandler::newVariable(ZKNameRef name, ZKValueRef initialValue)
 {
     ZKExecValue initial(initialValue ? initialValue : static_cast<ZKValueRef>(name ? name : kZKEmptyName));
-    m_locals.push_back({ZKRetain(name), initialValue ? ZKRetain(initialValue) : nullptr, std::move(initial),
-                        ZKFrame::localSlotFlags(initialValue != nullptr)});
+    m_locals.push_back({ZKRetain(name), initialValue ? ZKRetain(initialValue) : nullptr, std::move(initial)});
     return localReference(static_cast<uint32_t>(m_locals.size() - 1));
 }
 

@@ -16,8 +16,6 @@ struct ZKDeclaration {
     ZKRef<ZKValueRef> value;
     // What a local starts a run with: the value, or else the name.
     ZKExecValue initial;
-    // The flags of a local's slot, which reads as its own name when the local has no value.
-    uint8_t slotFlags = 0;
 };
 
 // Whether a handler can be reached from outside its script, or only by the script's own calls.

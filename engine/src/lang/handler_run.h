@@ -152,7 +152,8 @@ inline uint32_t ZKFrame::localCount() const
     }
     const ZKDeclaration* declaration = m_handler.m_locals.data();
     for (uint32_t local = 0, count = localCount(); local != count; ++local, ++slot, ++declaration)
-        new (slot) ZKVariable(declaration->name.get(), declaration->slotFlags, declaration->initial);
+        new (slot)
+            ZKVariable(declaration->name.get(), localSlotFlags(declaration->value != nullptr), declaration->initial);
 }
 
 // Locals that an outer run declared with "do" are fresh in this one too.
