@@ -70,6 +70,12 @@ public:
         m_value = std::move(value);
         m_flags &= ~Flag::OwnName;
     }
+    // The same with a copy of the value, made where it goes.
+    void storeCopy(const ZKExecValue& value)
+    {
+        m_value = value;
+        m_flags &= ~Flag::OwnName;
+    }
     void clear() { store({}); }
     void setValue(ZKValueRef value) { store(ZKExecValue(value)); }
     void setDouble(double value) { store(ZKExecValue(value)); }

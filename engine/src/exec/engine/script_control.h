@@ -26,6 +26,11 @@ inline void ZKEngineExecReturnValue(ZKExecutionContext&, ZKExecValue&& value)
 {
     gZKScript.result->store(std::move(value));
 }
+// A copy of a variable's value, as "return tLocal" returns it.
+inline void ZKEngineExecReturnValue(ZKExecutionContext&, const ZKExecValue& value)
+{
+    gZKScript.result->storeCopy(value);
+}
 // Also sets the URL result, from a value or from the variable, which is left empty.
 void ZKNetworkExecReturnValueAndUrlResult(ZKExecutionContext& context, ZKExecValue value, ZKExecValue urlResult);
 void ZKNetworkExecReturnValueAndUrlResultFromVar(ZKExecutionContext& context, ZKExecValue value, ZKVariable& variable);

@@ -102,9 +102,10 @@ public:
     {
         if (!parseOptionalValue(point))
             return false;
-        m_valueIsNumber = m_value && m_value->answersNumbers();
+        settleForm();
         if (!point.skip(ZKRepeatWord::With))
             return true;
+        m_form = Form::WithUrlResult;
         if (!point.skip("urlresult"))
             point.skip(ZKSugarWord::Url);
         if (point.nextToken()) {
@@ -119,26 +120,30 @@ public:
         return parseOperand(point, m_urlResult, ZKParseError::ReturnBadExpression);
     }
 
-    // The plain form, whose store cannot fail. A local's value goes from its slot into the result as it lies.
+    // The plain forms, whose store cannot fail. A local's value is copied from its slot into the result.
     void exec(ZKExecutionContext& context) override
     {
-        if (m_urlResult || m_urlVariable) [[unlikely]]
-            return execWithUrlResult(context);
-        if (const ZKExecValue* local = m_value ? ZKPeekSlotValue(context, *m_value) : nullptr) {
-            ZKEngineExecReturnValue(context, ZKExecValue(*local));
-        } else if (m_valueIsNumber) {
+        if (m_form == Form::Slot && context.slots()) [[likely]] {
+            ZKEngineExecReturnValue(context, context.slots()[m_slotIndex].value());
+        } else if (m_form == Form::Number) {
             if (!returnNumber(context)) [[unlikely]]
                 return;
-        } else {
-            ZKExecValue value;
-            if (!evalValue(context, value)) [[unlikely]]
-                return;
-            ZKEngineExecReturnValue(context, std::move(value));
+        } else if (!returnOther(context)) {
+            return;
         }
         context.setStatus(ZKExecStatus::Return);
     }
 
-    [[gnu::noinline]] void execWithUrlResult(ZKExecutionContext& context)
+    // Apart, so that the usual forms keep no storage for a value on the machine stack.
+    [[gnu::noinline]] bool returnOther(ZKExecutionContext& context)
+    {
+        if (m_form != Form::WithUrlResult)
+            return returnValue(context);
+        execWithUrlResult(context);
+        return false;
+    }
+
+    void execWithUrlResult(ZKExecutionContext& context)
     {
         ZKExecValue value;
         if (const ZKExecValue* local = m_value ? ZKPeekSlotValue(context, *m_value) : nullptr)
@@ -169,8 +174,38 @@ public:
     uint32_t lineCount() const override { return 0; }
 
 private:
+    // How the value is had, which is settled once it is parsed.
+    enum class Form : uint8_t {
+        // A local without keys.
+        Slot,
+        // A value such as a sum, whose number goes into the result unboxed.
+        Number,
+        // Any other value, and none.
+        Value,
+        WithUrlResult,
+    };
+
+    void settleForm()
+    {
+        if (m_value && m_value->shape() == ZKExpression::Shape::Slot) {
+            m_form = Form::Slot;
+            m_slotIndex = static_cast<const ZKVariableReference&>(*m_value).slotIndex();
+        } else if (m_value && m_value->answersNumbers()) {
+            m_form = Form::Number;
+        }
+    }
+
+    bool returnValue(ZKExecutionContext& context)
+    {
+        ZKExecValue value;
+        if (!evalValue(context, value)) [[unlikely]]
+            return false;
+        ZKEngineExecReturnValue(context, std::move(value));
+        return true;
+    }
+
     // A value such as a sum, whose number goes into the result unboxed.
-    bool returnNumber(ZKExecutionContext& context)
+    [[gnu::always_inline]] bool returnNumber(ZKExecutionContext& context)
     {
         const double number = m_value->evalNumber(context);
         if (!std::isnan(number)) [[likely]] {
@@ -205,7 +240,8 @@ private:
     ZKExpressionPtr m_value;
     ZKExpressionPtr m_urlResult;
     ZKVariableReferencePtr m_urlVariable;
-    bool m_valueIsNumber = false;
+    uint32_t m_slotIndex = 0;
+    Form m_form = Form::Value;
 };
 
 class ZKQuit final : public ZKStatement {
