@@ -40,39 +40,53 @@ public:
 
 private:
     std::unique_ptr<ZKOperator> settle() override;
+    template <typename Left, typename Right>
+    std::unique_ptr<ZKOperator> settleAs();
 };
 
-// The same comparison of a local with a literal number, as in `n < 2`, which reads the local's number where it lies.
-template <ZKComparison Comparison, ZKMethodName Method, ZKPrecedence Precedence>
-class SlotAndNumberComparison final : public ComparisonOperator<Comparison, Method, Precedence> {
+// The same comparison of operands that are read where they lie, as in `n < 2` and `i <= tLast`: locals without keys and
+// literal numbers. A local that holds no number unboxed takes the general way.
+template <ZKComparison Comparison, ZKMethodName Method, ZKPrecedence Precedence, typename Left, typename Right>
+class PeekedComparison final : public ComparisonOperator<Comparison, Method, Precedence> {
 public:
     using General = ComparisonOperator<Comparison, Method, Precedence>;
+    using Operands = ZKPeekedOperands<Left, Right>;
 
-    SlotAndNumberComparison(General& general, ZKSlotAndNumber operands) : m_operands(operands)
-    {
-        this->takeOver(general);
-    }
+    PeekedComparison(General& general, Operands operands) : m_operands(operands) { this->takeOver(general); }
 
     ZKTruth evalTruth(ZKExecutionContext& context) override
     {
-        const double left = m_operands.slotNumber(context);
-        const double right = m_operands.number();
+        const double left = m_operands.left.number(context);
+        const double right = m_operands.right.number(context);
         if (!std::isunordered(left, right)) [[likely]]
             return ZKTruthFromBool(ZKComparisonHoldsForNumbers(Comparison, left, right));
         return General::evalTruth(context);
     }
 
 private:
-    ZKSlotAndNumber m_operands;
+    Operands m_operands;
 };
 
 template <ZKComparison Comparison, ZKMethodName Method, ZKPrecedence Precedence>
+template <typename Left, typename Right>
+std::unique_ptr<ZKOperator> ComparisonOperator<Comparison, Method, Precedence>::settleAs()
+{
+    using Operands = ZKPeekedOperands<Left, Right>;
+    if (!Operands::fit(m_left, m_right))
+        return nullptr;
+    return std::make_unique<PeekedComparison<Comparison, Method, Precedence, Left, Right>>(*this,
+                                                                                           Operands(*m_left, *m_right));
+}
+
+// Two literals are left to the general way, which a script seldom asks.
+template <ZKComparison Comparison, ZKMethodName Method, ZKPrecedence Precedence>
 std::unique_ptr<ZKOperator> ComparisonOperator<Comparison, Method, Precedence>::settle()
 {
-    if (!ZKSlotAndNumber::fits(m_left, m_right))
-        return nullptr;
-    return std::make_unique<SlotAndNumberComparison<Comparison, Method, Precedence>>(
-        *this, ZKSlotAndNumber(*m_left, *m_right));
+    if (auto settled = settleAs<ZKSlotOperand, ZKNumberOperand>())
+        return settled;
+    if (auto settled = settleAs<ZKSlotOperand, ZKSlotOperand>())
+        return settled;
+    return settleAs<ZKNumberOperand, ZKSlotOperand>();
 }
 
 class NotOperator final : public TruthOperator {

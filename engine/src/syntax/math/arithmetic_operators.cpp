@@ -281,6 +281,9 @@ public:
 
 private:
     std::unique_ptr<ZKOperator> settle() override;
+    template <template <const ArithmeticMember&, ZKPrecedence, bool, typename, typename> typename Node, typename Left,
+              typename Right>
+    std::unique_ptr<ZKOperator> settleAs();
 
     ZKExecValue combineArrays(ZKExecutionContext& context, double left, const ZKExecValue& leftArray, double right,
                               const ZKExecValue& rightArray)
@@ -302,17 +305,16 @@ private:
     }
 };
 
-// The same operator on a local and a literal number, as in `n - 1`, whose plain answer is worked out with no look at
-// the shapes of its operands. Any other answer, and any other value of the local, takes the general way.
-template <const ArithmeticMember& Member, ZKPrecedence Precedence, bool HasUnaryForm>
-class SlotAndNumberArithmetic final : public ArithmeticOperator<Member, Precedence, HasUnaryForm> {
+// The same operator on operands that are read where they lie, as in `n - 1` and `i * i`: locals without keys and
+// literal numbers. Its plain answer is worked out with no look at their shapes; any other answer, and a local that
+// holds no number unboxed, takes the general way.
+template <const ArithmeticMember& Member, ZKPrecedence Precedence, bool HasUnaryForm, typename Left, typename Right>
+class PeekedArithmetic final : public ArithmeticOperator<Member, Precedence, HasUnaryForm> {
 public:
     using General = ArithmeticOperator<Member, Precedence, HasUnaryForm>;
+    using Operands = ZKPeekedOperands<Left, Right>;
 
-    SlotAndNumberArithmetic(General& general, ZKSlotAndNumber operands) : m_operands(operands)
-    {
-        this->takeOver(general);
-    }
+    PeekedArithmetic(General& general, Operands operands) : m_operands(operands) { this->takeOver(general); }
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
     {
@@ -329,29 +331,46 @@ public:
     }
 
 private:
-    // NaN, which is not finite, where the local holds no number unboxed.
+    // NaN, which is not finite, where a local holds no number unboxed.
     double plainAnswer(const ZKExecutionContext& context) const
     {
-        return Member.plain(m_operands.slotNumber(context), m_operands.number());
+        return Member.plain(m_operands.left.number(context), m_operands.right.number(context));
     }
 
-    ZKSlotAndNumber m_operands;
+    Operands m_operands;
 };
 
-// The same operator on two operands that are neither locals, literals nor brackets, as the calls of
-// fib(n - 1) + fib(n - 2): each is asked its number at once, with no look at its shape.
-template <const ArithmeticMember& Member, ZKPrecedence Precedence, bool HasUnaryForm>
+// Operands that are evaluated for their numbers, each read as ZKReadNumber reads its shape, without the look at it:
+// calls, chunks and operators, brackets, and literal numbers.
+struct EvaluatedOperand {
+    static bool fits(const ZKExpression& operand) { return operand.shape() == ZKExpression::Shape::Other; }
+    explicit EvaluatedOperand(const ZKExpression&) {}
+    static double read(ZKExecutionContext& context, ZKExpression& operand) { return operand.evalNumber(context); }
+};
+
+struct GroupedOperand {
+    static bool fits(const ZKExpression& operand) { return operand.shape() == ZKExpression::Shape::Grouping; }
+    explicit GroupedOperand(const ZKExpression&) {}
+    static double read(ZKExecutionContext& context, ZKExpression& operand)
+    {
+        return ZKReadGroupedNumber(context, static_cast<ZKOperator&>(operand));
+    }
+};
+
+struct LiteralOperand : ZKNumberOperand {
+    using ZKNumberOperand::ZKNumberOperand;
+    double read(ZKExecutionContext& context, ZKExpression&) const { return number(context); }
+};
+
+// The same operator on operands that have to be evaluated, as the calls of fib(n - 1) + fib(n - 2) and the brackets
+// of (i * i) mod 7: each is asked its number at once, and an operand that answers none goes on as in the general way.
+template <const ArithmeticMember& Member, ZKPrecedence Precedence, bool HasUnaryForm, typename Left, typename Right>
 class EvaluatedArithmetic final : public ArithmeticOperator<Member, Precedence, HasUnaryForm> {
 public:
     using General = ArithmeticOperator<Member, Precedence, HasUnaryForm>;
+    using Operands = ZKPeekedOperands<Left, Right>;
 
-    explicit EvaluatedArithmetic(General& general) { this->takeOver(general); }
-
-    static bool fits(const ZKExpressionPtr& left, const ZKExpressionPtr& right)
-    {
-        return left && right && left->shape() == ZKExpression::Shape::Other &&
-               right->shape() == ZKExpression::Shape::Other;
-    }
+    EvaluatedArithmetic(General& general, Operands operands) : m_operands(operands) { this->takeOver(general); }
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
     {
@@ -360,27 +379,47 @@ public:
 
     double evalNumber(ZKExecutionContext& context) override
     {
-        const double left = this->m_left->evalNumber(context);
+        const double left = m_operands.left.read(context, *this->m_left);
         if (std::isnan(left)) [[unlikely]]
             return this->evalOthers(context, left, General::Side::Left);
-        const double right = this->m_right->evalNumber(context);
+        const double right = m_operands.right.read(context, *this->m_right);
         if (std::isnan(right)) [[unlikely]]
             return this->evalOthers(context, left, General::Side::Right);
         return this->combineNumbers(context, left, right);
     }
+
+private:
+    Operands m_operands;
 };
 
-// Only an operator with a plain answer can take it without the operation on a local and a number.
+template <const ArithmeticMember& Member, ZKPrecedence Precedence, bool HasUnaryForm>
+template <template <const ArithmeticMember&, ZKPrecedence, bool, typename, typename> typename Node, typename Left,
+          typename Right>
+std::unique_ptr<ZKOperator> ArithmeticOperator<Member, Precedence, HasUnaryForm>::settleAs()
+{
+    using Operands = ZKPeekedOperands<Left, Right>;
+    if (!Operands::fit(m_left, m_right))
+        return nullptr;
+    return std::make_unique<Node<Member, Precedence, HasUnaryForm, Left, Right>>(*this, Operands(*m_left, *m_right));
+}
+
+// Only an operator with a plain answer can take it without the operation on locals and numbers. The other kinds of
+// operands, and the other pairs, are left to the general way.
 template <const ArithmeticMember& Member, ZKPrecedence Precedence, bool HasUnaryForm>
 std::unique_ptr<ZKOperator> ArithmeticOperator<Member, Precedence, HasUnaryForm>::settle()
 {
+    std::unique_ptr<ZKOperator> settled;
     if constexpr (Member.plain != nullptr) {
-        if (ZKSlotAndNumber::fits(m_left, m_right))
-            return std::make_unique<SlotAndNumberArithmetic<Member, Precedence, HasUnaryForm>>(
-                *this, ZKSlotAndNumber(*m_left, *m_right));
+        if ((settled = settleAs<PeekedArithmetic, ZKSlotOperand, ZKNumberOperand>()) ||
+            (settled = settleAs<PeekedArithmetic, ZKSlotOperand, ZKSlotOperand>()) ||
+            (settled = settleAs<PeekedArithmetic, ZKNumberOperand, ZKSlotOperand>()))
+            return settled;
     }
-    if (EvaluatedArithmetic<Member, Precedence, HasUnaryForm>::fits(m_left, m_right))
-        return std::make_unique<EvaluatedArithmetic<Member, Precedence, HasUnaryForm>>(*this);
+    if ((settled = settleAs<EvaluatedArithmetic, EvaluatedOperand, EvaluatedOperand>()) ||
+        (settled = settleAs<EvaluatedArithmetic, EvaluatedOperand, LiteralOperand>()) ||
+        (settled = settleAs<EvaluatedArithmetic, GroupedOperand, LiteralOperand>()) ||
+        (settled = settleAs<EvaluatedArithmetic, GroupedOperand, GroupedOperand>()))
+        return settled;
     return nullptr;
 }
 
