@@ -344,6 +344,16 @@ ZKValueRef* storeNewArrays(ZKArrayTable& table, ZKKeyCase keyCase, Path path, ZK
 // A store by index into the array's table, which it has of its own. Kept inline in both ways of storing by index.
 [[gnu::always_inline]] inline bool storeAtIndex(ZKArrayRef array, ZKArrayTable& table, int32_t index, ZKValueRef value)
 {
+    // A sequence finds its indexes, and lets the next wait for its slot, without the hash that only slots need.
+    if (table.isSequence()) {
+        if (ZKArrayEntry* entry = table.entryInSequence(index))
+            return putStored<Guess::Leave>(table, entry, value);
+        if (ZKArrayKey::canHold(index)) {
+            const ZKArraySearch next = ZKArraySearch::forNextInSequence(index);
+            if (table.continuesSequence(next) && table.canAddUnplaced(next))
+                return putStored<Guess::Leave>(table, table.addUnplaced(next, value), value);
+        }
+    }
     const std::optional<ZKArraySearch> search = searchForIndex(table, index);
     if (!search) {
         ZKRef<ZKNameRef> key;

@@ -344,7 +344,9 @@ void ZKArrayTable::placeUnplacedKeys()
         ZKArraySlot batch[kBatchSize];
         size_t batched = 0;
         do {
-            batch[batched++] = ZKArraySlot::of(entry, entries[entry].key.hash());
+            ZKArrayKey& key = entries[entry].key;
+            key.keepHash();
+            batch[batched++] = ZKArraySlot::of(entry, key.hash());
             ++entry;
         } while (batched < kBatchSize && entry < entryCount &&
                  !sizeBeforeAdding(placedCount + static_cast<uint32_t>(batched), deletedCount, sizeIndex()));

@@ -21,6 +21,9 @@
 // rare, keep their names. Null in a removed entry.
 class ZKArrayKey {
 public:
+    // What the hash of an index key that has none reads.
+    static constexpr ZKHash kUnknownHash = 0;
+
     constexpr ZKArrayKey() = default;
 
     // The form that a new key takes: an index name's integer, where it has one.
@@ -37,6 +40,9 @@ public:
         return ZKArrayKey(uintptr_t{hash} << kHashShift | uintptr_t{static_cast<uint32_t>(index)} << kIndexShift |
                           kIndexTag);
     }
+    // An index key without its hash, which only the slots need: the next index of a sequence, whose slot waits and
+    // may never be placed.
+    static ZKArrayKey ofUnhashedIndex(int32_t index) { return ofIndex(index, kUnknownHash); }
     static bool canHold(int32_t index) { return index >= 0; }
 
     explicit operator bool() const { return m_bits != 0; }
@@ -46,7 +52,21 @@ public:
     bool isName() const { return m_bits != 0 && !isIndex(); }
     int32_t index() const { return static_cast<int32_t>(static_cast<uint32_t>(m_bits) >> kIndexShift); }
     ZKNameRef name() const { return reinterpret_cast<ZKNameRef>(m_bits); }
-    ZKHash hash() const { return isIndex() ? static_cast<ZKHash>(m_bits >> kHashShift) : name()->hash; }
+    ZKHash hash() const
+    {
+        if (!isIndex())
+            return name()->hash;
+        // A hash that is zero indeed is worked out again each time it is asked for.
+        const auto kept = static_cast<ZKHash>(m_bits >> kHashShift);
+        return kept != kUnknownHash ? kept : __ZKNameHashIndex(index());
+    }
+    // Gives an index key the hash that it lacks, as its slot is placed, so that a search for the index, which has the
+    // hash, matches it.
+    void keepHash()
+    {
+        if (isIndex())
+            *this = ofIndex(index(), hash());
+    }
 
     // Taken as the key of an entry. A name that an array has held may be in one, so its stores search from then on.
     void retain() const
@@ -118,6 +138,13 @@ struct ZKArraySearch {
     static ZKArraySearch forName(ZKNameRef name)
     {
         return {ZKArrayKey::of(name), ZKArrayKey::ofName(name), name->hash, name};
+    }
+
+    // The next index of a sequence without its hash, for adding it while its slot waits; no search of the slots.
+    static ZKArraySearch forNextInSequence(int32_t index)
+    {
+        const ZKArrayKey key = ZKArrayKey::ofUnhashedIndex(index);
+        return {key, key, ZKArrayKey::kUnknownHash, nullptr};
     }
 
     // Needs an index that a key can hold, or one that has a name. `hash` is that of the index's name.
