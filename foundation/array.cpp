@@ -389,23 +389,47 @@ ZKValueRef* storeNewArrays(ZKArrayTable& table, ZKKeyCase keyCase, Path path, ZK
 // Whether a walk reads the spellings of the keys, which lie apart from their names.
 enum class Spellings : bool { Unread, Read };
 
+// How far ahead of the slot that it comes to a walk in slot order asks for what it reads later: the entries of the
+// slots, the records of their names and values, whose entries have come by then, and the spellings of the names,
+// once the names have come.
+constexpr size_t kSlotsAhead = 128;
+constexpr size_t kReferencesAhead = 64;
+constexpr size_t kSpellingsAhead = 16;
+
+// Asks for the entries of the slots from `first` on to `end`, each kSlotsAhead on, and for the records of those
+// kReferencesAhead on, in one pass over the slots; near the end of the table, where the slots ahead run out, in two
+// that stop there.
+void askAheadOfWalk(const ZKArrayTable& table, size_t first, size_t end)
+{
+    const size_t capacity = table.size().capacity;
+    if (end + kSlotsAhead > capacity) {
+        table.prefetchEntries(first + kSlotsAhead, end + kSlotsAhead);
+        table.prefetchReferences(first + kReferencesAhead, end + kReferencesAhead);
+        return;
+    }
+    for (const ZKArraySlot* slot = table.slots + first; slot < table.slots + end; ++slot) {
+        if (const ZKArraySlot& ahead = slot[kSlotsAhead]; ahead.isOccupied())
+            __builtin_prefetch(&table.entryOf(ahead));
+        if (const ZKArraySlot& nearer = slot[kReferencesAhead]; nearer.isOccupied()) {
+            const ZKArrayEntry& entry = table.entryOf(nearer);
+            if (entry.key.isName())
+                __builtin_prefetch(entry.key.name());
+            __builtin_prefetch(entry.value);
+        }
+    }
+}
+
 // The first occupied slot from `start` on. A walk in slot order reads entries all over their array, and the records
-// of their names and values all over memory, so in a large table each step asks for the entries of the slots up to
-// kSlotsAhead past the one it finds, and for the records of those up to kReferencesAhead past it, whose entries have
-// come by then; each from where the step before stopped, so that each is asked for once. A walk that reads the keys'
-// spellings asks for them kSpellingsAhead past it, once their names have come.
+// of their names and values all over memory, so in a large table each step asks for what the slots up to the one it
+// finds lead to some way ahead, from where the step before stopped, so that each is asked for once.
 std::optional<size_t> nextOccupied(const ZKArrayTable& table, size_t start, Spellings spellings = Spellings::Unread)
 {
-    constexpr size_t kSlotsAhead = 128;
-    constexpr size_t kReferencesAhead = 64;
-    constexpr size_t kSpellingsAhead = 16;
     const std::span<const ZKArraySlot> slots = table.allSlots();
     for (size_t index = start; index < slots.size(); ++index) {
         if (!slots[index].isOccupied())
             continue;
         if (table.outgrowsCache()) {
-            table.prefetchEntries(start + kSlotsAhead, index + kSlotsAhead + 1);
-            table.prefetchReferences(start + kReferencesAhead, index + kReferencesAhead + 1);
+            askAheadOfWalk(table, start, index + 1);
             // The keys of a sequence are all indexes, whose names have no spelling to ask for.
             if (spellings == Spellings::Read && !table.isSequence())
                 table.prefetchSpellings(start + kSpellingsAhead, index + kSpellingsAhead + 1);
