@@ -45,6 +45,14 @@ bool ZKMemoryAllocate(size_t size, void*& block)
     return deliver(std::malloc(blockSize(size)), block);
 }
 
+bool ZKMemoryAllocatePool(size_t size, void*& block)
+{
+    if (!ZKMemoryAllocate(size, block))
+        return false;
+    preferHugePages(block, size);
+    return true;
+}
+
 bool ZKMemoryAllocateCopy(const void* source, size_t size, void*& block)
 {
     if (!ZKMemoryAllocate(size, block))

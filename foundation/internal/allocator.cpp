@@ -30,11 +30,13 @@ struct Arena {
 Arena* currentArena = nullptr;
 
 // Every record is zero-filled as it is handed out, so an arena needs no filling of its own. The C library fills the
-// part of a zeroed block that it had taken from the kernel before, pages that nothing had touched yet; only an arena
-// large enough for huge pages is asked for as the other large pools are.
+// part of a zeroed block that it had taken from the kernel before, pages that nothing had touched yet, and the whole of
+// one that reuses the room of blocks freed before it, as a large table or text leaves behind when it grows: 20 MB of
+// memory cleared for the records of 200,000 strings. An arena large enough for huge pages is asked for with them, as
+// the other large pools are.
 bool newArenaBlock(size_t size, void*& block)
 {
-    return size < kHugePageArenaSize ? ZKMemoryAllocate(size, block) : ZKMemoryNew(size, block);
+    return size < kHugePageArenaSize ? ZKMemoryAllocate(size, block) : ZKMemoryAllocatePool(size, block);
 }
 
 // Null when out of memory.
