@@ -19,6 +19,7 @@
 #include "lang/property_code.h"
 #include "lang/script_point.h"
 #include "lang/syntax_trace.h"
+#include "lang/variable_reference.h"
 #include "support/error_list.h"
 #include "support/exec_errors.h"
 #include "syntax/logic/comparison_nodes.h"
@@ -401,10 +402,31 @@ private:
 
     bool evalEquality(ZKExecutionContext& context, bool& answer)
     {
+        if (const std::optional<bool> isEmpty = localIsEmpty(context)) {
+            answer = *isEmpty != m_isNegated;
+            return true;
+        }
         const ZKTruth truth =
             ZKCompareOperands(context, *m_left, *m_right, m_isNegated ? ZKComparison::NotEqual : ZKComparison::Equal);
         answer = truth == ZKTruth::True;
         return truth != ZKTruth::Failed;
+    }
+
+    // "it is empty": a local that holds text, against the empty constant, is equal to it exactly when its text is
+    // empty, as the logic operations find unless the empty text stands for a number. Null for any other operands,
+    // which take the general way; both are only read.
+    std::optional<bool> localIsEmpty(ZKExecutionContext& context) const
+    {
+        if (m_left->shape() != ZKExpression::Shape::Slot || !context.slots())
+            return std::nullopt;
+        const ZKExecValue& left = context.slots()[static_cast<const ZKVariableReference&>(*m_left).slotIndex()].value();
+        if (!left.is(ZKExecValueType::String) && !left.is(ZKExecValueType::Name))
+            return std::nullopt;
+        const ZKExecValue* right = m_right->borrow(context);
+        if (!right || !right->is(ZKExecValueType::String) || right->string() != kZKEmptyString ||
+            !std::isnan(right->knownNumber(context.convertOctals())))
+            return std::nullopt;
+        return left.is(ZKExecValueType::String) ? ZKStringIsEmpty(left.string()) : ZKNameIsEmpty(left.name());
     }
 
     bool evalValidation(ZKExecutionContext& context, bool& answer)
