@@ -5,12 +5,26 @@
 #include "exec/strings/string_operators.h"
 #include "lang/variable.h"
 #include "lang/variable_reference.h"
+#include "support/decimal_digits.h"
 #include "support/exec_errors.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+// The digits of a whole number as formatPlainInteger writes them. The usual format prints every whole number as plain
+// digits, and one that an int32_t holds, the commonest of all, is written here without the call.
+std::string_view plainIntegerText(const ZKExecutionContext& context, const ZKExecValue& value,
+                                  std::span<char, ZKExecutionContext::kIntegerTextSize> digits)
+{
+    if (value.is(ZKExecValueType::Double) && context.numberFormat() == ZKNumberFormat()) {
+        const double real = value.real();
+        if (real >= INT32_MIN && real <= INT32_MAX && real == static_cast<int32_t>(real))
+            return ZKWriteDecimalDigits(static_cast<int32_t>(real), digits);
+    }
+    return context.formatPlainInteger(value, digits);
+}
 
 // One "&": data joins data as bytes, and anything else joins as text.
 bool joinTwo(ZKExecutionContext& context, const ZKExecValue& left, const ZKExecValue& right, ZKExecValue& result)
@@ -110,7 +124,7 @@ enum class NumberText : uint8_t {
         ZKExpression::takeOtherValue();
         return NumberText::Other;
     }
-    const std::string_view written = context.formatPlainInteger(ZKExecValue(number), digits);
+    const std::string_view written = plainIntegerText(context, ZKExecValue(number), digits);
     if (written.empty())
         return NumberText::Other;
     text = ZKTextView(written);
@@ -184,7 +198,7 @@ bool ZKConcatOperands::textOf(const ZKExecutionContext& context, size_t index, Z
         text = ZKStringGetView(ZKNameGetString(value.name()));
         return true;
     }
-    if (const std::string_view digits = context.formatPlainInteger(value, m_digits[index]); !digits.empty()) {
+    if (const std::string_view digits = plainIntegerText(context, value, m_digits[index]); !digits.empty()) {
         text = ZKTextView(digits);
         return true;
     }
@@ -307,7 +321,7 @@ ZKAppendResult ZKConcatOperands::appendBorrowed(ZKExecutionContext& context, ZKE
             texts.set(index, textOfWords(*value));
             continue;
         }
-        const std::string_view written = context.formatPlainInteger(*value, digits[index]);
+        const std::string_view written = plainIntegerText(context, *value, digits[index]);
         if (written.empty())
             return appendOperands(context, expression, chain, target, joined);
         texts.set(index, ZKTextView(written));
