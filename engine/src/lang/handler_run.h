@@ -96,9 +96,13 @@ private:
 {
     // The slots borrow their names from the handler, so only their values have anything to release; the storage is
     // simply taken again by the next run.
-    // Walked by pointer: releasing a value could change any member as far as the compiler can tell.
-    for (ZKVariable *slot = m_slots, *end = m_slots + m_slotCount; slot != end; ++slot)
+    // Walked by pointer: releasing a value could change any member as far as the compiler can tell. Every run has a
+    // slot at least, for "it" if for nothing else, so the walk asks for the end only after the first.
+    assert(m_slotCount != 0);
+    ZKVariable *slot = m_slots, *end = m_slots + m_slotCount;
+    do
         slot->m_value.~ZKExecValue();
+    while (++slot != end);
     SlotStack::instance().release(m_previousMark);
     // Declaring a local while the handler runs makes the innermost run's variable for it at once, so a run without
     // run locals has nothing of its own to forget.
