@@ -62,8 +62,6 @@ public:
     // an array, a word or NaN itself, waits in takeOtherValue().
     virtual double evalNumber(ZKExecutionContext& context);
     static ZKExecValue takeOtherValue();
-    // For evalNumber: gives the value as a number if it is one, and otherwise leaves it for takeOtherValue().
-    static double numberOrOther(ZKExecutionContext& context, ZKExecValue&& value);
     // Whether eval() gives just what evalNumber() answers: the number, or else the value that waits in
     // takeOtherValue(). A node whose eval() gives text that spells a number, for one, does not.
     virtual bool answersNumbers() const { return false; }
@@ -111,6 +109,9 @@ public:
 protected:
     // The whole of most compile operations: `trace(log, "Math.Abs", {m_value});`.
     void trace(ZKSyntaxTraceLog& log, const char* method, ZKTraceEntries arguments = {}) const;
+
+    // For evalNumber: gives the value as a number if it is one, and otherwise leaves it for takeOtherValue().
+    static double numberOrOther(ZKExecutionContext& context, ZKExecValue&& value);
 
     void setShape(Shape shape) { m_shape = shape; }
 

@@ -43,11 +43,6 @@ void ZKUserFunctionCall::eval(ZKExecutionContext& context, ZKExecValue& result)
         result = gZKScript.result->value();
 }
 
-double ZKUserFunctionCall::evalNumber(ZKExecutionContext& context)
-{
-    return callForNumber(context, position());
-}
-
 void ZKUserFunctionCall::compile(ZKSyntaxTraceLog& log)
 {
     log.beginExpression();

@@ -17,15 +17,13 @@ public:
     ZKNameRef name() const { return m_name; }
     // Runs the call; the outcome is the context's status.
     void call(ZKExecutionContext& context, ZKScriptPosition position, ZKHandlerKind kind);
-    // Runs the call of a function, and answers its number as ZKExpression::evalNumber() does.
-    double callForNumber(ZKExecutionContext& context, ZKScriptPosition position)
-    {
-        return ZKKeywordsEvalFunctionNumber(context, m_form, m_arguments, m_name, position, m_cache);
-    }
     // Finds out whether the engine's built-in parts take the name, and how the arguments can be passed.
     void resolve();
 
 protected:
+    ZKHandlerCallForm form() const { return m_form; }
+    ZKHandlerCallCache& cache() { return m_cache; }
+
     ZKParameterList m_arguments;
 
 private:
@@ -40,6 +38,7 @@ public:
 
     bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override;
     void eval(ZKExecutionContext& context, ZKExecValue& result) override;
+    // In handler_dispatch.cpp, where the call is made.
     double evalNumber(ZKExecutionContext& context) override;
     void compile(ZKSyntaxTraceLog& log) override;
 

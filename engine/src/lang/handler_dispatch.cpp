@@ -4,6 +4,7 @@
 #include "foundation/scope_guard.h"
 #include "lang/debugger.h"
 #include "lang/handler.h"
+#include "lang/handler_call.h"
 #include "lang/handler_list.h"
 #include "lang/hooks.h"
 #include "lang/parameter.h"
@@ -400,15 +401,16 @@ void ZKKeywordsExecHandlerCall(ZKExecutionContext& context, ZKHandlerCallForm fo
     execHandlerCall(context, form, arguments, name, position, kind, cache);
 }
 
-double ZKKeywordsEvalFunctionNumber(ZKExecutionContext& context, ZKHandlerCallForm form,
-                                    const ZKParameterList& arguments, ZKNameRef name, ZKScriptPosition position,
-                                    ZKHandlerCallCache& cache)
+// Defined here rather than with the rest of the node, so that asking a call for its number runs the call without a
+// call between.
+double ZKUserFunctionCall::evalNumber(ZKExecutionContext& context)
 {
-    execHandlerCall(context, form, arguments, name, position, ZKHandlerKind::Function, cache);
+    const ZKNameRef function = name();
+    execHandlerCall(context, form(), m_arguments, function, position(), ZKHandlerKind::Function, cache());
     if (context.status() != Normal) [[unlikely]] {
-        context.raiseError(ZKExecError::FunctionBadFunctionHandler, name);
+        context.raiseError(ZKExecError::FunctionBadFunctionHandler, function);
         return kZKNoNumber;
     }
     const ZKExecValue& value = gZKScript.result->value();
-    return value.is(ZKExecValueType::Double) ? value.real() : ZKExpression::numberOrOther(context, ZKExecValue(value));
+    return value.is(ZKExecValueType::Double) ? value.real() : numberOrOther(context, ZKExecValue(value));
 }

@@ -41,8 +41,3 @@ ZKHandlerCallForm ZKHandlerCallFormOf(const ZKParameterList& arguments);
 void ZKKeywordsExecHandlerCall(ZKExecutionContext& context, ZKHandlerCallForm form, const ZKParameterList& arguments,
                                ZKNameRef name, ZKScriptPosition position, ZKHandlerKind kind,
                                ZKHandlerCallCache& cache);
-// The same for a function whose number its caller asks for: what ZKExpression::evalNumber() answers for the call. A
-// handler that does not end normally fails the call.
-double ZKKeywordsEvalFunctionNumber(ZKExecutionContext& context, ZKHandlerCallForm form,
-                                    const ZKParameterList& arguments, ZKNameRef name, ZKScriptPosition position,
-                                    ZKHandlerCallCache& cache);
