@@ -339,14 +339,14 @@ void callWithList(ZKExecutionContext& context, bool isBuiltIn, const ZKParameter
                                             : deliverToScripts(context, ownHandler, passed, name, kind, position)));
 }
 
-[[gnu::always_inline]] inline void callDirectly(ZKExecutionContext& context, ZKHandlerCallForm form,
-                                                const ZKParameterList& arguments, ZKNameRef name,
-                                                ZKScriptPosition position, ZKHandlerKind kind,
-                                                ZKHandlerCallCache& cache)
+[[gnu::always_inline]] inline ZKExecStatus callDirectly(ZKExecutionContext& context, ZKHandlerCallForm form,
+                                                        const ZKParameterList& arguments, ZKNameRef name,
+                                                        ZKScriptPosition position, ZKHandlerKind kind,
+                                                        ZKHandlerCallCache& cache)
 {
     ArgumentValues values(arguments, form, kind);
     if (!values.evaluate(context))
-        return;
+        return context.status();
     ZKHandler* ownHandler = findOwnHandler(context, kind, name, cache);
     const ScopedCall call(context, position);
     ZKExecStatus status;
@@ -356,27 +356,30 @@ void callWithList(ZKExecutionContext& context, bool isBuiltIn, const ZKParameter
         const ZKParameterList passed = values.list(context);
         status = deliverToScripts(context, ownHandler, passed, name, kind, position);
     }
-    context.setStatus(finalStatus(status));
+    status = finalStatus(status);
+    context.setStatus(status);
+    return status;
 }
 
 // Inline in each of the two calls below, so that a function whose number is asked for is called without another call.
-[[gnu::always_inline]] inline void execHandlerCall(ZKExecutionContext& context, ZKHandlerCallForm form,
-                                                   const ZKParameterList& arguments, ZKNameRef name,
-                                                   ZKScriptPosition position, ZKHandlerKind kind,
-                                                   ZKHandlerCallCache& cache)
+// Answers the status that the call leaves in the context.
+[[gnu::always_inline]] inline ZKExecStatus execHandlerCall(ZKExecutionContext& context, ZKHandlerCallForm form,
+                                                           const ZKParameterList& arguments, ZKNameRef name,
+                                                           ZKScriptPosition position, ZKHandlerKind kind,
+                                                           ZKHandlerCallCache& cache)
 {
     if (abortKeyIsDown()) [[unlikely]] {
         context.raiseError(ZKExecError::HandlerAborted);
-        return;
+        return Error;
     }
     if (isFunction(kind))
         gZKAttention.exitToTop = false;
     // An active debugger may have an argument evaluated again, which the list does.
     const bool isDirect = form == ZKHandlerCallForm::Direct || form == ZKHandlerCallForm::Values;
     if (isDirect && !ZKDebuggerIsActive()) [[likely]]
-        callDirectly(context, form, arguments, name, position, kind, cache);
-    else
-        callWithList(context, form == ZKHandlerCallForm::BuiltIn, arguments, name, position, kind, cache);
+        return callDirectly(context, form, arguments, name, position, kind, cache);
+    callWithList(context, form == ZKHandlerCallForm::BuiltIn, arguments, name, position, kind, cache);
+    return context.status();
 }
 
 } // namespace
@@ -406,8 +409,8 @@ void ZKKeywordsExecHandlerCall(ZKExecutionContext& context, ZKHandlerCallForm fo
 double ZKUserFunctionCall::evalNumber(ZKExecutionContext& context)
 {
     const ZKNameRef function = name();
-    execHandlerCall(context, form(), m_arguments, function, position(), ZKHandlerKind::Function, cache());
-    if (context.status() != Normal) [[unlikely]] {
+    if (execHandlerCall(context, form(), m_arguments, function, position(), ZKHandlerKind::Function, cache()) != Normal)
+        [[unlikely]] {
         context.raiseError(ZKExecError::FunctionBadFunctionHandler, function);
         return kZKNoNumber;
     }
