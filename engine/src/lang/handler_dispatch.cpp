@@ -265,8 +265,14 @@ bool takesStraightIntoFrame(const ZKExecutionContext& context, const ZKHandlerCa
     return ZKMessageCombine(status, object.owner()->handleMessage(kind, name, passed, &object));
 }
 
-// What handleOwnMessage() does for the message of a call, with the frame bound from the values. What the handler
-// passes goes on along the path with the arguments as they were passed.
+// The status that a call leaves, from what the handler or the path answered.
+ZKExecStatus finalStatus(ZKExecStatus status)
+{
+    return status == ExitHandler || status == Pass ? Normal : status;
+}
+
+// What handleOwnMessage() does for the message of a call, with the frame bound from the values, and the status that
+// the call leaves. What the handler passes goes on along the path with the arguments as they were passed.
 [[gnu::always_inline]] inline ZKExecStatus takeAtOnce(ZKExecutionContext& context, ZKHandler& handler,
                                                       ArgumentValues& arguments, ZKNameRef name, ZKHandlerKind kind,
                                                       ZKScriptPosition position)
@@ -275,7 +281,7 @@ bool takesStraightIntoFrame(const ZKExecutionContext& context, const ZKHandlerCa
     const ZKObjectPin pin(&object);
     if (handler.isPrivate()) {
         const ZKExecStatus status = runInFrame(context, handler, arguments);
-        return status == Pass || status == Error ? failCall(context, kind, name, position) : status;
+        return finalStatus(status == Pass || status == Error ? failCall(context, kind, name, position) : status);
     }
     // No card leads the path elsewhere, which takesStraightIntoFrame() vouches for, so none does within the run.
     const ZKScopedValue dynamicPath(gZKMessages.dynamicPath, false);
@@ -286,7 +292,7 @@ bool takesStraightIntoFrame(const ZKExecutionContext& context, const ZKHandlerCa
     if (status == Normal) [[likely]]
         return Normal;
     ZKMessageNoteError(status, object);
-    return outcomeOfPath(context, kind, name, position, NotHandled, status);
+    return finalStatus(outcomeOfPath(context, kind, name, position, NotHandled, status));
 }
 
 // Asking the display is a virtual call, which also delivers a termination request; a key held down is seen just as well
@@ -299,11 +305,6 @@ bool abortKeyIsDown()
         return false;
     callsLeft = kAbortKeyInterval;
     return gZKDisplay && gZKDisplay->abortKey();
-}
-
-ZKExecStatus finalStatus(ZKExecStatus status)
-{
-    return status == ExitHandler || status == Pass ? Normal : status;
 }
 
 // While a call runs, the calling context is the current one, and stands at the place of the call on the stack of
@@ -354,9 +355,8 @@ void callWithList(ZKExecutionContext& context, bool isBuiltIn, const ZKParameter
         status = takeAtOnce(context, *ownHandler, values, name, kind, position);
     } else {
         const ZKParameterList passed = values.list(context);
-        status = deliverToScripts(context, ownHandler, passed, name, kind, position);
+        status = finalStatus(deliverToScripts(context, ownHandler, passed, name, kind, position));
     }
-    status = finalStatus(status);
     context.setStatus(status);
     return status;
 }
