@@ -213,8 +213,9 @@ void lookAhead(const ZKArrayTable& table, IndexSteps& steps, int32_t index)
 }
 
 // A fetch by index from a table that has an index map, by the map. The indexes of a loop lie near each other in the
-// map, and those of one that counts by a step are a step apart, which the processor follows by itself.
-bool fetchMapped(const ZKArrayTable& table, int32_t index, ZKValueRef& result)
+// map, and those of one that counts by a step are a step apart, which the processor follows by itself. Kept out of
+// line, as the fetch by the slots is, and needing no registers of its own.
+[[gnu::noinline]] bool fetchMapped(const ZKArrayTable& table, int32_t index, ZKValueRef& result)
 {
     const ZKArrayEntry* entry = table.findMapped(index);
     if (entry)
@@ -325,12 +326,10 @@ ZKValueRef* storeNewArrays(ZKArrayTable& table, ZKKeyCase keyCase, Path path, ZK
     return ZKArrayStoreValue(&table, keyCase, path.front(), inner) ? place : nullptr;
 }
 
-// A fetch by index from a table that is no sequence: by its index map if it has one, else by its slots. Kept out of
-// line, so that a fetch from a sequence saves no registers for it.
+// A fetch by index from a table that is no sequence, by its slots. Kept out of line, so that a fetch from a sequence,
+// or by an index map, saves no registers for it.
 [[gnu::noinline]] bool fetchFromTable(ZKArrayRef array, int32_t index, ZKValueRef& result)
 {
-    if (const ZKArrayTable& contents = contentsOf(array); contents.indexMap && ZKArrayKey::canHold(index))
-        return fetchMapped(contents, index, result);
     const ZKArrayTable& table = tableToRead(array);
     const std::optional<ZKArraySearch> search = searchForIndex(table, index);
     const ZKArrayEntry* entry = search ? table.find(*search, ZKKeyCase::Sensitive) : nullptr;
@@ -687,12 +686,15 @@ ZKValueRef* ZKArrayFindPlaceWithText(ZKArrayRef array, ZKKeyCase keyCase, ZKStri
 bool ZKArrayFetchValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef& result)
 {
     const ZKArrayTable& contents = contentsOf(array);
-    if (!contents.isSequence())
-        return fetchFromTable(array, index, result);
-    const ZKArrayEntry* entry = contents.entryInSequence(index);
-    if (entry)
-        result = entry->value;
-    return entry != nullptr;
+    if (contents.isSequence()) {
+        const ZKArrayEntry* entry = contents.entryInSequence(index);
+        if (entry)
+            result = entry->value;
+        return entry != nullptr;
+    }
+    if (contents.indexMap && ZKArrayKey::canHold(index))
+        return fetchMapped(contents, index, result);
+    return fetchFromTable(array, index, result);
 }
 
 void ZKArrayPrefetchAtIndex(ZKArrayRef array, int32_t index, ZKArrayAhead part)
