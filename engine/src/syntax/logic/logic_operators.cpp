@@ -178,6 +178,8 @@ public:
     }
 
     bool isPure() const override { return m_right && m_right->isPure(); }
+    // Brackets give what they hold, and raise their error whichever way it fails.
+    bool answersNumbers() const override { return m_right && m_right->answersNumbers(); }
 
     void compile(ZKSyntaxTraceLog& log) override
     {
