@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -82,6 +83,56 @@ std::vector<TextKeyedElement> elementsByKey(ZKArrayRef array, std::vector<IndexD
     for (uint32_t index : ZKUnitOrder(keys, ZKSortOrder::Ascending))
         ordered.push_back({keys[index], elements[index].value});
     return ordered;
+}
+
+// The text of a value that is a native string; none for any other value.
+std::optional<ZKTextView> nativeTextOf(ZKValueRef value)
+{
+    const ZKStringRef string = ZKValueAs<ZKStringRef>(value);
+    if (!string)
+        return std::nullopt;
+    const ZKTextView text = ZKStringGetView(string);
+    return text.isNative() ? std::optional(text) : std::nullopt;
+}
+
+// Copies a native piece to `at`, and answers where the next one goes. Delimiters are mostly one character, which is
+// stored without the tests of a copy's length.
+ZKNativeChar* copyNative(ZKNativeChar* at, ZKTextView piece)
+{
+    if (piece.length() == 1) {
+        *at = piece.nativeChars()[0];
+        return at + 1;
+    }
+    ZKCopyShortBytes(at, piece.nativeChars(), piece.length());
+    return at + piece.length();
+}
+
+// Joins elements whose keys and values are all native text, as those that split makes are, in room made once for
+// the whole, without the tests of each piece's kind and of the room that appending it one by one makes. False, with
+// nothing written, when some key, value or delimiter is anything else; the elements then take the general way.
+bool joinNativeElements(std::span<const TextKeyedElement> elements, ZKTextView between, ZKTextView afterKey,
+                        ZKTextBuffer& text)
+{
+    if (elements.empty() || !between.isNative() || !afterKey.isNative())
+        return false;
+    size_t length = (elements.size() - 1) * between.length() + elements.size() * afterKey.length();
+    for (const TextKeyedElement& element : elements) {
+        const std::optional<ZKTextView> value = nativeTextOf(element.value);
+        if (!element.key.isNative() || !value)
+            return false;
+        length += element.key.length() + value->length();
+    }
+    ZKNativeChar* at = text.nativeRoom(length);
+    if (!at)
+        return false;
+    for (size_t index = 0; index < elements.size(); ++index) {
+        if (index != 0)
+            at = copyNative(at, between);
+        at = copyNative(copyNative(at, elements[index].key), afterKey);
+        at = copyNative(at, *nativeTextOf(elements[index].value));
+    }
+    text.wrote(length);
+    return true;
 }
 
 // The number after `number` when 1 to `count` stand in the code-unit order of their decimal texts (1, 10, 100, 11, …,
@@ -240,7 +291,13 @@ void ZKArraysExecCombine(ZKExecutionContext& context, ZKArrayRef array, ZKString
         return;
     }
     std::vector<IndexDigits> digits;
-    join(context, elementsByKey(array, digits), elementDelimiter, appendElement, result);
+    const std::vector<TextKeyedElement> elements = elementsByKey(array, digits);
+    if (ZKTextBuffer text;
+        keyDelimiter && joinNativeElements(elements, ZKStringGetView(elementDelimiter), afterKey, text)) {
+        context.check(text.takeText(result));
+        return;
+    }
+    join(context, elements, elementDelimiter, appendElement, result);
 }
 
 void ZKArraysExecCombineByRow(ZKExecutionContext& context, ZKArrayRef array, ZKStringRef& result)

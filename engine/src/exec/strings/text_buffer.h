@@ -25,6 +25,17 @@ public:
         m_used += piece.length();
     }
 
+    // Where the next `length` native characters go, which the caller writes and then counts with wrote(): pieces that
+    // are known to be native go in with one test of the room for all of them. Null when the text is no longer native,
+    // or out of memory.
+    ZKNativeChar* nativeRoom(size_t length)
+    {
+        if (!m_native || (m_room - m_used < length && !makeRoom(length)))
+            return nullptr;
+        return m_bytes.get() + m_used;
+    }
+    void wrote(size_t length) { m_used += length; }
+
     // An immutable string of what was appended. False when out of memory.
     bool copyText(ZKStringRef& result) const;
     // The same, which takes a long text's buffer over rather than copying it; the buffer is empty afterwards.
