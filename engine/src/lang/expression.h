@@ -84,6 +84,8 @@ public:
 
     // Whether evaluating the node can neither run script nor change a variable.
     virtual bool isPure() const { return false; }
+    // The value of a node that stands for a fixed value, as a literal does; null for any other node.
+    virtual const ZKExecValue* constantValue() const { return nullptr; }
 
     // The operands of a chain of "&", left to right, for a node that is one; empty for any other node.
     struct Concatenation {

@@ -18,6 +18,7 @@ public:
     double evalNumber(ZKExecutionContext& context) final;
     const ZKExecValue* borrow(ZKExecutionContext&) final { return &m_value; }
     bool isPure() const final { return true; }
+    const ZKExecValue* constantValue() const final { return &m_value; }
     void compile(ZKSyntaxTraceLog& log) final;
 
 protected:

@@ -100,14 +100,10 @@ std::optional<bool> elementIsEmpty(ZKValueRef element)
 // constant gives where it lies. Settled here when the element is a number, text that is not empty, or empty text that
 // stands for no number, as the logic operations would settle it; any other element takes the general way. Both operands
 // are only read, so that reading the right one first changes nothing.
-std::optional<bool> elementEqualToEmpty(ZKExecutionContext& context, ZKExpression& left, ZKExpression& right)
+std::optional<bool> elementOfReferenceIsEmpty(const ZKExecutionContext& context, const ZKVariableReference& reference)
 {
-    const ZKVariableReference* reference = left.getRootVariableReference();
-    if (reference != &left)
-        return std::nullopt;
-    const ZKExecValue* rightValue = right.borrow(context);
     ZKValueRef element = nullptr;
-    if (!rightValue || !isEmptyTextOfNoNumber(context, *rightValue) || !reference->fetchSlotElement(context, element))
+    if (!reference.fetchSlotElement(context, element))
         return std::nullopt;
     const std::optional<bool> isEmpty = elementIsEmpty(element);
     if (isEmpty && *isEmpty && !std::isnan(ZKValueGetKnownNumber(element, context.convertOctals())))
@@ -115,7 +111,35 @@ std::optional<bool> elementEqualToEmpty(ZKExecutionContext& context, ZKExpressio
     return isEmpty;
 }
 
+std::optional<bool> elementEqualToEmpty(ZKExecutionContext& context, ZKExpression& left, ZKExpression& right)
+{
+    const ZKVariableReference* reference = left.getRootVariableReference();
+    if (reference != &left)
+        return std::nullopt;
+    const ZKExecValue* rightValue = right.borrow(context);
+    if (!rightValue || !isEmptyTextOfNoNumber(context, *rightValue))
+        return std::nullopt;
+    return elementOfReferenceIsEmpty(context, *reference);
+}
+
 } // namespace
+
+std::optional<bool> ZKElementIsEmpty(const ZKExecutionContext& context, const ZKVariableReference& reference)
+{
+    return elementOfReferenceIsEmpty(context, reference);
+}
+
+// Empty text stands for no number whether octals are read or not.
+bool ZKIsConstantOfEmptyText(const ZKExpression& operand)
+{
+    const ZKExecValue* value = operand.constantValue();
+    if (!value)
+        return false;
+    const bool isEmptyText = value->is(ZKExecValueType::String)
+                                 ? ZKStringIsEmpty(value->string())
+                                 : value->is(ZKExecValueType::Name) && ZKNameIsEmpty(value->name());
+    return isEmptyText && std::isnan(value->knownNumber(false)) && std::isnan(value->knownNumber(true));
+}
 
 ZKTruth ZKCompareOtherOperands(ZKExecutionContext& context, ZKExpression& left, ZKExpression& right,
                                ZKComparison comparison, double leftNumber)

@@ -5,6 +5,8 @@
 #include "exec/logic/comparison.h"
 #include "lang/unboxed.h"
 
+#include <optional>
+
 enum class ZKComparison : uint8_t { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
 
 // Whether an order of -1, 0 or 1 is what the comparison asks for.
@@ -47,6 +49,13 @@ constexpr bool ZKComparisonHolds(ZKComparison comparison, int32_t order)
     }
     return false;
 }
+
+// "x[i] is empty", against a constant that is empty text standing for no number, as the comparison tells it of an
+// element of a local that is a number or text, read where it lies. Nullopt for any other element or reference, which
+// takes the general way.
+std::optional<bool> ZKElementIsEmpty(const ZKExecutionContext& context, const ZKVariableReference& reference);
+// Whether a constant operand is the empty text that ZKElementIsEmpty compares with.
+bool ZKIsConstantOfEmptyText(const ZKExpression& operand);
 
 // The rest of ZKCompareOperands, when an operand is no number at hand; `leftNumber` is the left one's, if it is.
 ZKTruth ZKCompareOtherOperands(ZKExecutionContext& context, ZKExpression& left, ZKExpression& right,

@@ -27,7 +27,9 @@
 namespace {
 
 // The forms of "is"; each may be negated.
-enum class IsForm : uint8_t { Is, Among, In, Within, Strictly, AmongClipboardKeys };
+// ElementIsEmpty is the form Is of a variable's element against the constant empty, which is settled once the tree
+// stands.
+enum class IsForm : uint8_t { Is, ElementIsEmpty, Among, In, Within, Strictly, AmongClipboardKeys };
 
 // The validation words, and beyond them the kinds that only "is strictly" names.
 enum class Validation : uint8_t {
@@ -371,6 +373,8 @@ private:
             if (!m_isComplete)
                 return evalEquality(context, answer);
             return evalValidation(context, answer);
+        case IsForm::ElementIsEmpty:
+            return evalElementIsEmpty(context, answer);
         case IsForm::Among:
             return evalAmong(context, answer);
         case IsForm::In:
@@ -398,6 +402,26 @@ private:
             return false;
         (m_isNegated ? ZKStringsEvalDoesNotContain : ZKStringsEvalContains)(context, whole, part, answer);
         return !context.hasFailed();
+    }
+
+    std::unique_ptr<ZKOperator> settle() override
+    {
+        if (m_form == IsForm::Is && !m_isComplete && m_left && m_right && ZKIsConstantOfEmptyText(*m_right)) {
+            m_element = m_left->getRootVariableReference();
+            if (m_element == m_left.get() && m_element->hasKeys())
+                m_form = IsForm::ElementIsEmpty;
+        }
+        return nullptr;
+    }
+
+    // The element as it lies, or else the general comparison, which reads it again.
+    bool evalElementIsEmpty(ZKExecutionContext& context, bool& answer)
+    {
+        if (const std::optional<bool> isEmpty = ZKElementIsEmpty(context, *m_element)) [[likely]] {
+            answer = *isEmpty != m_isNegated;
+            return true;
+        }
+        return evalEquality(context, answer);
     }
 
     bool evalEquality(ZKExecutionContext& context, bool& answer)
@@ -499,6 +523,8 @@ private:
             if (!m_isComplete)
                 return m_isNegated ? "Logic.IsNotEqualTo" : "Logic.IsEqualTo";
             return rowFor(kValidations, m_validation).names.pick(m_isNegated);
+        case IsForm::ElementIsEmpty:
+            return m_isNegated ? "Logic.IsNotEqualTo" : "Logic.IsEqualTo";
         case IsForm::Among:
             return rowFor(kAmongNames, m_chunkType).names.pick(m_isNegated);
         case IsForm::In:
@@ -517,6 +543,8 @@ private:
     Validation m_validation = Validation::None;
     ZKChunkType m_chunkType = ZKChunkType::Undefined;
     const ClipboardKeysRow* m_clipboardKeys = nullptr;
+    // In the form ElementIsEmpty, the left operand.
+    const ZKVariableReference* m_element = nullptr;
     bool m_isNegated = false;
     bool m_isComplete = false;
 };
