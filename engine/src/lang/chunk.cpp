@@ -84,6 +84,15 @@ std::optional<uint32_t> spelledIndexLength(const ZKExecValue& value)
     return length;
 }
 
+// The characters of native text, or of the name of an index, which need nothing but the value to count. Null for
+// any other value or chunk type.
+std::optional<uint32_t> charactersAtHand(ZKChunkType type, const ZKExecValue& value)
+{
+    if (countsByLength(type, value))
+        return ZKStringGetLength(value.string());
+    return isKindOfCharacter(type) ? spelledIndexLength(value) : std::nullopt;
+}
+
 // A held value as it is, even if it is mutable; anything else as its text, which `storage` keeps. Null on failure.
 ZKValueRef lendValue(ZKExecutionContext& context, const ZKExecValue& value, ZKRef<ZKStringRef>& storage)
 {
@@ -238,6 +247,15 @@ bool ZKChunk::countText(ZKExecutionContext& context, ZKChunkType type, uint32_t&
 {
     if (hasTextTerms() && isKindOfCharacter(type))
         return countCharactersOfMarkedText(context, type, result);
+    // The characters of a variable, the commonest count, are counted where its value lies. Borrowing evaluates
+    // nothing, so that the general way may borrow again what this does not count.
+    ZKExpression* source = !hasTextTerms() && m_elements.empty() ? valueSource() : nullptr;
+    if (const ZKExecValue* value = source ? source->borrow(context) : nullptr) {
+        if (const std::optional<uint32_t> count = charactersAtHand(type, *value)) {
+            result = *count;
+            return true;
+        }
+    }
     ZKExecValue storage;
     const ZKExecValue* value = hasTextTerms() ? borrowOrEval(context, storage) : evalContainerValue(context, storage);
     return value && countValue(context, type, *value, result);
