@@ -221,17 +221,24 @@ bool ZKVariableReference::fetchSlotElement(const ZKExecutionContext& context, ZK
 
 ZKValueRef* ZKVariableReference::findSlotElement(const ZKExecutionContext& context, ZKVariable*& variable) const
 {
-    int32_t index = 0;
-    if ((variable = slotElementAtIndex(context, index)))
-        return variable->findElementAtIndex(index);
     const ZKExecValue* key = slotKey(context);
-    // Text that may change goes the general way, which copies it.
-    if (!key || !key->is(ZKExecValueType::String) || ZKStringIsMutable(key->string()))
+    if (!key)
         return nullptr;
     variable = &context.slots()[m_index];
-    if (ZKNameParseIndex(key->string(), index))
-        return variable->findElementAtIndex(index);
-    return variable->findElementWithText(key->string(), context.caseSensitive());
+    int32_t index = 0;
+    if (key->is(ZKExecValueType::String)) {
+        // Text that may change goes the general way, which copies it.
+        if (ZKStringIsMutable(key->string()))
+            return nullptr;
+        if (ZKNameParseIndex(key->string(), index))
+            return variable->findElementAtIndex(index);
+        return variable->findElementWithText(key->string(), context.caseSensitive());
+    }
+    // A number, or the name of an index, as slotElementAtIndex reads them.
+    const bool isIndex = key->is(ZKExecValueType::Double)
+                             ? context.convertToIndexKey(*key, index)
+                             : key->is(ZKExecValueType::Name) && ZKNameGetIndex(key->name(), index);
+    return isIndex ? variable->findElementAtIndex(index) : nullptr;
 }
 
 bool ZKVariableReference::evalContainer(ZKExecutionContext& context, ZKContainer& container)
