@@ -139,8 +139,13 @@ bool ZKVariable::setNativeChars(std::string_view chars)
 ZKArrayRef ZKVariable::ensureMutableArray()
 {
     m_flags &= ~Flag::OwnName;
-    if (isArray() && ZKArrayIsMutable(m_value.array()) && isSoleHolder(m_value.value()))
+    if (isArray() && ZKArrayIsMutable(m_value.array()) && isSoleHolder(m_value.value())) [[likely]]
         return m_value.array();
+    return makeMutableArray();
+}
+
+ZKArrayRef ZKVariable::makeMutableArray()
+{
     ZKRef<ZKArrayRef> array;
     const bool made = isArray() ? ZKArrayMutableCopy(m_value.array(), array.out()) : ZKArrayCreateMutable(array.out());
     if (!made)

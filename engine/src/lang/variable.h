@@ -147,6 +147,10 @@ private:
     friend class ZKArgumentSlots;
     friend class ZKFrame;
 
+    // The way of ensureMutableArray() when the variable holds no mutable array of its own: out of line, so that a store
+    // into one that it holds tells so where it stands.
+    [[gnu::noinline]] ZKArrayRef makeMutableArray();
+
     ZKStringRef makeMutableString(const ZKExecutionContext& context, ZKKeyPath path);
 
     struct Flag {
