@@ -22,20 +22,30 @@ void ZKMathEvalMultiply(ZKExecutionContext& context, double left, double right, 
 void ZKMathEvalOver(ZKExecutionContext& context, double left, double right, double& result);
 void ZKMathEvalDiv(ZKExecutionContext& context, double left, double right, double& result);
 void ZKMathEvalMod(ZKExecutionContext& context, double left, double right, double& result);
+// Whether a 64-bit integer holds the number exactly. Below 2^53 every whole double is exact, and in the range of
+// int64_t; in that range the conversion to an integer only drops the fraction, as std::trunc does, without a call.
+inline bool ZKMathIsExactInteger(double value)
+{
+    constexpr double kExactIntegerLimit = 9007199254740992.0;
+    return std::fabs(value) < kExactIntegerLimit && static_cast<double>(static_cast<int64_t>(value)) == value;
+}
+
+// The remainder by a right operand that ZKMathIsExactInteger holds and that is not 0, as ZKMathWholeRemainder gives it.
+inline double ZKMathWholeRemainderByWhole(double left, double right)
+{
+    if (left == 0 || !ZKMathIsExactInteger(left))
+        return std::numeric_limits<double>::quiet_NaN();
+    return static_cast<double>(static_cast<int64_t>(left) % static_cast<int64_t>(right));
+}
+
 // The remainder of two whole numbers that a 64-bit integer holds exactly, which it gives far sooner than fmod does;
 // NaN for any other operands, among them a left of 0, whose sign fmod keeps. Inline, so that the operator mod
 // answers with it where it stands.
 inline double ZKMathWholeRemainder(double left, double right)
 {
-    // Below 2^53 every whole double is exact, and in the range of int64_t; in that range the conversion to an integer
-    // only drops the fraction, as std::trunc does, without a call.
-    constexpr double kExactIntegerLimit = 9007199254740992.0;
-    const auto isExactInteger = [](double value) {
-        return std::fabs(value) < kExactIntegerLimit && static_cast<double>(static_cast<int64_t>(value)) == value;
-    };
-    if (left == 0 || right == 0 || !isExactInteger(left) || !isExactInteger(right))
+    if (right == 0 || !ZKMathIsExactInteger(right))
         return std::numeric_limits<double>::quiet_NaN();
-    return static_cast<double>(static_cast<int64_t>(left) % static_cast<int64_t>(right));
+    return ZKMathWholeRemainderByWhole(left, right);
 }
 void ZKMathEvalWrap(ZKExecutionContext& context, double left, double right, double& result);
 void ZKMathEvalPower(ZKExecutionContext& context, double left, double right, double& result);

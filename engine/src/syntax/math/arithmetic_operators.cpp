@@ -32,6 +32,9 @@ struct ArithmeticMember {
     // For a number on the left of an array, unless the operands may be exchanged.
     ZKExecError scalarByArrayError;
     bool isCommutative;
+    // The plain answer where the right operand is a literal whole number other than 0, which needs no test of it;
+    // null where that is no different.
+    ZKPlainNumberOperation plainByWhole = nullptr;
 };
 
 using enum ZKExecError;
@@ -90,7 +93,8 @@ constexpr ArithmeticMember kMod = {ZKMathEvalMod,
                                    ModBadLeftOperand,
                                    ModBadRightOperand,
                                    ModCantDivideScalarByMatrix,
-                                   false};
+                                   false,
+                                   ZKMathWholeRemainderByWhole};
 constexpr ArithmeticMember kWrap = {ZKMathEvalWrap,
                                     ZKMathEvalWrapArrayByNumber,
                                     ZKMathEvalWrapArrayByArray,
@@ -362,6 +366,17 @@ struct LiteralOperand : ZKNumberOperand {
     double read(ZKExecutionContext& context, ZKExpression&) const { return number(context); }
 };
 
+// A literal whole number other than 0, as the 7 of `(i * i) mod 7`, by which an operator with a plain answer by such a
+// number divides with no test of it.
+struct WholeLiteralOperand : LiteralOperand {
+    using LiteralOperand::LiteralOperand;
+    static bool fits(const ZKExpression& operand)
+    {
+        return LiteralOperand::fits(operand) && isWhole(static_cast<const ZKLiteral&>(operand).number());
+    }
+    static bool isWhole(double number) { return number != 0 && ZKMathIsExactInteger(number); }
+};
+
 // The same operator on operands that have to be evaluated, as the calls of fib(n - 1) + fib(n - 2) and the brackets
 // of (i * i) mod 7: each is asked its number at once, and an operand that answers none goes on as in the general way.
 template <const ArithmeticMember& Member, ZKPrecedence Precedence, bool HasUnaryForm, typename Left, typename Right>
@@ -385,6 +400,11 @@ public:
         const double right = m_operands.right.read(context, *this->m_right);
         if (std::isnan(right)) [[unlikely]]
             return this->evalOthers(context, left, General::Side::Right);
+        if constexpr (std::is_same_v<Right, WholeLiteralOperand>) {
+            const double answer = Member.plainByWhole(left, right);
+            if (std::isfinite(answer)) [[likely]]
+                return answer;
+        }
         return this->combineNumbers(context, left, right);
     }
 
@@ -413,6 +433,11 @@ std::unique_ptr<ZKOperator> ArithmeticOperator<Member, Precedence, HasUnaryForm>
         if ((settled = settleAs<PeekedArithmetic, ZKSlotOperand, ZKNumberOperand>()) ||
             (settled = settleAs<PeekedArithmetic, ZKSlotOperand, ZKSlotOperand>()) ||
             (settled = settleAs<PeekedArithmetic, ZKNumberOperand, ZKSlotOperand>()))
+            return settled;
+    }
+    if constexpr (Member.plainByWhole != nullptr) {
+        if ((settled = settleAs<EvaluatedArithmetic, EvaluatedOperand, WholeLiteralOperand>()) ||
+            (settled = settleAs<EvaluatedArithmetic, GroupedOperand, WholeLiteralOperand>()))
             return settled;
     }
     if ((settled = settleAs<EvaluatedArithmetic, EvaluatedOperand, EvaluatedOperand>()) ||
