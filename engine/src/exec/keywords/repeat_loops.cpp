@@ -448,14 +448,19 @@ void ZKKeywordsExecRepeatWith(ZKExecutionContext& context, const ZKStatementList
 void ZKKeywordsExecRepeatForEach(ZKExecutionContext& context, const ZKStatementList& body, ZKExpression& source,
                                  ZKVariableReference& reference, ZKUnitWord unit, ZKScriptPosition position)
 {
-    ZKExecValue value;
-    if (!context.tryEvalExprAsValue(source, position, ZKExecError::RepeatBadForCondition, value))
-        return;
+    // A variable's value is borrowed where it lies, and converted before anything runs: what the loop walks, it holds.
+    ZKExecValue storage;
+    const ZKExecValue* value = source.borrow(context);
+    if (!value) {
+        if (!context.tryEvalExprAsValue(source, position, ZKExecError::RepeatBadForCondition, storage))
+            return;
+        value = &storage;
+    }
     Loop loop(context, body, position);
     LoopVariable variable(context, reference);
     if (unit == ZKUnitWord::Element || unit == ZKUnitWord::Key) {
         ZKRef<ZKArrayRef> array;
-        if (!convertSource(context, value, array))
+        if (!convertSource(context, *value, array))
             return;
         if (unit == ZKUnitWord::Key)
             repeatForKeys(context, loop, variable, array);
@@ -463,11 +468,11 @@ void ZKKeywordsExecRepeatForEach(ZKExecutionContext& context, const ZKStatementL
             repeatForElements(loop, variable, array);
     } else if (unit == ZKUnitWord::Byte) {
         ZKRef<ZKDataRef> data;
-        if (convertSource(context, value, data))
+        if (convertSource(context, *value, data))
             repeatForBytes(context, loop, variable, data);
     } else {
         ZKRef<ZKStringRef> text;
-        if (convertSource(context, value, text))
+        if (convertSource(context, *value, text))
             repeatForChunks(context, loop, variable, text, unit);
     }
 }
