@@ -27,9 +27,9 @@
 namespace {
 
 // The forms of "is"; each may be negated.
-// ElementIsEmpty is the form Is of a variable's element against the constant empty, which is settled once the tree
-// stands.
-enum class IsForm : uint8_t { Is, ElementIsEmpty, Among, In, Within, Strictly, AmongClipboardKeys };
+// ElementIsEmpty is the form Is of a variable's element against the constant empty, and LocalIsEmpty that of a local
+// without keys, each settled once the tree stands.
+enum class IsForm : uint8_t { Is, ElementIsEmpty, LocalIsEmpty, Among, In, Within, Strictly, AmongClipboardKeys };
 
 // The validation words, and beyond them the kinds that only "is strictly" names.
 enum class Validation : uint8_t {
@@ -375,6 +375,8 @@ private:
             return evalValidation(context, answer);
         case IsForm::ElementIsEmpty:
             return evalElementIsEmpty(context, answer);
+        case IsForm::LocalIsEmpty:
+            return evalLocalIsEmpty(context, answer);
         case IsForm::Among:
             return evalAmong(context, answer);
         case IsForm::In:
@@ -410,6 +412,8 @@ private:
             m_element = m_left->getRootVariableReference();
             if (m_element == m_left.get() && m_element->hasKeys())
                 m_form = IsForm::ElementIsEmpty;
+            else if (m_left->shape() == ZKExpression::Shape::Slot)
+                m_form = IsForm::LocalIsEmpty;
         }
         return nullptr;
     }
@@ -424,33 +428,28 @@ private:
         return evalEquality(context, answer);
     }
 
+    // "it is empty": a local that holds text or a name is empty exactly when its text is, as the comparison with empty
+    // text that stands for no number finds. Any other value takes the general way.
+    bool evalLocalIsEmpty(ZKExecutionContext& context, bool& answer)
+    {
+        if (const ZKVariable* slots = context.slots()) [[likely]] {
+            const ZKExecValue& value = slots[m_element->slotIndex()].value();
+            if (value.is(ZKExecValueType::String) || value.is(ZKExecValueType::Name)) {
+                const bool isEmpty =
+                    value.is(ZKExecValueType::String) ? ZKStringIsEmpty(value.string()) : ZKNameIsEmpty(value.name());
+                answer = isEmpty != m_isNegated;
+                return true;
+            }
+        }
+        return evalEquality(context, answer);
+    }
+
     bool evalEquality(ZKExecutionContext& context, bool& answer)
     {
-        if (const std::optional<bool> isEmpty = localIsEmpty(context)) {
-            answer = *isEmpty != m_isNegated;
-            return true;
-        }
         const ZKTruth truth =
             ZKCompareOperands(context, *m_left, *m_right, m_isNegated ? ZKComparison::NotEqual : ZKComparison::Equal);
         answer = truth == ZKTruth::True;
         return truth != ZKTruth::Failed;
-    }
-
-    // "it is empty": a local that holds text, against the empty constant, is equal to it exactly when its text is
-    // empty, as the logic operations find unless the empty text stands for a number. Null for any other operands,
-    // which take the general way; both are only read.
-    std::optional<bool> localIsEmpty(ZKExecutionContext& context) const
-    {
-        if (m_left->shape() != ZKExpression::Shape::Slot || !context.slots())
-            return std::nullopt;
-        const ZKExecValue& left = context.slots()[static_cast<const ZKVariableReference&>(*m_left).slotIndex()].value();
-        if (!left.is(ZKExecValueType::String) && !left.is(ZKExecValueType::Name))
-            return std::nullopt;
-        const ZKExecValue* right = m_right->borrow(context);
-        if (!right || !right->is(ZKExecValueType::String) || right->string() != kZKEmptyString ||
-            !std::isnan(right->knownNumber(context.convertOctals())))
-            return std::nullopt;
-        return left.is(ZKExecValueType::String) ? ZKStringIsEmpty(left.string()) : ZKNameIsEmpty(left.name());
     }
 
     bool evalValidation(ZKExecutionContext& context, bool& answer)
@@ -524,6 +523,7 @@ private:
                 return m_isNegated ? "Logic.IsNotEqualTo" : "Logic.IsEqualTo";
             return rowFor(kValidations, m_validation).names.pick(m_isNegated);
         case IsForm::ElementIsEmpty:
+        case IsForm::LocalIsEmpty:
             return m_isNegated ? "Logic.IsNotEqualTo" : "Logic.IsEqualTo";
         case IsForm::Among:
             return rowFor(kAmongNames, m_chunkType).names.pick(m_isNegated);
