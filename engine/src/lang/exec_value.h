@@ -127,6 +127,11 @@ public:
         set(value.get());
     }
 
+    // A name, which must not be null. It is known to be a name and never to change, so neither its kind nor a copy
+    // is asked for: the borrowed one is retained, the owned one taken over.
+    static ZKExecValue ofName(ZKNameRef name) { return ZKExecValue(ZKExecValueType::Name, ZKValueRetain(name)); }
+    static ZKExecValue ofName(ZKRef<ZKNameRef>&& name) { return ZKExecValue(ZKExecValueType::Name, name.release()); }
+
     template <typename Handle>
     void set(ZKRef<Handle>&& value)
     {
@@ -166,8 +171,6 @@ public:
     // Turns an unboxed value into the foundation value that stands for it, and lends that.
     ZKValueRef box();
 
-    // For changing a held value in place. Whatever is put there must be of the same kind.
-    ZKValueRef& place() { return m_payload.value; }
     // Labels a held value as Value, or as the type of its kind.
     void retype(ZKExecValueType type) { m_type = type; }
 
@@ -190,6 +193,9 @@ private:
         ZKColor color;
         ZKRectangle rectangle;
     };
+
+    // Takes over the reference to a held value of that type.
+    ZKExecValue(ZKExecValueType type, ZKValueRef value) : m_payload{.value = value}, m_type(type) {}
 
     static ZKExecValueType typeOf(ZKValueRef value)
     {

@@ -141,10 +141,7 @@ inline uint32_t ZKFrame::localCount() const
 // value that holds.
 [[gnu::always_inline]] inline void ZKFrame::makeItSlot(ZKVariable& slot)
 {
-    ZKExecValue empty;
-    empty.place() = ZKValueRetain(kZKEmptyName);
-    empty.retype(ZKExecValueType::Name);
-    new (&slot) ZKVariable(kZKNameIt, kBorrowed, std::move(empty));
+    new (&slot) ZKVariable(kZKNameIt, kBorrowed, ZKExecValue::ofName(kZKEmptyName));
 }
 
 // The slots of the locals that the handler declared when it was parsed, each with its first value.
