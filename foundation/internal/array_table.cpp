@@ -136,6 +136,18 @@ void releaseInOverlappingStages(ForEachBatch forEachBatchOfEntries)
     releaseKeysAndValues(gathered(step, 1));
 }
 
+// Lets go of the values of entries whose keys are all indexes, with none removed, as a sequence's are: the newest
+// first, as the other entries go, each value's record asked for some entries before its turn.
+void releaseValuesNewestFirst(std::span<const ZKArrayEntry> entries)
+{
+    constexpr size_t kValuesAhead = 16;
+    for (size_t left = entries.size(); left != 0; --left) {
+        if (left > kValuesAhead)
+            __builtin_prefetch(entries[left - 1 - kValuesAhead].value);
+        ZKValueRelease(entries[left - 1].value);
+    }
+}
+
 // Applies an operation to every name among the keys, and to every value. The records of a batch are asked for while
 // the operation goes through the batch before, so that they have come when it reaches them.
 template <typename Operation>
@@ -810,7 +822,9 @@ void ZKArrayTable::releaseReferences()
         releaseKeysAndValues(batch);
     };
     const bool namedByWalk = (flags & kNamedByWalk) != 0;
-    if (outgrowsCache() && namedByWalk)
+    if (outgrowsCache() && isSequence())
+        releaseValuesNewestFirst(usedEntries());
+    else if (outgrowsCache() && namedByWalk)
         releaseInOverlappingStages(inSlotOrder);
     else if (outgrowsCache())
         releaseInOverlappingStages(inEntryOrder);
