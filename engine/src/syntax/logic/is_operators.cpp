@@ -409,8 +409,8 @@ private:
     std::unique_ptr<ZKOperator> settle() override
     {
         if (m_form == IsForm::Is && !m_isComplete && m_left && m_right && ZKIsConstantOfEmptyText(*m_right)) {
-            m_element = m_left->getRootVariableReference();
-            if (m_element == m_left.get() && m_element->hasKeys())
+            m_variable = m_left->getRootVariableReference();
+            if (m_variable == m_left.get() && m_variable->hasKeys())
                 m_form = IsForm::ElementIsEmpty;
             else if (m_left->shape() == ZKExpression::Shape::Slot)
                 m_form = IsForm::LocalIsEmpty;
@@ -421,7 +421,7 @@ private:
     // The element as it lies, or else the general comparison, which reads it again.
     bool evalElementIsEmpty(ZKExecutionContext& context, bool& answer)
     {
-        if (const std::optional<bool> isEmpty = ZKElementIsEmpty(context, *m_element)) [[likely]] {
+        if (const std::optional<bool> isEmpty = ZKElementIsEmpty(context, *m_variable)) [[likely]] {
             answer = *isEmpty != m_isNegated;
             return true;
         }
@@ -433,7 +433,7 @@ private:
     bool evalLocalIsEmpty(ZKExecutionContext& context, bool& answer)
     {
         if (const ZKVariable* slots = context.slots()) [[likely]] {
-            const ZKExecValue& value = slots[m_element->slotIndex()].value();
+            const ZKExecValue& value = slots[m_variable->slotIndex()].value();
             if (value.is(ZKExecValueType::String) || value.is(ZKExecValueType::Name)) {
                 const bool isEmpty =
                     value.is(ZKExecValueType::String) ? ZKStringIsEmpty(value.string()) : ZKNameIsEmpty(value.name());
@@ -543,8 +543,8 @@ private:
     Validation m_validation = Validation::None;
     ZKChunkType m_chunkType = ZKChunkType::Undefined;
     const ClipboardKeysRow* m_clipboardKeys = nullptr;
-    // In the form ElementIsEmpty, the left operand.
-    const ZKVariableReference* m_element = nullptr;
+    // In the forms ElementIsEmpty and LocalIsEmpty, the left operand.
+    const ZKVariableReference* m_variable = nullptr;
     bool m_isNegated = false;
     bool m_isComplete = false;
 };
