@@ -83,6 +83,16 @@ ZKRef<ZKNameRef> literalKey(ZKExpression& key)
     return name;
 }
 
+// The index that the key of an element of a local stands for: a number, or the name of an index, which is what the
+// variable of a walk over the keys holds. False for any other key.
+[[gnu::always_inline]] inline bool indexOfSlotKey(const ZKExecutionContext& context, const ZKExecValue& key,
+                                                  int32_t& index)
+{
+    if (key.is(ZKExecValueType::Double)) [[likely]]
+        return context.convertToIndexKey(key, index);
+    return key.is(ZKExecValueType::Name) && ZKNameGetIndex(key.name(), index);
+}
+
 } // namespace
 
 ZKVariableReference::ZKVariableReference(Storage storage, uint32_t index, ZKVariable* variable)
@@ -187,12 +197,7 @@ const ZKExecValue* ZKVariableReference::slotKey(const ZKExecutionContext& contex
 ZKVariable* ZKVariableReference::slotElementAtIndex(const ZKExecutionContext& context, int32_t& index) const
 {
     const ZKExecValue* key = slotKey(context);
-    if (!key)
-        return nullptr;
-    if (key->is(ZKExecValueType::Double)) [[likely]]
-        return context.convertToIndexKey(*key, index) ? &context.slots()[m_index] : nullptr;
-    // The name of an index is what the variable of a walk over the keys holds.
-    return key->is(ZKExecValueType::Name) && ZKNameGetIndex(key->name(), index) ? &context.slots()[m_index] : nullptr;
+    return key && indexOfSlotKey(context, *key, index) ? &context.slots()[m_index] : nullptr;
 }
 
 bool ZKVariableReference::slotElementWithText(const ZKExecutionContext& context, ZKContainer& container) const
@@ -234,11 +239,7 @@ ZKValueRef* ZKVariableReference::findSlotElement(const ZKExecutionContext& conte
             return variable->findElementAtIndex(index);
         return variable->findElementWithText(key->string(), context.caseSensitive());
     }
-    // A number, or the name of an index, as slotElementAtIndex reads them.
-    const bool isIndex = key->is(ZKExecValueType::Double)
-                             ? context.convertToIndexKey(*key, index)
-                             : key->is(ZKExecValueType::Name) && ZKNameGetIndex(key->name(), index);
-    return isIndex ? variable->findElementAtIndex(index) : nullptr;
+    return indexOfSlotKey(context, *key, index) ? variable->findElementAtIndex(index) : nullptr;
 }
 
 bool ZKVariableReference::evalContainer(ZKExecutionContext& context, ZKContainer& container)
