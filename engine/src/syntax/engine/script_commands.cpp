@@ -120,7 +120,8 @@ public:
         return parseOperand(point, m_urlResult, ZKParseError::ReturnBadExpression);
     }
 
-    // The plain forms, whose store cannot fail. A local's value is copied from its slot into the result.
+    // A local's value is copied from its slot into the result, and a number goes in unboxed. The stores of the plain
+    // forms cannot fail; the form with a URL result sets the status itself.
     void exec(ZKExecutionContext& context) override
     {
         if (m_form == Form::Slot && context.slots()) [[likely]] {
@@ -134,7 +135,8 @@ public:
         context.setStatus(ZKExecStatus::Return);
     }
 
-    // Apart, so that the usual forms keep no storage for a value on the machine stack.
+    // Any value but a local or a number, and the form with a URL result. False when the statement failed, or set its
+    // status itself. Apart, so that the usual forms keep no storage for a value on the machine stack.
     [[gnu::noinline]] bool returnOther(ZKExecutionContext& context)
     {
         if (m_form != Form::WithUrlResult)
