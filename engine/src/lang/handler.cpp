@@ -37,6 +37,16 @@ bool hasName(std::span<const ZKHandler::FormalParameter> parameters, ZKNameRef n
         parameters, [&](const auto& parameter) { return ZKNameIsEqualToCaseless(parameter.name.get(), name); });
 }
 
+// Whether the locals that have slots are "it" alone, which starts as the empty name: a frame makes that slot without
+// reading the declaration.
+bool areJustIt(std::span<const ZKDeclaration> locals)
+{
+    if (locals.size() != 1)
+        return false;
+    const ZKDeclaration& it = locals.front();
+    return it.name.get() == kZKNameIt && it.initial.is(ZKExecValueType::Name) && it.initial.name() == kZKEmptyName;
+}
+
 template <typename Declarations>
 const ZKDeclaration* findDeclaration(const Declarations& declarations, ZKNameRef name)
 {
@@ -90,9 +100,7 @@ bool ZKHandler::parse(ZKScriptPoint& point)
     point.setHandler(this);
     const bool parsed = parseBody(point);
     m_slotLocalCount = static_cast<uint32_t>(m_locals.size());
-    m_localsAreJustIt = m_slotLocalCount == 1 && m_locals.front().name.get() == kZKNameIt &&
-                        m_locals.front().initial.is(ZKExecValueType::Name) &&
-                        m_locals.front().initial.name() == kZKEmptyName;
+    m_localsAreJustIt = areJustIt(m_locals);
     return parsed;
 }
 
