@@ -36,6 +36,8 @@ public:
     // Makes the map empty, with room for `count` indexes. False, with the map as it was, when it gets no room.
     bool reserve(uint32_t count);
     bool hasRoomForOneMore() const { return (m_count + 1) * kLoadDivisor <= m_mask + 1; }
+    // How many indexes are filed.
+    uint32_t count() const { return m_count; }
 
     // Files the entry of an index that is not filed yet, in a map that has room for it. False when the search for a
     // free slot ran so far that the indexes crowd together: the map is then of no more use, and is to be dropped.

@@ -822,7 +822,9 @@ void ZKArrayTable::releaseReferences()
         releaseKeysAndValues(batch);
     };
     const bool namedByWalk = (flags & kNamedByWalk) != 0;
-    if (outgrowsCache() && isSequence())
+    // A sequence's keys are all indexes, none removed; so are those of a table whose index map files all of them.
+    const bool holdsIndexesAlone = isSequence() || (indexMap && indexMap->count() == count && entryCount == count);
+    if (outgrowsCache() && holdsIndexesAlone)
         releaseValuesNewestFirst(usedEntries());
     else if (outgrowsCache() && namedByWalk)
         releaseInOverlappingStages(inSlotOrder);

@@ -359,6 +359,37 @@ TEST(Array, ScatteredIndexesLandAsOneAtATime)
         EXPECT_EQ(keysAndNumbersOf(copy), expected);
 }
 
+// A large array whose keys are all indexes lets go of its values alone: keyed 1 to n, or stored in a scattered order
+// and found by an index map, with or without a name among the keys.
+TEST(Array, AnArrayOfIndexesLetsGoOfEachValueOnce)
+{
+    static int destroyed = 0;
+    const ZKCustomTypeCallbacks callbacks = {.destroy = [](ZKValueRef) { ++destroyed; }};
+    const auto type = make<ZKTypeInfoRef>(ZKCustomTypeInfoCreate, kZKNullTypeInfo, &callbacks);
+    const auto shared = makeInteger(7);
+    enum class Keys { Sequence, Scattered, ScatteredWithAName };
+    constexpr int32_t kCount = 60000;
+    for (const Keys keys : {Keys::Sequence, Keys::Scattered, Keys::ScatteredWithAName}) {
+        destroyed = 0;
+        {
+            const auto array = makeArray();
+            for (int32_t step = 1; step <= kCount; ++step) {
+                const int32_t index = keys == Keys::Sequence ? step : (step * 7919) % 100003;
+                const bool isCustom = step % 2 == 0;
+                ASSERT_TRUE(ZKArrayStoreValueAtIndex(
+                    array, index, isCustom ? make<ZKValueRef>(ZKValueCreateCustom, type, 8) : ZKRetain(shared.get())));
+            }
+            if (keys == Keys::ScatteredWithAName)
+                store(array, {makeName("a name")}, shared);
+            const auto& record = *static_cast<ZKArrayTable*>(array.get());
+            EXPECT_EQ(record.isSequence(), keys == Keys::Sequence);
+            EXPECT_EQ(record.indexMap != nullptr, keys != Keys::Sequence);
+        }
+        EXPECT_EQ(destroyed, kCount / 2);
+        EXPECT_EQ(ZKValueGetRetainCount(shared), 1u);
+    }
+}
+
 // New names are added to a large table at once and their slots placed later, many at a time, among growth, removals and
 // rebuilds for deleted slots; they must land where adding them one at a time puts them.
 TEST(Array, NewNamesLandAsOneAtATime)
