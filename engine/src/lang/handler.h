@@ -41,6 +41,8 @@ public:
     ZKExecStatus exec(ZKExecutionContext& context, ZKArgumentSlots& arguments);
     // The part of exec() that follows the making of the frame.
     [[gnu::always_inline]] ZKExecStatus runBody(ZKExecutionContext& context);
+    // Offers the last line to the debugger as the run's statements end, and answers the status that the run ends with.
+    [[gnu::always_inline]] ZKExecStatus endBody(ZKExecutionContext& context, ZKExecStatus status);
 
     ZKHandlerKind kind() const { return m_kind; }
     ZKNameRef name() const { return m_name; }

@@ -310,20 +310,28 @@ inline bool ZKHandler::isStatementFailure(ZKExecStatus status)
         status = context.status();
         if (status == Normal) [[likely]]
             continue;
+        // Most handlers that end early return, which ends the run well without the mapping of the other ends.
+        if (status == Return) [[likely]]
+            return endBody(context, Normal);
         if (isStatementFailure(status))
             status = retryOrFail(context, *statement);
         if (status == Normal)
             continue;
         break;
     }
-    if (ZKDebuggerIsActive() && !gZKAttention.exitToTop)
-        ZKDebuggerLineHook(context, {m_lastLine, 0});
     switch (status) {
     case ExitHandler:
     case ExitSwitch:
     case Return:
-        return Normal;
+        return endBody(context, Normal);
     default:
-        return status;
+        return endBody(context, status);
     }
+}
+
+[[gnu::always_inline]] inline ZKExecStatus ZKHandler::endBody(ZKExecutionContext& context, ZKExecStatus status)
+{
+    if (ZKDebuggerIsActive() && !gZKAttention.exitToTop)
+        ZKDebuggerLineHook(context, {m_lastLine, 0});
+    return status;
 }
