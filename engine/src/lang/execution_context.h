@@ -14,6 +14,7 @@
 #include "lang/exec_status.h"
 #include "lang/exec_value.h"
 #include "support/numbers.h"
+#include "support/numeric.h"
 
 #include <memory>
 #include <optional>
@@ -365,11 +366,10 @@ private:
     // Inline: every element named by a number asks it.
     bool indexOfKey(double value, int32_t& index) const
     {
-        if (!(value >= INT32_MIN && value <= INT32_MAX))
-            return false;
-        const auto whole = static_cast<int32_t>(value);
+        int32_t whole = 0;
         // The usual format prints every whole number as plain digits.
-        if (whole != value || (m_numberFormat != ZKNumberFormat() && !m_numberFormat.printsAsPlainInteger(value)))
+        if (!ZKNumberIsWholeInt32(value, whole) ||
+            (m_numberFormat != ZKNumberFormat() && !m_numberFormat.printsAsPlainInteger(value)))
             return false;
         index = whole;
         return true;

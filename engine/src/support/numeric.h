@@ -1,4 +1,4 @@
-// Small numeric routines shared by the math functions, colours and sound files.
+// Small numeric routines shared by the interpreter, the math functions, colours and sound files.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,15 @@ constexpr uint16_t ZKUInt16FromUnit(double value)
 // two's complement.
 int64_t ZKTruncateToInt64(double number);
 uint64_t ZKTruncateToUInt64(double number);
+
+// Whether the number is a whole number that an int32_t holds, which is then `whole`.
+inline bool ZKNumberIsWholeInt32(double value, int32_t& whole)
+{
+    if (!(value >= INT32_MIN && value <= INT32_MAX))
+        return false;
+    whole = static_cast<int32_t>(value);
+    return whole == value;
+}
 
 // The wrap operator: like a remainder, but counting from 1.
 double ZKMathWrap(double value, double modulus);

@@ -18,11 +18,9 @@ namespace {
 std::string_view plainIntegerText(const ZKExecutionContext& context, const ZKExecValue& value,
                                   std::span<char, ZKExecutionContext::kIntegerTextSize> digits)
 {
-    if (value.is(ZKExecValueType::Double) && context.numberFormat() == ZKNumberFormat()) {
-        const double real = value.real();
-        if (real >= INT32_MIN && real <= INT32_MAX && real == static_cast<int32_t>(real))
-            return ZKWriteDecimalDigits(static_cast<int32_t>(real), digits);
-    }
+    if (int32_t whole = 0; value.is(ZKExecValueType::Double) && context.numberFormat() == ZKNumberFormat() &&
+                           ZKNumberIsWholeInt32(value.real(), whole))
+        return ZKWriteDecimalDigits(whole, digits);
     return context.formatPlainInteger(value, digits);
 }
 
