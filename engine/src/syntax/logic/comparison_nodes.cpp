@@ -96,10 +96,8 @@ std::optional<bool> elementIsEmpty(ZKValueRef element)
     return std::nullopt;
 }
 
-// "x[i] is empty": an element of a local, read where it lies, against empty text that an operand such as the empty
-// constant gives where it lies. Settled here when the element is a number, text that is not empty, or empty text that
-// stands for no number, as the logic operations would settle it; any other element takes the general way. Both operands
-// are only read, so that reading the right one first changes nothing.
+// Whether an element of a local, read where it lies, is empty as the logic operations would settle it: settled when
+// the element is a number, text that is not empty, or empty text that stands for no number; nullopt for any other.
 std::optional<bool> elementOfReferenceIsEmpty(const ZKExecutionContext& context, const ZKVariableReference& reference)
 {
     ZKValueRef element = nullptr;
@@ -111,6 +109,9 @@ std::optional<bool> elementOfReferenceIsEmpty(const ZKExecutionContext& context,
     return isEmpty;
 }
 
+// "x[i] is empty": an element of a local against empty text that an operand such as the empty constant gives where it
+// lies; any other operands take the general way. Both operands are only read, so that reading the right one first
+// changes nothing.
 std::optional<bool> elementEqualToEmpty(ZKExecutionContext& context, ZKExpression& left, ZKExpression& right)
 {
     const ZKVariableReference* reference = left.getRootVariableReference();
