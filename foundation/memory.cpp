@@ -24,8 +24,8 @@ bool deliver(void* allocated, void*& block)
     return true;
 }
 
-// Large zero-filled blocks are hash tables and pools of records, which are reached at random: with small pages most of
-// their time goes into translating addresses.
+// Large blocks are hash tables and pools of records, which are reached at random: with small pages most of their time
+// goes into translating addresses.
 void preferHugePages(void* block, size_t size)
 {
     constexpr size_t kHugePageSize = 2 * 1024 * 1024;

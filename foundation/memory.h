@@ -12,7 +12,7 @@
 ZK_EXPORT bool ZKMemoryAllocate(size_t size, void*& block);
 ZK_EXPORT bool ZKMemoryAllocateCopy(const void* source, size_t size, void*& block);
 // An uninitialised block for a large pool that is reached at random, such as the records of many values: the system is
-// asked to back it with huge pages, as it is a large zero-filled block.
+// asked to back it with huge pages. Its user clears each record it hands out.
 ZK_EXPORT bool ZKMemoryAllocatePool(size_t size, void*& block);
 // On failure the old block stays valid.
 ZK_EXPORT bool ZKMemoryReallocate(void* block, size_t size, void*& newBlock);
