@@ -106,7 +106,9 @@ std::vector<ZKRef<ZKStringRef>> ZKStack::splitFindString(ZKStringRef text, ZKFin
 }
 
 // Without a condition every card is marked or unmarked. A condition is evaluated on each card in turn, made current
-// without messages; the condition may delete cards, so the walk holds handles.
+// without messages; the condition may delete cards, so the walk holds handles. A card whose condition fails keeps
+// its mark, and the walk goes on; the failure's lines stay in the error list, where a later error that is caught or
+// reported carries them.
 void ZKStack::markCards(ZKExecutionContext& context, ZKExpression* condition, bool mark)
 {
     if (!condition) {
@@ -116,17 +118,16 @@ void ZKStack::markCards(ZKExecutionContext& context, ZKExpression* condition, bo
     }
     ZKObjectHandle self(this);
     ZKObjectHandle current(m_currentCard);
-    {
-        ZKScopedErrorLock quiet;
-        for (const ZKObjectHandle& handle : ZKHandlesOf(m_cards)) {
-            auto* card = handle.getAs<ZKCard>();
-            if (!card || !self)
-                continue;
-            m_currentCard = card;
-            bool holds = false;
-            if (context.evalExprAsBool(condition, ZKExecError::MarkBadFind, holds) && holds && handle)
-                card->setMarked(mark);
-        }
+    for (const ZKObjectHandle& handle : ZKHandlesOf(m_cards)) {
+        auto* card = handle.getAs<ZKCard>();
+        if (!card || !self)
+            continue;
+        m_currentCard = card;
+        bool holds = false;
+        if (!context.evalExprAsBool(condition, ZKExecError::MarkBadFind, holds))
+            context.clearFailure();
+        else if (holds && handle)
+            card->setMarked(mark);
     }
     if (!self)
         return;
