@@ -49,6 +49,15 @@ std::string lastComponent(ZKStringRef path)
     return slash == std::string::npos ? text : text.substr(slash + 1);
 }
 
+// A file import that secure mode refuses says, as one into a locked stack does, that the file was not opened.
+bool mayReadFiles(ZKExecutionContext& context)
+{
+    if (context.ensureDiskAccess())
+        return true;
+    context.raiseError(ZKExecError::ImportCantOpenFileMaskFileOrDisplay);
+    return false;
+}
+
 // A file import into a locked stack says both that the stack is locked and that the file was not opened.
 bool mayChangeDefaultStack(ZKExecutionContext& context)
 {
@@ -77,7 +86,7 @@ namespace {
 template <typename Clip, auto Read, auto Add>
 void importClip(ZKExecutionContext& context, ZKStringRef path)
 {
-    if (!context.ensureDiskAccess() || !mayChangeDefaultStack(context))
+    if (!mayReadFiles(context) || !mayChangeDefaultStack(context))
         return;
     ZKIOHandlePtr stream = ZKServicesOpenFile(path, ZKFileMode::Read);
     if (!stream)
@@ -103,7 +112,7 @@ void ZKInterfaceExecImportVideoClip(ZKExecutionContext& context, ZKStringRef pat
 void ZKInterfaceExecImportImage(ZKExecutionContext& context, ZKStringRef path, ZKStringRef maskPath,
                                 ZKObject* container)
 {
-    if (!context.ensureDiskAccess() || !mayChangeDefaultStack(context))
+    if (!mayReadFiles(context) || !mayChangeDefaultStack(context))
         return;
     ZKIOHandlePtr stream = ZKServicesOpenFile(path, ZKFileMode::Read);
     ZKIOHandlePtr maskStream = maskPath ? ZKServicesOpenFile(maskPath, ZKFileMode::Read) : nullptr;
