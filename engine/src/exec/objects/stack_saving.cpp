@@ -44,11 +44,10 @@ std::optional<uint32_t> ZKInterfaceParseStackFileVersion(ZKExecutionContext& con
     int minor = 0;
     int patch = 0;
     std::string spelled = ZKStringToStdNative(text);
-    char rest = 0;
-    int count = std::sscanf(spelled.c_str(), "%d.%d.%d%c", &major, &minor, &patch, &rest);
+    // What follows the version, such as " beta", is not read.
+    int count = std::sscanf(spelled.c_str(), "%d.%d.%d", &major, &minor, &patch);
     int64_t version = int64_t{major} * kMajor + int64_t{minor} * kMinor + int64_t{patch} * kPatch;
-    if (count < kMajorAndMinor || rest != 0 || minor < 0 || patch < 0 || version < kOldestVersion ||
-        version > kNewestVersion) {
+    if (count < kMajorAndMinor || minor < 0 || patch < 0 || version < kOldestVersion || version > kNewestVersion) {
         context.raiseError(ZKExecError::PropertyStackFileVersionNotValidVersion);
         return std::nullopt;
     }
