@@ -24,8 +24,8 @@ GtkWidget* makeItem(const ZKToolkitMenuItem& item)
     } else {
         widget = gtk_check_menu_item_new_with_label(item.title.c_str());
         GtkCheckMenuItem* check = GTK_CHECK_MENU_ITEM(widget);
+        // A radio item shows the same mark as a checked one: menus that a stack describes look alike everywhere.
         gtk_check_menu_item_set_active(check, TRUE);
-        gtk_check_menu_item_set_draw_as_radio(check, item.check == ZKPlatformMenuItemCheck::Radio);
         gtk_check_menu_item_set_inconsistent(check, item.check == ZKPlatformMenuItemCheck::Mixed);
     }
     gtk_widget_set_sensitive(widget, item.enabled);
