@@ -235,11 +235,13 @@ bool ZKPlatformHandleQuitKey(ZKPlatformKey key, ZKPlatformModifiers modifiers)
 {
     if (ZKPlatformAccelerator{key.symbol, modifiers} != kQuitKey)
         return false;
+    // The Quit item is chosen as the menu would choose it, and the key itself goes no further.
+    auto isQuit = [](const ZKPlatformMenuItem& item) { return item.action == ZKPlatformMenuItemAction::Quit; };
+    if (choose(gMenubar.get(), findItem(gMenubar.get(), isQuit)))
+        return true;
+    // Without one, an item of another role that has the key answers it as the engine's own accelerator.
     if (!findItem(gMenubar.get(), [](const auto& item) { return item.accelerator == kQuitKey; }).empty())
         return false;
-
-    auto isQuit = [](const ZKPlatformMenuItem& item) { return item.action == ZKPlatformMenuItemAction::Quit; };
-    if (!choose(gMenubar.get(), findItem(gMenubar.get(), isQuit)))
-        ZKPlatformCallbackSendApplicationShutdownRequest();
+    ZKPlatformCallbackSendApplicationShutdownRequest();
     return true;
 }

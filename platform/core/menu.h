@@ -23,7 +23,8 @@ enum class ZKPlatformMenuItemAction : uint32_t {
     SelectAll,
 };
 
-// The key is only shown beside the item; pressing it reaches the engine as any other key does.
+// The key is only shown beside the item; pressing it reaches the engine as any other key does, but for Ctrl-Q in a
+// menu bar that has a Quit item, which chooses that item.
 struct ZKPlatformAccelerator {
     uint32_t symbol = 0;
     ZKPlatformModifiers modifiers = 0;

@@ -40,5 +40,5 @@ auto ZKPlatformCallbackSend(ZKPlatformWindow* window, Arguments&&... arguments)
 ZKToolkitMenubar ZKPlatformGetMenubarTitles();
 ZKToolkitMenu ZKPlatformOpenMenubarMenu(uint32_t index);
 void ZKPlatformChooseMenubarItem(const ZKToolkitMenuPath&);
-// Chooses the menu bar's Quit item, or else asks the engine to quit, unless another item has taken the key.
+// Chooses the menu bar's Quit item; without one, asks the engine to quit unless another item has taken the key.
 bool ZKPlatformHandleQuitKey(ZKPlatformKey, ZKPlatformModifiers);

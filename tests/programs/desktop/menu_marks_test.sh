@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The marks of a menu bar's items. A radio item shows the same mark as a checked one, and a plain item none. Ctrl
-# with an item's letter reaches the stack as a key press first.
+# The marks of a menu bar's items, and its Quit item. A radio item shows the same mark as a checked one, and a plain
+# item none. Ctrl-Q chooses the Quit item without a key press reaching the stack; Ctrl with another item's letter
+# reaches it as a key press first.
 #
 #     menu_marks_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -44,5 +45,9 @@ picture_menu plain
 (($(differing_pixels checked radio) == 0)) ||
     fail "the radio item shows another mark than the checked one: $(differing_pixels checked radio) pixels differ"
 
+xdotool key ctrl+q
+expect_events "pick Quit"
+wait_until program_has_ended || fail "choosing Quit did not end the program"
+grep -q "KeyDown 113\|KeyDown q" "$log" && fail "Ctrl-Q reached the stack as a key: $(tr '\n' '|' <"$log")"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish
