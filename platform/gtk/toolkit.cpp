@@ -258,6 +258,30 @@ std::vector<ZKPlatformScreen> Toolkit::screens()
     return screens;
 }
 
+// The background of selected text in an entry, as the theme draws it where the window has the focus.
+ZKPlatformColor selectedTextBackground(ZKPlatformColor fallback)
+{
+    const ZKGtkPtr<GtkWidgetPath, gtk_widget_path_unref> path(gtk_widget_path_new());
+    gtk_widget_path_append_type(path.get(), GTK_TYPE_ENTRY);
+    gtk_widget_path_iter_set_object_name(path.get(), -1, "entry");
+    gtk_widget_path_append_type(path.get(), G_TYPE_NONE);
+    gtk_widget_path_iter_set_object_name(path.get(), -1, "selection");
+    const ZKGtkPtr<GtkStyleContext> style(gtk_style_context_new());
+    gtk_style_context_set_path(style.get(), path.get());
+    const auto state = static_cast<GtkStateFlags>(GTK_STATE_FLAG_SELECTED | GTK_STATE_FLAG_FOCUSED);
+    gtk_style_context_set_state(style.get(), state);
+    GdkRGBA* read = nullptr;
+    gtk_style_context_get(style.get(), state, GTK_STYLE_PROPERTY_BACKGROUND_COLOR, &read, nullptr);
+    const ZKGtkPtr<GdkRGBA, gdk_rgba_free> colour(read);
+    if (!colour)
+        return fallback;
+    // Each intensity is scaled to 16 bits and truncated.
+    auto component = [](double intensity) {
+        return static_cast<uint16_t>(std::clamp(intensity, 0.0, 1.0) * UINT16_MAX);
+    };
+    return {component(colour->red), component(colour->green), component(colour->blue)};
+}
+
 ZKPlatformSystemProperties Toolkit::systemProperties()
 {
     gint doubleClickTime = 0;
@@ -268,6 +292,7 @@ ZKPlatformSystemProperties Toolkit::systemProperties()
     properties.doubleClickInterval = doubleClickTime;
     if (blinkCycle > 0)
         properties.caretBlinkPeriod = blinkCycle / 2;
+    properties.selectionColor = selectedTextBackground(properties.selectionColor);
     return properties;
 }
 
