@@ -320,8 +320,13 @@ void ZKInterfaceExecShowMarkedCards(ZKExecutionContext& context)
     ZKStack* stack = gZKStacks.defaultStack;
     if (!stack)
         return;
+    // The filter holds only for the walk: afterwards the stack counts its cards as it did before.
+    ZKObjectHandle handle(stack);
+    const bool wasMarkedOnly = stack->hasState(ZKStackState::MarkedFilter);
     stack->setMarkedFilter();
     ZKInterfaceExecShowCards(context, stack->countChildren(ZKObjectType::Card));
+    if (handle && !wasMarkedOnly)
+        stack->clearMarkedFilter();
 }
 
 void ZKInterfaceExecShowCards(ZKExecutionContext& context, uint32_t count)
