@@ -36,6 +36,12 @@ bool isOtherButton(uint16_t button)
     return button > kLeftButton && button <= kRightButton;
 }
 
+// The tools that work on the card's picture: the paint tools and the text tool.
+bool paintsOnCard(ZKTool tool)
+{
+    return tool == ZKTool::Text || ZKToolPaints(tool);
+}
+
 void hideTooltip()
 {
     if (gZKStacks.tooltip)
@@ -251,7 +257,7 @@ bool ZKCardMouse::pressWithTool(ZKTool tool)
     case ZKTool::Pointer:
         return pressInPointerTool();
     default:
-        return ZKToolPaints(tool) && startPainting();
+        return paintsOnCard(tool) && startPainting();
     }
 }
 
