@@ -39,7 +39,8 @@ ZKObjectMove::ZKObjectMove(ZKObject* object, std::vector<ZKPoint> path, double s
     double length = 0;
     for (size_t i = 1; i < m_path.size(); ++i)
         length += distance(m_path[i - 1], m_path[i]);
-    if (duration > 0 && length > 0) {
+    // A path that goes nowhere keeps the time it was given: it stands still for it.
+    if (duration != 0) {
         m_speed = length / duration;
     } else {
         m_speed = std::max<double>(gZKRunLoop.moveSpeed, 1);
@@ -68,7 +69,8 @@ bool ZKObjectMove::step(double now)
 
 double ZKObjectMove::segmentDuration() const
 {
-    return distance(m_path[m_segment], m_path[m_segment + 1]) / m_speed;
+    // Without speed every segment has no length, and takes no time.
+    return m_speed == 0 ? 0 : distance(m_path[m_segment], m_path[m_segment + 1]) / m_speed;
 }
 
 ZKRectangle ZKObjectMove::rectCenteredOn(ZKPoint centre) const
