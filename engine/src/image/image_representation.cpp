@@ -63,26 +63,27 @@ void ZKCachedImageRep::flushCache()
     gImageCache.usage -= m_memorySize;
     m_memorySize = 0;
     m_frames.clear();
-    m_framesTried = false;
 }
 
+// A header that cannot be read yet is read again at the next request: a file may be named before it is written.
 bool ZKCachedImageRep::ensureHeader()
 {
-    if (m_headerTried)
-        return m_headerRead;
-    m_headerTried = true;
-    if (!loadHeader(m_header))
+    if (m_headerRead)
+        return true;
+    Header header;
+    if (!loadHeader(header))
         return false;
+    m_header = header;
     m_header.frameCount = std::max<uint32_t>(m_header.frameCount, 1);
-    m_headerRead = m_header.width > 0 && m_header.height > 0;
-    return m_headerRead;
+    m_headerRead = true;
+    return true;
 }
 
+// Frames that fail to decode are decoded again at the next request, as the header is read again.
 bool ZKCachedImageRep::ensureFrames()
 {
-    if (m_framesTried)
-        return !m_frames.empty();
-    m_framesTried = true;
+    if (!m_frames.empty())
+        return true;
     if (!ensureHeader())
         return false;
     if (!loadFrames(m_frames)) {
@@ -90,6 +91,8 @@ bool ZKCachedImageRep::ensureFrames()
         return false;
     }
     std::erase_if(m_frames, [](const ZKImageFrame& frame) { return !frame.image; });
+    if (m_frames.empty())
+        return false;
     m_header.frameCount = uint32_t(m_frames.size());
     m_memorySize = memorySizeOf(m_frames);
     gImageCache.usage += m_memorySize;
@@ -98,7 +101,7 @@ bool ZKCachedImageRep::ensureFrames()
         ZKScopedValue guard(m_compacting, true);
         gImageCache.compact();
     }
-    return !m_frames.empty();
+    return true;
 }
 
 uint32_t ZKCachedImageRep::getFrameCount()

@@ -89,9 +89,7 @@ private:
     // Drops the decoded frames; the header stays.
     void flushCache();
 
-    bool m_headerTried = false;
     bool m_headerRead = false;
-    bool m_framesTried = false;
     Header m_header;
     ZKImageFrameList m_frames;
     uint64_t m_memorySize = 0; // Of the decoded frames, as the cache counts them.

@@ -142,18 +142,24 @@ ZKImageRepPtr ZKImageResolveFile(ZKStringRef name, ZKStack* stack)
         return nullptr;
     if (ZKStringIsURL(given)) {
         ZKImageRepPtr rep = ZKImageRepGetReferenced(path);
-        return hasGeometry(rep) ? rep : nullptr;
+        hasGeometry(rep);
+        return rep;
     }
     std::vector<std::string> candidates;
     if (!path.empty() && path[0] != '/' && stack && stack->fileName())
         candidates.push_back(folderOf(ZKStringToStdUTF8(stack->fileName())) + path);
     ZKRef<ZKStringRef> resolved;
     candidates.push_back(ZKServicesResolvePath(given.get(), resolved.out()) ? ZKStringToStdUTF8(resolved.get()) : path);
+    // A file that reads comes first; one that exists but does not read yet is kept, and read when next asked for.
+    ZKImageRepPtr unread;
     for (const std::string& candidate : candidates) {
-        if (ZKImageRepPtr rep = ZKImageRepGetForFileName(candidate); hasGeometry(rep))
+        ZKImageRepPtr rep = ZKImageRepGetForFileName(candidate);
+        if (hasGeometry(rep))
             return rep;
+        if (!unread)
+            unread = std::move(rep);
     }
-    return nullptr;
+    return unread;
 }
 
 namespace {
@@ -361,7 +367,7 @@ bool ZKImage::setFilename(ZKStringRef name)
     }
     setFlag(ZKImageFlag::HasFileName, true);
     ZKImageRepPtr rep = ZKImageResolveFile(name, getStack());
-    bool resolved = rep != nullptr;
+    bool resolved = hasGeometry(rep);
     setRep(std::move(rep));
     return resolved;
 }

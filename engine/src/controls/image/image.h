@@ -85,7 +85,8 @@ public:
 
     const ZKImageRepPtr& rep() const { return m_rep; }
     void setRep(ZKImageRepPtr rep);
-    // An empty name removes the content. Keeps the name and the file flag even when the file cannot be read.
+    // An empty name removes the content. Keeps the name and the file flag even when the file cannot be read; false
+    // then, and the image shows the file once it reads.
     bool setFilename(ZKStringRef name);
     ZKStringRef filename() const { return m_filename.get(); }
     bool setCompressedData(ZKCompressedImagePtr record);
@@ -227,7 +228,9 @@ inline ZKImage* ZKAsImage(ZKObject* object)
 }
 
 // The representation for an image's file name: a URL, fetched now, or a path, beside the stack's file or else as the
-// system resolves it; "file:" and "binfile:" before it are ignored. Null when nothing can be read.
+// system resolves it; "file:" and "binfile:" before it are ignored. Null when no file of the name exists; a file that
+// does not read yet, or a URL whose fetch failed, still gives its representation, whose header is read again when next
+// asked for.
 ZKImageRepPtr ZKImageResolveFile(ZKStringRef name, ZKStack* stack);
 
 // A new data value with the straight bitmap as a PNG file.

@@ -143,9 +143,9 @@ public:
         bool same = ZKStringIsEqualTo(name, image.m_filename.get(), kZKStringOptionCompareExact);
         if (same && !(empty && image.hasFlag(ZKImageFlag::HasFileName)))
             return;
-        image.setFilename(name);
+        bool resolved = image.setFilename(name);
         image.fitToContent();
-        if (image.m_rep || empty)
+        if (resolved || empty)
             return context.clearTheResult();
         ZKRef<ZKStringRef> message;
         ZKStringCreateWithCString("could not open image", message.out());

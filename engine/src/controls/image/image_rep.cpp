@@ -47,7 +47,9 @@ bool ZKLoaderImageRep::loadHeader(Header& header)
     ZKImageLoaderPtr loader;
     if (!stream || !ZKImageLoaderCreateForStream(*stream, loader, {gZKAppearance.screenGamma}))
         return false;
-    if (!loader->getGeometry(header.width, header.height) || !loader->getFrameCount(header.frameCount))
+    // A picture of no pixels is none.
+    if (!loader->getGeometry(header.width, header.height) || !loader->getFrameCount(header.frameCount) ||
+        header.width == 0 || header.height == 0)
         return false;
     loader->getDensity(header.density);
     if (!ZKImageFormatToCompressedKind(loader->getFormat(), m_compression))
@@ -83,7 +85,7 @@ bool ZKResampledImageRep::loadHeader(Header& header)
     header.frameCount = m_source->getFrameCount();
     header.width = m_width;
     header.height = m_height;
-    return header.frameCount != 0;
+    return header.frameCount != 0 && m_width != 0 && m_height != 0;
 }
 
 // Each frame is stretched with its colours premultiplied, so that none bleeds out of transparent pixels.
@@ -342,24 +344,23 @@ bool ZKMetafileImageRep::getGeometry(uint32_t& width, uint32_t& height)
     return stream && ZKImageMeasureMetafile(*stream, width, height);
 }
 
-const ZKImageBitmap* ZKCompressedImageRep::getBitmapFrame(uint32_t index)
-{
-    if (index != 0)
-        return nullptr;
-    if (!m_decodeTried) {
-        m_decodeTried = true;
-        if (!ZKImageBitmapDecompressRLE(*m_record, m_bitmap))
-            m_bitmap.reset();
-    }
-    return m_bitmap.get();
-}
-
-bool ZKCompressedImageRep::getGeometry(uint32_t& width, uint32_t& height)
+bool ZKCompressedImageRep::loadHeader(Header& header)
 {
     if (m_record->width == 0 || m_record->height == 0)
         return false;
-    width = m_record->width;
-    height = m_record->height;
+    header.width = m_record->width;
+    header.height = m_record->height;
+    header.frameCount = 1;
+    return true;
+}
+
+bool ZKCompressedImageRep::loadFrames(ZKImageFrameList& frames)
+{
+    ZKImageBitmapPtr bitmap;
+    if (!ZKImageBitmapDecompressRLE(*m_record, bitmap))
+        return false;
+    frames.clear();
+    frames.push_back({std::move(bitmap), 0, 1, 1});
     return true;
 }
 

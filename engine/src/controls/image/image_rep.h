@@ -111,22 +111,21 @@ private:
     std::vector<uint8_t> m_bytes;
 };
 
-// A run-length record of the stack file, decoded on first use.
-class ZKCompressedImageRep final : public ZKImageRep {
+// A run-length record of the stack file, decoded on first use into one frame, which counts against the image cache as
+// every decoded frame does.
+class ZKCompressedImageRep final : public ZKCachedImageRep {
 public:
     explicit ZKCompressedImageRep(ZKCompressedImagePtr record) : m_record(std::move(record)) {}
     ZKImageRepType getType() const override { return ZKImageRepType::Compressed; }
-    uint32_t getFrameCount() override { return 1; }
-    bool getFrameDuration(uint32_t, uint32_t&) override { return false; }
-    const ZKImageBitmap* getBitmapFrame(uint32_t index) override;
-    bool getGeometry(uint32_t& width, uint32_t& height) override;
     std::span<const uint8_t> getData() const override { return m_record->data; }
     const ZKCompressedImage& record() const { return *m_record; }
 
+protected:
+    bool loadHeader(Header& header) override;
+    bool loadFrames(ZKImageFrameList& frames) override;
+
 private:
     ZKCompressedImagePtr m_record;
-    ZKImageBitmapPtr m_bitmap;
-    bool m_decodeTried = false;
 };
 
 // The representation for a file name, shared by every image that names the same file while any of them lives. A name
