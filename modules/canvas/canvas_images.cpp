@@ -70,21 +70,21 @@ ZK_EXPORT void ZKCanvasImageMakeWithData(ZKDataRef data, ZKValueRef* result)
            ZKCanvasError::ImageRepData, result);
 }
 
-// Unpremultiplied pixels whose bytes are alpha, red, green and blue; the data's length is not held to the size.
+// Unpremultiplied pixels whose bytes are alpha, red, green and blue; the data's length is not held to the size. A
+// side of 0 makes an empty image; a negative one is refused with the size list's error.
 ZK_EXPORT void ZKCanvasImageMakeWithPixels(int32_t width, int32_t height, ZKDataRef pixels, ZKValueRef* result)
 {
-    if (width <= 0 || height <= 0)
+    if (width < 0 || height < 0)
         return void(ZKCanvasThrow(ZKCanvasError::ImageSizeListFormat, nullptr));
     answer(std::make_shared<ZKPixelImageRep>(ZKRef<ZKDataRef>::retain(pixels), uint32_t(width), uint32_t(height),
                                              ZKPixelByteOrder::ARGB, ZKAlphaForm::Straight),
            ZKCanvasError::ImageRepPixels, result);
 }
 
-// Sizes of 0 or less are refused with the size list's error, as its message says.
 ZK_EXPORT void ZKCanvasImageMakeWithPixelsWithSizeAsList(ZKProperListRef size, ZKDataRef pixels, ZKValueRef* result)
 {
     double numbers[2] = {};
-    if (!ZKCanvasReadNumbers(size, numbers) || int32_t(numbers[0]) <= 0 || int32_t(numbers[1]) <= 0)
+    if (!ZKCanvasReadNumbers(size, numbers))
         return void(ZKCanvasThrow(ZKCanvasError::ImageSizeListFormat, nullptr));
     ZKCanvasImageMakeWithPixels(int32_t(numbers[0]), int32_t(numbers[1]), pixels, result);
 }

@@ -171,6 +171,11 @@ TEST(Canvas, DrawingOperationsCoverWhatTheyShould)
              on("ZKCanvasDrawImage", {opaqueImage(4, 4), box(10, 10, 20, 20), retained(canvas)});
          },
          {{15, 15, 255}, {5, 5, 0}}},
+        {"an empty image",
+         [&](ZKValueRef canvas) {
+             on("ZKCanvasDrawImage", {opaqueImage(0, 0), box(10, 10, 20, 20), retained(canvas)});
+         },
+         {{15, 15, 0}}},
         {"part of an image",
          [&](ZKValueRef canvas) {
              on("ZKCanvasDrawRectOfImage", {box(0, 0, 2, 2), opaqueImage(4, 4), box(0, 0, 10, 10), retained(canvas)});

@@ -255,8 +255,14 @@ TEST(Canvas, ImagesFromPixels)
     EXPECT_EQ(call("ZKCanvasImageGetPixels", {retained(image), nullptr}).last() != nullptr, true);
     EXPECT_EQ(bytesOf(call("ZKCanvasImageGetPixels", {retained(image), nullptr}).last()),
               std::vector<uint8_t>(red, red + 4));
-    // A size of 0 or less is refused, as the message says.
-    EXPECT_EQ(call("ZKCanvasImageMakeWithPixelsWithSizeAsList", {list({0, 3}), retained(pixels), nullptr}).error,
+    // A side of 0 makes an empty image, which has no pixels; a negative side is refused.
+    ZKRef<ZKValueRef> empty = make("ZKCanvasImageMakeWithPixelsWithSizeAsList", {list({0, 3}), retained(pixels)});
+    EXPECT_EQ(call("ZKCanvasImageGetWidth", {retained(empty), nullptr}).shownLast(), "0");
+    EXPECT_EQ(call("ZKCanvasImageGetHeight", {retained(empty), nullptr}).shownLast(), "3");
+    EXPECT_EQ(bytesOf(call("ZKCanvasImageGetPixels", {retained(empty), nullptr}).last()), std::vector<uint8_t>());
+    EXPECT_EQ(call("ZKCanvasImageMakeWithPixelsWithSizeAsList", {list({-1, 3}), retained(pixels), nullptr}).error,
+              "image size parameter must be a list of 2 integers greater than 0.");
+    EXPECT_EQ(call("ZKCanvasImageMakeWithPixels", {integer(2), integer(-2), retained(pixels), nullptr}).error,
               "image size parameter must be a list of 2 integers greater than 0.");
     EXPECT_EQ(call("ZKCanvasImageMakeWithPixelsWithSizeAsList", {list({2}), pixels, nullptr}).error,
               "image size parameter must be a list of 2 integers greater than 0.");
