@@ -14,6 +14,8 @@
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
 #include "support/exec_errors.h"
+#include "support/paths.h"
+#include "support/secure_mode.h"
 #include "system/io_handle.h"
 
 #include <span>
@@ -104,8 +106,12 @@ void ZKMultimediaExecPlayAudioClip(ZKExecutionContext& context, ZKStack* stack, 
     const ZKClipLookup clipLookup = lookup == ZKPlayLookup::ById ? ZKClipLookup::ById : ZKClipLookup::ByName;
     ZKAudioClip* clip = stack ? ZKAudioClipFind(*stack, clipLookup, name) : nullptr;
     if (!clip) {
+        // A name that is no URL is read as a file, which secure mode withholds as it does every other.
+        if (!ZKStringIsURL(name) && !context.ensureDiskAccess())
+            return;
         ZKSoundFileOpening read = ZKSoundFileOpening::Absent;
-        clip = ZKAudioClipForFile(name, read);
+        if (ZKSecureModeCanAccessDisk())
+            clip = ZKAudioClipForFile(name, read);
         if (read == ZKSoundFileOpening::Absent)
             clip = clipForURL(context, name, read);
         if (context.hasFailed())

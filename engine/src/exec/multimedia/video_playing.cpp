@@ -15,6 +15,8 @@
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
 #include "support/numbers.h"
+#include "support/paths.h"
+#include "support/secure_mode.h"
 #include "support/text_bridge.h"
 #include "system/services.h"
 
@@ -66,12 +68,16 @@ bool movieFromName(ZKExecutionContext& context, ZKStringRef name, Movie& movie)
 {
     movie.name = ZKNameFromString(name);
     movie.dontRefresh = ZKVideoClipTemplate().hasFlag(ZKVideoClipFlag::DontRefresh);
-    if (ZKServicesFileExists(name)) {
+    // A name that is neither the movie's bytes nor a URL is read as a file, which secure mode withholds.
+    const bool isBytes = ZKStringGetLength(name) > kLongestMovieName;
+    if (!isBytes && !ZKStringIsURL(name) && !context.ensureDiskAccess())
+        return false;
+    if (!isBytes && ZKSecureModeCanAccessDisk() && ZKServicesFileExists(name)) {
         movie.path = ZKRetain(name);
         return true;
     }
     ZKRef<ZKValueRef> contents;
-    if (ZKStringGetLength(name) > kLongestMovieName)
+    if (isBytes)
         contents.assign(name);
     else
         ZKURLGetContents(context, name, contents.out());
