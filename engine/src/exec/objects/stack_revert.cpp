@@ -13,15 +13,17 @@
 #include "support/error_list.h"
 #include "support/exec_errors.h"
 #include "support/result.h"
+#include "support/secure_mode.h"
 #include "system/io_handle.h"
 #include "system/services.h"
 
 namespace {
 
-// The stack that the file holds, read before anything changes; null when it does not load.
+// The stack that the file holds, read before anything changes; null when it does not load. Secure mode withholds
+// the file as the stack-file reader does, as if it were not there.
 ZKStack* readAgain(ZKStringRef path)
 {
-    if (ZKStringIsEmpty(path))
+    if (ZKStringIsEmpty(path) || !ZKSecureModeCanAccessDisk())
         return nullptr;
     ZKIOHandlePtr stream = ZKServicesOpenFile(path, ZKFileMode::Read, ZKFileMapping::Allowed);
     return stream ? gZKDispatch->readStackFromStream(path, *stream) : nullptr;
