@@ -5,6 +5,7 @@
 #include "foundation/name.h"
 #include "support/c_strings.h"
 #include "support/char_span.h"
+#include "support/secure_mode.h"
 #include "support/text_bridge.h"
 #include "system/linux/posix.h"
 #include "system/system_globals.h"
@@ -192,7 +193,9 @@ bool ZKSystemServices::resolvePath(ZKStringRef path, ZKStringRef& resolved, Link
         return getCurrentFolder(resolved);
     std::error_code error;
     fs::path absolute = fs::absolute(expandTilde(ZKPosixPath(path)), error);
-    if (std::error_code missing; !error && link == Link::Followed && fs::is_symlink(absolute, missing))
+    // Following a link asks the disk whether the path is there, and where it leads: secure mode answers neither.
+    if (std::error_code missing;
+        !error && link == Link::Followed && ZKSecureModeCanAccessDisk() && fs::is_symlink(absolute, missing))
         absolute = fs::canonical(absolute, error);
     return createPath(absolute, error, resolved);
 }
