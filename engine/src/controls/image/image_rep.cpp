@@ -222,10 +222,11 @@ ZKImageRepPtr remember(const std::string& key, ZKImageRepPtr rep)
     return rep;
 }
 
+// A file that secure mode withholds is not there, and neither are its other densities.
 bool fileExists(const std::string& path)
 {
     ZKRef<ZKStringRef> text;
-    return ZKStringCreateWithUTF8(path, text.out()) && ZKServicesFileExists(text.get());
+    return ZKSecureModeCanAccessDisk() && ZKStringCreateWithUTF8(path, text.out()) && ZKServicesFileExists(text.get());
 }
 
 // The file of one scale, found under its main spelling or another one.
