@@ -10,6 +10,8 @@
 #include "runloop/display_connection.h"
 #include "stack/stack.h"
 #include "support/numbers.h"
+#include "support/paths.h"
+#include "support/secure_mode.h"
 #include "support/text_bridge.h"
 #include "system/services.h"
 
@@ -140,8 +142,19 @@ void ZKPlayer::close()
     ZKPlayerPopup::closeFor(*this);
 }
 
+// The file or URL that a script or a stack names is withheld in secure mode as the disk or the network is; the file
+// that the engine wrote for one play of a clip is its own.
+bool ZKPlayer::mayOpen(ZKStringRef name) const
+{
+    if (m_temporary && m_deleteFileWhenDone)
+        return true;
+    return ZKStringIsURL(name) ? ZKSecureModeAllows(ZKFacility::Network) : ZKSecureModeCanAccessDisk();
+}
+
 bool ZKPlayer::resolveFilePath(ZKStringRef name, ZKRef<ZKStringRef>& resolved) const
 {
+    if (!mayOpen(name))
+        return false;
     if (isURLOrRooted(name)) {
         resolved = ZKRetain(name);
         return true;

@@ -158,6 +158,7 @@ private:
 
     // A file name that names a file here, or is a URL, as it is to be opened; false when no such file exists.
     bool resolveFilePath(ZKStringRef name, ZKRef<ZKStringRef>& resolved) const;
+    bool mayOpen(ZKStringRef name) const;
     bool hasMovie() const;
     uint32_t duration() const;
     // How far a movie that comes over a network has arrived; 0 for a file, and without a movie.
