@@ -15,6 +15,7 @@
 #include "runloop/script_environment.h"
 #include "support/names.h"
 #include "support/result.h"
+#include "support/secure_mode.h"
 #include "support/text_bridge.h"
 #include "system/services.h"
 
@@ -55,11 +56,13 @@ std::optional<std::string> dottedText(const sockaddr_in& address)
     return dotted;
 }
 
-// The script waits for the answer, so the lookup is made here and now.
+// The script waits for the answer, so the lookup is made here and now. Secure mode withholds the lookup as it does
+// hostNameToAddress's, and the script hears of a name that is not found.
 std::optional<std::string> resolveForScript(const std::vector<std::string>& arguments)
 {
     addrinfo* found = nullptr;
-    if (arguments.size() != 1 || !ZKResolveHostSync(arguments.front().c_str(), nullptr, SOCK_STREAM, found))
+    if (arguments.size() != 1 || !ZKSecureModeAllows(ZKFacility::Network) ||
+        !ZKResolveHostSync(arguments.front().c_str(), nullptr, SOCK_STREAM, found))
         return std::nullopt;
     std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, freeaddrinfo);
     if (!found->ai_addr || found->ai_family != AF_INET)
