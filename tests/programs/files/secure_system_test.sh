@@ -1,112 +1,144 @@
 #!/usr/bin/env bash
-# In secure mode every way of running another program or touching the disk is refused with its security error, and
-# nothing runs.
+# In secure mode every way of reaching files, folders, other programs and the network is refused as its word says,
+# and the refusal touches nothing. Each line of secure_system_table.txt runs in a program of its own under strace,
+# beside a folder of canary files: a system call that names the folder (an open, a stat, a test of access, a
+# listing, a run program), a connection or a lookup on the network, or a canary stack's handler that runs, fails it.
 #
-#     secure_processes_test.sh program
+#     secure_system_test.sh program
 set -u
 program=$(realpath "$1")
+table=$(dirname "$(realpath "$0")")/secure_system_table.txt
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-cat >"$scratch/secure.kiv" <<STACK
-script "SecureProcesses"
+canary=$scratch/canary
+failures=0
+
+fail() {
+    echo "$*"
+    ((++failures))
+}
+
+make_canaries() {
+    mkdir -p "$canary/folder"
+    local handler
+    {
+        echo 'script "Canary"'
+        for handler in startUp preOpenStack openStack libraryStack hello; do
+            printf 'on %s\n   write "canary %s ran" & return to stderr\nend %s\n' "$handler" "$handler" "$handler"
+        done
+    } >"$canary/canary.kiv"
+    echo text >"$canary/file.txt"
+    printf '#!/bin/sh\ntouch "%s/ran"\n' "$canary" >"$canary/program"
+    chmod +x "$canary/program"
+    # A sound and a picture that would play and show, were they read.
+    printf 'RIFF$\0\0\0WAVEfmt \20\0\0\0\1\0\1\0\100\37\0\0\100\37\0\0\1\0\10\0data\0\0\0\0' >"$canary/sound.wav"
+    printf '\211PNG\r\n\32\n' >"$canary/image.png"
+    printf 'not a font' >"$canary/font.ttf"
+    printf 'not a module' >"$canary/extension.vxm"
+    printf 'not a library' >"$canary/external.so"
+}
+
+# The stack that runs one line, and the one open beside it. The line's statements run once both are open.
+make_stacks() {
+    cat >"$scratch/secure.kiv" <<'STACK'
+script "SecureSystem"
 on startUp
-   repeat for each line tStatement in \$STATEMENTS
-      try
-         do tStatement
-         write "ran" & return to stdout
-      catch tError
-         write item 1 of line 1 of tError & return to stdout
-      end try
-   end repeat
-   quit 0
+   send "runLine" to me in 0 seconds
 end startUp
+
+on runLine
+   local tStatements
+   put $STATEMENTS into tStatements
+   replace "\n" with return in tStatements
+   try
+      do tStatements
+      write "ok" && the result & "|" & it & return to stdout
+   catch tError
+      write "error" && item 1 of line 1 of tError & return to stdout
+   end try
+   quit 0
+end runLine
 STACK
+    printf 'script "Other"\n' >"$scratch/other.kiv"
+}
 
-marker=$scratch/ran
-statements="get shell(\"touch '$marker'\")
-open process \"touch '$marker'\" for read
-launch \"touch\"
-launch document \"$scratch/secure.kiv\"
-launch url \"http://localhost/\"
-kill 9 process 999999
-get there is a process \"touch\"
-get files()
-get the detailed folders
-get specialFolderPath(\"home\")
-get there is a file \"$scratch/secure.kiv\"
-get there is not a folder \"$scratch\"
-create folder \"$scratch/new\"
-rename \"$scratch/secure.kiv\" to \"$scratch/moved\"
-delete file \"$scratch/secure.kiv\"
-set the defaultFolder to \"/\"
-get getResources(\"$scratch/secure.kiv\")
-get queryRegistry(\"HKEY_CURRENT_USER\\\\x\")
-get url \"http://127.0.0.1:1/\"
-put \"x\" into url \"ftp://127.0.0.1:1/x\"
-post \"x\" to url \"https://127.0.0.1:1/\"
-delete url \"http://127.0.0.1:1/x\"
-load url \"http://127.0.0.1:1/\""
-expected="541
-681
-681
-681
-681
-681
-681
-679
-679
-679
-679
-679
-679
-679
-679
-679
-679
-682
-680
-680
-680
-680
-680"
+# What the program did to the canaries, the network and other programs, as strace saw it.
+touches() {
+    local trace=$1
+    grep -F "$canary" "$trace"
+    grep -E 'connect\(.*AF_INET|sendto\(.*AF_INET|bind\(.*AF_INET' "$trace"
+    grep -E '"/etc/(hosts|resolv\.conf)"' "$trace"
+}
 
-actual=$(STATEMENTS=$statements "$program" -ui -f "$scratch/secure.kiv" </dev/null 2>&1)
-if [[ $actual != "$expected" ]]; then
-    echo "secure mode: expected"
-    echo "$expected"
-    echo "got"
-    echo "$actual"
-    exit 1
+# Runs line N of the table's statements; its output, errors and trace go to files named after N.
+# Runs line N of the table's statements, in secure mode unless a third argument says "plain"; its output, errors and
+# trace go to files named after N.
+run_line() {
+    local number=$1 statements=$2 secure=-f
+    [[ ${3-} != plain ]] || secure=
+    STATEMENTS=$statements strace -f -qq -s 4096 -e trace=%file,%network,getdents64 -o "$scratch/trace.$number" \
+        "$program" -ui $secure "$scratch/secure.kiv" "$scratch/other.kiv" </dev/null >"$scratch/out.$number" \
+        2>"$scratch/err.$number"
+}
+
+check_line() {
+    local number=$1 expected=$2 statements=$3 actual
+    actual=$(cat "$scratch/out.$number")
+    [[ $actual == "$expected" ]] || fail "$statements: expected \"$expected\", got \"$actual\""
+    if grep -q 'canary .* ran' "$scratch/err.$number"; then
+        fail "$statements: a canary stack ran: $(grep 'canary' "$scratch/err.$number")"
+    fi
+    local touched
+    touched=$(touches "$scratch/trace.$number")
+    [[ -z $touched ]] || fail "$statements: touched $(echo "$touched" | cut -c1-300)"
+}
+
+make_canaries
+make_stacks
+
+expectations=()
+statements=()
+while IFS=$'\t' read -r expected line; do
+    [[ -z $expected || $expected == \#* ]] && continue
+    line=${line//\$CANARY/$canary}
+    statements+=("${line//\$SCRATCH/$scratch}")
+    expected=${expected//\$CANARY/$canary}
+    expectations+=("${expected//\$SCRATCH/$scratch}")
+done <"$table"
+
+# Four lines at a time: each waits only for its own program.
+for ((number = 0; number < ${#statements[@]}; ++number)); do
+    run_line "$number" "${statements[number]}" &
+    if ((number % 4 == 3)); then
+        wait
+    fi
+done
+wait
+for ((number = 0; number < ${#statements[@]}; ++number)); do
+    check_line "$number" "${expectations[number]}" "${statements[number]}"
+done
+echo "${#statements[@]} ways tried in secure mode"
+if [[ -e $canary/ran ]]; then
+    fail "secure mode: a canary program ran"
 fi
-if [[ -e $marker || -e $scratch/new || ! -e $scratch/secure.kiv ]]; then
-    echo "secure mode: a refused command ran"
-    exit 1
-fi
 
-# Without secure mode the shell runs.
-actual=$(STATEMENTS="get shell(\"touch '$marker'\")" "$program" -ui "$scratch/secure.kiv" </dev/null 2>&1)
-if [[ $actual != ran || ! -e $marker ]]; then
-    echo "without secure mode: expected the shell to run, got $actual"
-    exit 1
+# The same stack without secure mode reaches the canaries: a line that touches nothing there would prove nothing.
+run_line plain "get shell(\"$canary/program\")\nget there is a file \"$canary/file.txt\"" plain
+[[ $(cat "$scratch/out.plain") == "ok |true" ]] || fail "without secure mode: $(cat "$scratch/out.plain")"
+if ! grep -q -F "$canary/file.txt" "$scratch/trace.plain" || [[ ! -e $canary/ran ]]; then
+    fail "without secure mode: the canaries were not reached"
 fi
 
 # A stack file is on the disk too: in secure mode one that is there is found no more than one that is not.
-printf 'script "Other"\n' >"$scratch/other.kiv"
-for form in "get the short name of stack \"%s\"" "start using stack \"%s\""; do
+for form in "get the short name of stack \"%s\"" "start using stack \"%s\"" "go stack \"%s\""; do
     # shellcheck disable=SC2059
-    there=$(printf "$form" "$scratch/other.kiv")
+    there=$(printf "$form" "$canary/canary.kiv")
     # shellcheck disable=SC2059
     missing=$(printf "$form" "$scratch/missing.kiv")
-    refused=$(STATEMENTS=$there "$program" -ui -f "$scratch/secure.kiv" </dev/null 2>&1)
-    absent=$(STATEMENTS=$missing "$program" -ui -f "$scratch/secure.kiv" </dev/null 2>&1)
-    if [[ $refused == ran || $refused != "$absent" ]]; then
-        echo "secure mode: $there gave \"$refused\", where a missing file gives \"$absent\""
-        exit 1
-    fi
-    actual=$(STATEMENTS=$there "$program" -ui "$scratch/secure.kiv" </dev/null 2>&1)
-    if [[ $actual != ran ]]; then
-        echo "without secure mode: $there gave \"$actual\""
-        exit 1
-    fi
+    refused=$(STATEMENTS=$there "$program" -ui -f "$scratch/secure.kiv" "$scratch/other.kiv" </dev/null 2>&1)
+    absent=$(STATEMENTS=$missing "$program" -ui -f "$scratch/secure.kiv" "$scratch/other.kiv" </dev/null 2>&1)
+    [[ $refused == "$absent" ]] || fail "secure mode: $there gave \"$refused\", where a missing file gives \"$absent\""
 done
+
+((failures == 0))
