@@ -429,8 +429,11 @@ bool startRecording(ZKExecutionContext& context, ZKCameraControl& camera, ZKValu
 
 // The handlers
 
+// Secure mode withholds the camera, as it does the sound recorder, and with it the files its recordings make.
 Status create(ZKExecutionContext& context, const std::vector<ZKRef<ZKValueRef>>& values)
 {
+    if (!context.ensurePrivacyAccess())
+        return Status::Error;
     ZKRef<ZKNameRef> name = nameAt(context, values, 0);
     if (findCamera(name.get()))
         return Status::Normal;
@@ -503,6 +506,9 @@ Status act(ZKExecutionContext& context, const std::vector<ZKRef<ZKValueRef>>& va
     std::transform(action.begin(), action.end(), action.begin(), [](unsigned char c) { return std::tolower(c); });
     if (!camera)
         return Status::Normal;
+    // A camera made before secure mode came on takes no picture and records nothing from then on.
+    if (!context.ensurePrivacyAccess())
+        return Status::Error;
     if (action == "takepicture") {
         ZKRef<ZKDataRef> jpeg;
         if (!takePicture(*camera, jpeg))

@@ -2,7 +2,8 @@
 # In secure mode every way of reaching files, folders, other programs and the network is refused as its word says,
 # and the refusal touches nothing. Each line of secure_system_table.txt runs in a program of its own under strace,
 # beside a folder of canary files: a system call that names the folder (an open, a stat, a test of access, a
-# listing, a run program), a connection or a lookup on the network, or a canary stack's handler that runs, fails it.
+# listing, a run program), a connection or a lookup on the network, a look for a camera, or a canary stack's handler
+# that runs, fails it.
 #
 #     secure_system_test.sh program
 set -u
@@ -63,10 +64,11 @@ STACK
     printf 'script "Other"\n' >"$scratch/other.kiv"
 }
 
-# What the program did to the canaries, the network and other programs, as strace saw it.
+# What the program did to the canaries, the network, other programs and cameras, as strace saw it.
 touches() {
     local trace=$1
     grep -F "$canary" "$trace"
+    grep -E '"/dev/(video|v4l)' "$trace"
     grep -E 'connect\(.*AF_INET|sendto\(.*AF_INET|bind\(.*AF_INET' "$trace"
     grep -E '"/etc/(hosts|resolv\.conf)"' "$trace"
 }
