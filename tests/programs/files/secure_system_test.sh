@@ -79,7 +79,7 @@ touches() {
 run_line() {
     local number=$1 statements=$2 secure=-f
     [[ ${3-} != plain ]] || secure=
-    STATEMENTS=$statements strace -f -qq -s 4096 -e trace=%file,%network,getdents64 -o "$scratch/trace.$number" \
+    STATEMENTS=$statements ZKPATH=$canary strace -f -qq -s 4096 -e trace=%file,%network,getdents64 -o "$scratch/trace.$number" \
         "$program" -ui $secure "$scratch/secure.kiv" "$scratch/other.kiv" </dev/null >"$scratch/out.$number" \
         2>"$scratch/err.$number"
 }
