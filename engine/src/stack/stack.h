@@ -379,6 +379,8 @@ public:
     void updateCardRect();
     // The window was moved or resized from outside. With `send`, a move is sent as "moveStack".
     void handleWindowRectChange(bool send);
+    void deriveViewFromWindow(const ZKRectangle& previous);
+    ZKRectangle windowRectAsStack() const;
     void takeWindowRect(bool send);
 
     // The menu bar group is scrolled out of the top of the window.

@@ -298,9 +298,10 @@ ZKGAffineTransform ZKStack::getViewTransform() const
 
 ZKGAffineTransform ZKStack::getGlobalTransform() const
 {
+    // The window's own position: a scaled stack's rectangle is not where its window is.
     ZKGAffineTransform transform = getViewTransform();
-    transform.tx += m_rect.x;
-    transform.ty += m_rect.y;
+    transform.tx += m_view->windowRect.x;
+    transform.ty += m_view->windowRect.y;
     return transform;
 }
 

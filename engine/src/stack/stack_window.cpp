@@ -8,6 +8,7 @@
 #include "foundation/string.h"
 #include "lang/mode_hooks.h"
 #include "object/dispatch.h"
+#include "render/device_geometry.h"
 #include "render/redraw.h"
 #include "runloop/display_connection.h"
 #include "runloop/input_globals.h"
@@ -253,7 +254,7 @@ void ZKStack::takeWindowRect(bool send)
 {
     if (ZKRedrawIsScreenLocked() || !m_window || !isOpen())
         return;
-    ZKRectangle shown = getWindowRect();
+    ZKRectangle shown = windowRectAsStack();
     ZKObjectHandle self(this);
     if (shown.width != 0 && shown.height != 0 && (shown.width != m_rect.width || shown.height != m_rect.height)) {
         uint16_t oldWidth = m_rect.width, oldHeight = m_rect.height;
@@ -282,12 +283,41 @@ void ZKStack::handleWindowRectChange(bool send)
     ZKRectangle shown;
     m_view->windowRectPending = false;
     if (m_window && gZKDisplay->getWindowGeometry(m_window, shown) && shown != m_view->windowRect) {
-        m_view->windowRect = shown;
-        m_view->requestedRect = shown;
+        ZKRectangle previous = std::exchange(m_view->windowRect, shown);
+        resizeTileCache();
         m_view->computedFrom.reset();
         forgetViewCheck();
+        if (m_view->isFullscreen) {
+            dirtyWholeWindow();
+            computeView();
+        } else {
+            deriveViewFromWindow(previous);
+        }
     }
     takeWindowRect(send);
+}
+
+// The stack rectangle that the window shows. In full screen the window is the display's, and the card keeps the size
+// that the scale mode fits into it.
+ZKRectangle ZKStack::windowRectAsStack() const
+{
+    if (m_view->isFullscreen)
+        return m_view->stackRect;
+    return ZKRectangleGetTransformedBounds(m_view->windowRect, ZKGAffineTransformInvert(m_view->transform));
+}
+
+// A window moved or resized from outside tells the view what the stack now asks for: the window taken back through
+// the scale, so that a scaled stack keeps the size of its card while its window keeps the scaled one.
+void ZKStack::deriveViewFromWindow(const ZKRectangle& previous)
+{
+    ZKRectangle stack = windowRectAsStack();
+    if (m_view->windowRect.width == previous.width && m_view->windowRect.height == previous.height) {
+        stack.width = m_view->stackRect.width;
+        stack.height = m_view->stackRect.height;
+    }
+    m_view->requestedRect = stack;
+    m_view->stackRect = stack;
+    m_view->visibleRect = {0, 0, stack.width, stack.height};
 }
 
 // The window itself
