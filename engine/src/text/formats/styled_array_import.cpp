@@ -165,7 +165,7 @@ public:
             if (element == nullptr)
                 continue;
             if (ZKArrayIsSequence(element))
-                readParagraphs(element);
+                readInnerSequence(element);
             else if (fetch(element, ZKNAME("runs")))
                 readParagraph(element);
             else
@@ -174,6 +174,15 @@ public:
     }
 
 private:
+    // An inner sequence starts as the outer level stands, and whatever it leaves open stays inside it: bare runs
+    // after it start a paragraph of their own when they would have before it.
+    void readInnerSequence(ZKArrayRef sequence)
+    {
+        const bool startNew = m_startNew;
+        readParagraphs(sequence);
+        m_startNew = startNew;
+    }
+
     static ZKArrayRef elementAt(ZKArrayRef array, uint32_t index)
     {
         ZKValueRef value = nullptr;
