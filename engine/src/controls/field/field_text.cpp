@@ -153,16 +153,18 @@ ZKParagraphList ZKField::takeTextOfRange(uint32_t part, ZKTextRange range)
     return getParagraphsOfPart(part).copyRange(range);
 }
 
-// Typing on at the end of the last insertion adds to its step; anything else begins a new one, so that no step is
-// left describing text that has moved.
+// Typing on at the end of the last insertion adds to its step, and typing where the last deletion was turns that step
+// into one that takes the typing back and brings the deleted text back with it. Anything else begins a new step, so
+// that no step is left describing text that has moved.
 void ZKField::replaceRangeByEditing(ZKTextRange range, ZKStringRef text, ZKUndoKind kind, UndoStep step)
 {
     const int32_t inserted = static_cast<int32_t>(ZKStringGetLength(text));
     ZKFieldEditRecord* last = lastEditOf(*this);
     const bool extends = step == UndoStep::MayJoin && last && kind == ZKUndoKind::TypeText &&
-                         last->kind == ZKUndoKind::TypeText && range.isEmpty() &&
-                         range.start == last->start + last->insertedLength;
+                         (last->kind == ZKUndoKind::TypeText || last->kind == ZKUndoKind::DeleteText) &&
+                         range.isEmpty() && range.start == last->start + last->insertedLength;
     if (extends) {
+        last->kind = ZKUndoKind::TypeText;
         last->insertedLength += inserted;
     } else {
         auto record = std::make_unique<ZKFieldEditRecord>(kind, range.start);

@@ -36,7 +36,8 @@ struct Step {
     int32_t start = 0;
     int32_t length = 0;
     Text removed;
-    bool typing = false;
+    // Typing where a step of typing or of deleting ends joins that step; an undone step takes no typing.
+    bool takesTyping = false;
 };
 
 uint16_t styleAt(const ZKParagraph& paragraph, int32_t index)
@@ -120,7 +121,7 @@ TEST_F(FieldEditing, RandomEditsAndUndoMatchASimpleModel)
                      std::to_string(start) + " to " + std::to_string(end) + " in \"" + model.chars + "\"");
         switch (operation) {
         case 0: { // Typing, at the caret left by the last edit or at a new selection.
-            const bool goesOn = pick(0, 1) == 0 && step && step->typing && caret == step->start + step->length;
+            const bool goesOn = pick(0, 1) == 0 && step && step->takesTyping && caret == step->start + step->length;
             const int32_t from = goesOn ? caret : start;
             const int32_t to = goesOn ? caret : end;
             const std::string piece = kPieces[pick(0, std::size(kPieces) - 1)];
@@ -133,7 +134,7 @@ TEST_F(FieldEditing, RandomEditsAndUndoMatchASimpleModel)
             const uint16_t word = kStyles[pick(0, std::size(kStyles) - 1)];
             setStyle(field, from, from + static_cast<int32_t>(piece.size()), word);
             const Text typed{piece, std::vector<uint16_t>(piece.size(), word)};
-            if (goesOn && from == to) {
+            if (from == to && step && step->takesTyping && from == step->start + step->length) {
                 step->length += static_cast<int32_t>(piece.size());
             } else {
                 step = Step{from, static_cast<int32_t>(piece.size()), slice(model, from, to), true};
@@ -145,7 +146,7 @@ TEST_F(FieldEditing, RandomEditsAndUndoMatchASimpleModel)
         case 1:
             field.deleteRange(start, end);
             if (start < end) {
-                step = Step{start, 0, slice(model, start, end), false};
+                step = Step{start, 0, slice(model, start, end), true};
                 replace(model, start, end, {});
                 caret = start;
             }
