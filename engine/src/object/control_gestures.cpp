@@ -137,7 +137,8 @@ void enterWhileDragging(ZKControl& control)
         return;
 
     ZKField* field = asField(&control);
-    if (!field || field->isLocked() || !gZKClipboards.drag->hasText())
+    // A field that would not take the text shows no drop caret, so that a move leaves the text where it was.
+    if (!field || !field->takesDroppedText() || !gZKClipboards.drag->hasText())
         return;
     field->setState(AcceptsDrop, true);
     field->showDropCaret();

@@ -102,11 +102,13 @@ bool pasteIntoField(ZKField& field)
         return false;
 
     ZKObjectPin pin(&field);
+    bool inserted = false;
     {
         ZKScopedScreenLock oneRedraw;
-        field.dropTextBody(text);
+        inserted = field.dropTextBody(text);
     }
-    field.sendTextChanged();
+    if (inserted)
+        field.sendTextChanged();
     return true;
 }
 

@@ -309,10 +309,12 @@ public:
     // The drag in progress began in this field's selected text.
     bool isDraggingText() const;
     void showDropCaret();
+    // Whether pasted and dropped text may go in: not into a locked field, nor one of a stack that cannot be modified.
+    bool takesDroppedText() const;
     // Moves the selected text, which the pickle holds, to that index.
     void dropText(ZKDataRef styledText, int32_t index);
-    // Inserts at the selection.
-    void dropTextBody(ZKDataRef styledText);
+    // Inserts at the selection; false when nothing went in.
+    bool dropTextBody(ZKDataRef styledText);
     // Selects what the newest undo step inserted, if that is one of these two.
     void selectLastInsertion();
     void deleteRange(int32_t start, int32_t end);

@@ -9,6 +9,7 @@
 #include "object/drag_state.h"
 #include "render/redraw.h"
 #include "runloop/input_globals.h"
+#include "stack/stack.h"
 #include "text/styled_text.h"
 
 namespace {
@@ -79,11 +80,17 @@ void ZKField::showDropCaret()
     gZKDrag.action = moves ? ZKDragAction::Move : ZKDragAction::Copy;
 }
 
+bool ZKField::takesDroppedText() const
+{
+    const ZKStack* stack = getStack();
+    return !isLocked() && !(stack && stack->isCantModify());
+}
+
 // The dragged text is this field's selection: it leaves its place, and the index is where it went before it left.
 void ZKField::dropText(ZKDataRef styledText, int32_t index)
 {
     ZKParagraphList paragraphs = ZKStyledTextUnpickle(styledText);
-    if (isLocked() || !isOpen() || paragraphs.empty() || !coversText(m_selection))
+    if (!takesDroppedText() || !isOpen() || paragraphs.empty() || !coversText(m_selection))
         return;
     const ZKTextRange dragged = *m_selection;
     if (index >= dragged.end)
@@ -93,11 +100,12 @@ void ZKField::dropText(ZKDataRef styledText, int32_t index)
     moveRange(dragged, std::move(paragraphs), index);
 }
 
-void ZKField::dropTextBody(ZKDataRef styledText)
+bool ZKField::dropTextBody(ZKDataRef styledText)
 {
     ZKParagraphList paragraphs = ZKStyledTextUnpickle(styledText);
-    if (isLocked() || !isOpen() || paragraphs.empty() || !m_selection)
-        return;
+    if (!takesDroppedText() || !isOpen() || paragraphs.empty() || !m_selection)
+        return false;
     replaceRangeWithParagraphs(*m_selection, std::move(paragraphs), ZKUndoKind::TypeText);
     updateCaret({.scrollIntoView = true, .setGoal = true});
+    return true;
 }
