@@ -553,6 +553,8 @@ private:
     void blinkCaret();
     // Mouse
     bool pressInBrowseTool(uint16_t button);
+    bool holdsOneEmptyParagraph();
+    bool clickIsBelowLastLine();
     bool releaseInBrowseTool(uint16_t button, ZKButtonRelease release);
     void autoScrollSelection();
     // Composition

@@ -323,10 +323,13 @@ bool ZKField::pressInBrowseTool(uint16_t button)
         return true;
     }
     const bool command = isDown(kZKModifierCommand);
-    if ((isLocked() || command) && !isList()) {
+    const bool reportsPress = isLocked() || command;
+    if (reportsPress) {
         pressLink();
-        sendWithButton(*this, kZKNameMouseDown);
-        return true;
+        if (!isList()) {
+            sendWithButton(*this, kZKNameMouseDown);
+            return true;
+        }
     }
     if (hasFlag(ZKObjectFlag::TraversalOn)) {
         if (!hasFlag(ZKFieldFlag::NoAutoHilite) && !hasState(ZKObjectState::Focused)) {
@@ -342,12 +345,30 @@ bool ZKField::pressInBrowseTool(uint16_t button)
         sendWithButton(*this, kZKNameMouseDown);
         return true;
     }
-    const bool belowLastLine = isList() && textYOfCardY(gZKInput.click.y) >= text().height();
-    if (!belowLastLine)
-        selectByPoint(gZKInput.click, Unit::Characters);
-    if (isList() || isLocked() || command)
+    // Where there is no text to select, an editable field takes the press silently.
+    if (holdsOneEmptyParagraph() || clickIsBelowLastLine()) {
+        if (reportsPress)
+            sendWithButton(*this, kZKNameMouseDown);
+        return true;
+    }
+    selectByPoint(gZKInput.click, Unit::Characters);
+    if (isList() || isLocked())
         sendWithButton(*this, kZKNameMouseDown);
+    if (m_linkPress)
+        endSelection();
     return true;
+}
+
+bool ZKField::holdsOneEmptyParagraph()
+{
+    const ZKParagraphList& lines = text();
+    return lines.size() == 1 && lines.first()->isEmpty();
+}
+
+// Only a list knows clicks below its last line: other fields place the caret on the last line.
+bool ZKField::clickIsBelowLastLine()
+{
+    return isList() && textYOfCardY(gZKInput.click.y) >= text().height();
 }
 
 bool ZKField::releaseInBrowseTool(uint16_t button, ZKButtonRelease release)
@@ -378,6 +399,11 @@ bool ZKField::releaseInBrowseTool(uint16_t button, ZKButtonRelease release)
     }
     if (!isLocked() && !isDown(kZKModifierCommand))
         return true;
+    // A list's press where it has no line selected nothing, and is released rather than clicked.
+    if (inside && isList() && (clickIsBelowLastLine() || holdsOneEmptyParagraph())) {
+        sendWithButton(*this, kZKNameMouseRelease);
+        return true;
+    }
     if (inside && releaseLink())
         return true;
     dropLinkPress();
