@@ -111,6 +111,9 @@ bool ZKField::visitChildren(ZKVisitOptions options, uint32_t part, ZKObjectVisit
     for (const std::unique_ptr<ZKFieldTextData>& record : m_cardData) {
         if (record.get() == m_current && isOpen())
             continue;
+        // Lines not yet parsed have no styles to offer, and parsing them would lose their empty lines.
+        if (record->isUnparsed())
+            continue;
         const bool wanted = part != 0 ? record->cardId() == (shared ? 0 : part) : !(shared && record->cardId() != 0);
         if (wanted && !record->getParagraphs(*this).visit(options, visitor))
             return false;

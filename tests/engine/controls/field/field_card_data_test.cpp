@@ -1,6 +1,8 @@
 // A field's text on one card, as its record in stack files holds it.
+#include "controls/field/field.h"
 #include "controls/field/field_card_data.h"
 #include "foundation/string.h"
+#include "object/logical_font_table.h"
 #include "support/record_tag.h"
 #include "support/stack_io.h"
 #include "system/io_handle.h"
@@ -71,6 +73,33 @@ TEST(FieldTextData, ACardFilterWritesOnlyThatCardWithIdZero)
     // A record without paragraphs answers one empty one.
     ZKFieldTextData empty;
     EXPECT_EQ(empty.getParagraphs(ZKDetachedTextHost::shared()).size(), 1u);
+}
+
+std::string savedField(ZKField& field)
+{
+    ZKIOHandlePtr writer = ZKServicesCreateMemoryHandle();
+    EXPECT_EQ(field.save(*writer, 0, ZKExtendedData::IfNeeded, kZKFileVersionCurrent), ZKIOStatus::Normal);
+    std::string bytes;
+    ZKServicesTakeHandleBuffer(writer, bytes);
+    return bytes;
+}
+
+// Saving a stack first walks its text for the fonts it uses; lines that were never parsed have none, and are written
+// back as they were read, empty lines and all.
+TEST(FieldTextData, SavingAFieldWritesUnparsedLinesBackAsTheyWere)
+{
+    ZKField empty;
+    const std::string unparsed = std::string(1, char(ZKRecordTag::FieldData)) + unparsedRecord(1002, "a\n\nb");
+    // The record of a field without text, behind its tag, and the text of a card of a file of the oldest kind.
+    const std::string bytes = savedField(empty).substr(1) + unparsed;
+    ZKIOHandlePtr reader = ZKServicesOpenMemoryHandle(bytes.data(), bytes.size());
+    ZKField field;
+    ASSERT_EQ(field.load(*reader, kZKFileVersionCurrent), ZKIOStatus::Normal);
+    ZKLogicalFontTableBuild(field, 0);
+    const std::string again = savedField(field);
+    ZKLogicalFontTableClear();
+    ASSERT_GE(again.size(), unparsed.size());
+    EXPECT_EQ(again.substr(again.size() - unparsed.size()), unparsed);
 }
 
 } // namespace
