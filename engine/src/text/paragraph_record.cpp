@@ -21,6 +21,7 @@ enum BlockBit : uint32_t {
     TextShift = 1u << 16,
     BackColor = 1u << 17,
     ForeColorName = 1u << 18,
+    SharesLine = 1u << 19,
     BackColorName = 1u << 20,
     LinkText = 1u << 21,
     ImageSource = 1u << 22,
@@ -40,6 +41,8 @@ struct BlockRecord {
     ZKCharacterStyle style;
     uint32_t start = 0;
     uint32_t length = 0;
+    // Files before Unicode mark a block laid out in a line of several segments; nothing reads the mark back.
+    bool sharesLine = false;
 };
 
 bool isNative(ZKStringRef text)
@@ -94,7 +97,7 @@ ZKIOStatus writeBlockAttrs(const ZKCharacterStyle& style, uint32_t flags, const 
 ZKIOStatus writeBlock(const BlockRecord& block, bool wide, const ZKTextFont& font, ZKIOHandle& stream, uint32_t version)
 {
     const bool extended = version >= kZKFileVersionUTF8Labels && block.style.metadata;
-    const uint32_t flags = blockFlags(block.style, extended, wide);
+    const uint32_t flags = blockFlags(block.style, extended, wide) | (block.sharesLine ? SharesLine : 0);
     ZK_IO_TRY(ZKIOWriteUInt8(static_cast<uint8_t>(extended ? ZKRecordTag::ExtendedBlock : ZKRecordTag::Block), stream));
     if (extended) {
         ZKIOHandlePtr body = ZKServicesCreateMemoryHandle();
@@ -263,6 +266,25 @@ bool appendLegacyText(ZKStringRef text, std::string_view bytes, BlockRecord& rec
     return true;
 }
 
+// For each block, whether it lies in a line of more than one segment; a block is taken where it begins.
+std::vector<bool> blocksSharingLines(const ZKParagraphLayout& layout, std::span<const ZKBlock> blocks)
+{
+    std::vector<bool> shares(blocks.size(), false);
+    std::vector<bool> placed(blocks.size(), false);
+    for (const ZKLine& line : layout.lines()) {
+        for (const ZKSegment& segment : line.segments) {
+            for (const ZKBlockRun& run : segment.runs) {
+                const size_t index = static_cast<size_t>(run.block - blocks.data());
+                if (index >= blocks.size() || placed[index])
+                    continue;
+                placed[index] = true;
+                shares[index] = line.segments.size() > 1;
+            }
+        }
+    }
+    return shares;
+}
+
 ZKRef<ZKStringRef> mutableCopyOf(ZKStringRef text)
 {
     ZKRef<ZKStringRef> copy;
@@ -290,13 +312,16 @@ ZKIOStatus ZKParagraph::save(ZKIOHandle& stream, uint32_t version, const ZKTextF
     if (withAttrs)
         ZK_IO_TRY(ZKParagraphAttrsSave(attrs(), stream, version));
     const uint32_t largest = kLargestStoredRange / (wide ? 2 : 1);
-    for (const ZKBlock& block : m_blocks) {
+    const std::vector<bool> sharesLine =
+        unicode ? std::vector<bool>(m_blocks.size(), false) : blocksSharingLines(layout(), m_blocks);
+    for (size_t index = 0; index < m_blocks.size(); index++) {
+        const ZKBlock& block = m_blocks[index];
         // Empty blocks are written too: they hold the style for typing.
         uint32_t start = static_cast<uint32_t>(block.getStart());
         uint32_t remaining = static_cast<uint32_t>(block.getLength());
         do {
             const uint32_t piece = std::min(remaining, largest);
-            ZK_IO_TRY(writeBlock({block.style(), start, piece}, wide, font, stream, version));
+            ZK_IO_TRY(writeBlock({block.style(), start, piece, sharesLine[index]}, wide, font, stream, version));
             start += piece;
             remaining -= piece;
         } while (remaining > 0);

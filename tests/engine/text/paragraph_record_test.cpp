@@ -147,6 +147,30 @@ TEST(ParagraphRecord, AttributesAreWrittenCompactly)
     EXPECT_EQ(bytes.substr(0, expected.size()), expected);
 }
 
+uint32_t wordAt(const std::string& bytes, size_t at)
+{
+    uint32_t word = 0;
+    for (size_t index = 0; index < 4; index++)
+        word = (word << 8) | uint8_t(bytes.at(at + index));
+    return word;
+}
+
+// Files before Unicode mark a block that is laid out in a line of several segments; later ones never do.
+TEST(ParagraphRecord, LegacyFilesMarkBlocksInLinesOfSeveralSegments)
+{
+    constexpr uint32_t kSharesLine = 1u << 19;
+    const ZKParagraphList list = ZKTextToParagraphs(string("a\tb\nab"));
+    // Each paragraph: its tag, its counted native text with the terminator, then one block record of 9 bytes: the
+    // tag, the flags, the start and the length.
+    const std::string legacy = save(list, kZKFileVersionBinaryHeader);
+    EXPECT_EQ(wordAt(legacy, 1 + 2 + 4 + 1) & kSharesLine, kSharesLine) << "a tab makes two segments";
+    EXPECT_EQ(wordAt(legacy, 16 + 1 + 2 + 3 + 1) & kSharesLine, 0u) << "a line of one segment";
+    EXPECT_EQ(utf8(load(legacy, kZKFileVersionBinaryHeader).text()), "a\tb\nab");
+    // Now the text is counted UTF-8 without a terminator.
+    const std::string current = save(list, kZKFileVersionCurrent);
+    EXPECT_EQ(wordAt(current, 1 + 2 + 3 + 1) & kSharesLine, 0u);
+}
+
 // A record whose blocks, stored in bytes of UTF-16, do not follow one another over the text was damaged.
 TEST(ParagraphRecord, BlocksMustTileTheText)
 {
