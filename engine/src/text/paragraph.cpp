@@ -259,18 +259,13 @@ ZKParagraphPtr ZKParagraph::takeRest(int32_t index)
 {
     index = clampIndex(index);
     willChangeText();
-    const size_t cut = splitBlockAt(index);
+    const size_t cut = cutBlockForSplit(index);
     std::vector<ZKBlock> rest;
     for (size_t block = cut; block < m_blocks.size(); block++) {
         rest.push_back(std::move(m_blocks[block]));
         rest.back().setRange({rest.back().getStart() - index, rest.back().getEnd() - index});
     }
     m_blocks.resize(cut);
-    if (m_blocks.empty()) {
-        // What stays keeps the style of the text it loses, for typing at its end.
-        m_blocks.push_back(ZKBlock(rest.front()));
-        m_blocks.back().setRange({0, 0});
-    }
     auto next = std::make_unique<ZKParagraph>();
     next->m_host = m_host;
     next->setContent(substring(m_text, {index, length()}), std::move(rest));

@@ -345,6 +345,8 @@ private:
     size_t blockIndexAt(int32_t index, bool leanBack = false) const;
     size_t prepareBlockForInsert(int32_t index);
     size_t splitBlockAt(int32_t index);
+    // Answers where the blocks of the part after the index begin.
+    size_t cutBlockForSplit(int32_t index);
     void resizeBlock(size_t block, int32_t change);
     void joinBlocksAround(size_t first, size_t end);
     // The block that a deletion leaves at its place, by the mode.

@@ -102,6 +102,23 @@ size_t ZKParagraph::splitBlockAt(int32_t index)
     return m_blocks.size();
 }
 
+// The block that ends at the split, or holds it, is cut there, and a copy of it carries on from the split: the new
+// paragraph begins in the style of the text before the split, even when that is an empty block, for typing there.
+size_t ZKParagraph::cutBlockForSplit(int32_t index)
+{
+    size_t block = 0;
+    while (block + 1 < m_blocks.size() && m_blocks[block].getEnd() < index)
+        block++;
+    ZKBlock& before = m_blocks[block];
+    ZKBlock after(before);
+    after.setRange({index, before.getEnd()});
+    before.setRange({before.getStart(), index});
+    m_blocks.insert(m_blocks.begin() + static_cast<ptrdiff_t>(block + 1), std::move(after));
+    if (m_isOpen)
+        openImages(block + 1, block + 2);
+    return block + 1;
+}
+
 void ZKParagraph::joinBlocksAround(size_t first, size_t end)
 {
     end = std::min(end, m_blocks.size());
