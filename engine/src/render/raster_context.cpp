@@ -209,11 +209,28 @@ void ZKRasterContext::endLayer()
 void ZKRasterContext::save()
 {
     ZKGContextSave(m_context.get());
+    m_savedStates.push_back(
+        {m_ink, m_opacity, m_fillStyle, m_pattern, m_patternOrigin, m_line, m_miterLimit, m_dashPhase, m_dashes});
 }
 
+// The library context takes back its stroke, paint, blend mode and opacity; what this context knows of them goes
+// back too, or a stroke inset by a line width set inside the pair would no longer match the width drawn.
 void ZKRasterContext::restore()
 {
     ZKGContextRestore(m_context.get());
+    if (m_savedStates.empty())
+        return;
+    SavedState& saved = m_savedStates.back();
+    m_ink = saved.ink;
+    m_opacity = saved.opacity;
+    m_fillStyle = saved.fillStyle;
+    m_pattern = std::move(saved.pattern);
+    m_patternOrigin = saved.patternOrigin;
+    m_line = saved.line;
+    m_miterLimit = saved.miterLimit;
+    m_dashPhase = saved.dashPhase;
+    m_dashes = std::move(saved.dashes);
+    m_savedStates.pop_back();
 }
 
 void ZKRasterContext::clipToRect(const ZKRectangle& rect)

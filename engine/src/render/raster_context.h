@@ -91,7 +91,21 @@ private:
     ZKGSize scaleAbout(const ZKImageDescriptor& image, ZKGPoint origin);
     void drawImageInNineParts(const ZKImageDescriptor& image, ZKGPoint origin);
 
+    // What the library context's own save keeps and this context mirrors, so that both come back together.
+    struct SavedState {
+        ZKInk ink;
+        uint8_t opacity;
+        ZKFillStyle fillStyle;
+        ZKOwnedPattern pattern;
+        ZKPoint patternOrigin;
+        ZKLineAttributes line;
+        float miterLimit;
+        float dashPhase;
+        std::vector<float> dashes;
+    };
+
     ZKGOwnedContext m_context;
+    std::vector<SavedState> m_savedStates;
     ZKColor m_background = kZKColorBlack;
     ZKInk m_ink = ZKInk::SrcCopy;
     uint8_t m_opacity = kZKOpacityOpaque;
