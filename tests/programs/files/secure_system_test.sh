@@ -73,14 +73,17 @@ touches() {
     grep -E '"/etc/(hosts|resolv\.conf)"' "$trace"
 }
 
-# Runs line N of the table's statements; its output, errors and trace go to files named after N.
-# Runs line N of the table's statements, in secure mode unless a third argument says "plain"; its output, errors and
-# trace go to files named after N.
+# Runs line N of the table's statements; its output, errors and trace go to files named after N. Secure mode comes
+# from "-f" unless a third argument says "plain" (none) or "environment" (ZKNOFILES).
 run_line() {
-    local number=$1 statements=$2 secure=-f
-    [[ ${3-} != plain ]] || secure=
-    STATEMENTS=$statements ZKPATH=$canary strace -f -qq -s 4096 -e trace=%file,%network,getdents64 -o "$scratch/trace.$number" \
-        "$program" -ui $secure "$scratch/secure.kiv" "$scratch/other.kiv" </dev/null >"$scratch/out.$number" \
+    local number=$1 statements=$2 switch=-f environment=(-u ZKNOFILES)
+    case ${3-} in
+    plain) switch= ;;
+    environment) switch= environment=(ZKNOFILES=1) ;;
+    esac
+    env "${environment[@]}" STATEMENTS="$statements" ZKPATH="$canary" \
+        strace -f -qq -s 4096 -e trace=%file,%network,getdents64 -o "$scratch/trace.$number" \
+        "$program" -ui $switch "$scratch/secure.kiv" "$scratch/other.kiv" </dev/null >"$scratch/out.$number" \
         2>"$scratch/err.$number"
 }
 
@@ -131,6 +134,13 @@ run_line plain "get shell(\"$canary/program\")\nget there is a file \"$canary/fi
 if ! grep -q -F "$canary/file.txt" "$scratch/trace.plain" || [[ ! -e $canary/ran ]]; then
     fail "without secure mode: the canaries were not reached"
 fi
+
+# The environment turns secure mode on as the command line does, and so does a script, whatever it sets.
+test_file="get there is a file \"$canary/file.txt\""
+run_line environment "$test_file" environment
+check_line environment "error 679" "ZKNOFILES=1: $test_file"
+run_line script "set the secureMode to false\n$test_file" plain
+check_line script "error 679" "set the secureMode to false: $test_file"
 
 # A stack file is on the disk too: in secure mode one that is there is found no more than one that is not.
 for form in "get the short name of stack \"%s\"" "start using stack \"%s\"" "go stack \"%s\""; do
