@@ -16,6 +16,7 @@
 #include "stack/stack_globals.h"
 #include "support/exec_errors.h"
 #include "support/numbers.h"
+#include "support/secure_mode.h"
 #include "support/unavailable.h"
 #include "system/io_handle.h"
 #include "system/replace_file.h"
@@ -109,6 +110,13 @@ void importBitmap(ZKExecutionContext& context, const ZKBitmapPtr& bitmap)
         ZKInterfaceExecImportBitmap(context, *bitmap, nullptr);
 }
 
+// A picture of the screen or of a window is withheld with the camera; the statement fails without a message of its
+// own.
+bool maySnapshotDisplay(ZKExecutionContext& context)
+{
+    return ZKSecureModeAllows(ZKFacility::Privacy) || context.fail();
+}
+
 bool mayImport(ZKExecutionContext& context)
 {
     ZKStack* stack = gZKStacks.defaultStack;
@@ -137,7 +145,7 @@ void ZKInterfaceExportBitmap(ZKExecutionContext& context, const ZKImageBitmap& b
 void ZKInterfaceExecExportSnapshotOfScreen(ZKExecutionContext& context, const ZKSnapshotArea& area,
                                            const ZKSnapshotEncoding& encoding, const ZKSnapshotDestination& to)
 {
-    if (!context.ensurePrivacyAccess())
+    if (!maySnapshotDisplay(context))
         return;
     ZKBitmapPtr bitmap = snapshotOfDisplay(area, 0, nullptr);
     if (!bitmap)
@@ -152,7 +160,7 @@ void ZKInterfaceExecExportSnapshotOfStack(ZKExecutionContext& context, ZKStringR
     uint32_t id = 0;
     if (!parseWindowId(window, id))
         return context.raiseError(ZKExecError::ExportNoImageSelectedOrImageNotOpen);
-    if (!context.ensurePrivacyAccess())
+    if (!maySnapshotDisplay(context))
         return;
     ZKBitmapPtr bitmap = snapshotOfDisplay(area, id, display);
     if (!bitmap)
@@ -172,7 +180,7 @@ void ZKInterfaceExecExportSnapshotOfObject(ZKExecutionContext& context, ZKObject
 
 void ZKInterfaceExecImportSnapshotOfScreen(ZKExecutionContext& context, const ZKSnapshotArea& area)
 {
-    if (context.ensurePrivacyAccess() && mayImport(context))
+    if (maySnapshotDisplay(context) && mayImport(context))
         importBitmap(context, snapshotOfDisplay(area, 0, nullptr));
 }
 
@@ -182,7 +190,7 @@ void ZKInterfaceExecImportSnapshotOfStack(ZKExecutionContext& context, ZKStringR
     uint32_t id = 0;
     if (!parseWindowId(window, id))
         return context.raiseError(ZKExecError::ImportBadExpression);
-    if (context.ensurePrivacyAccess() && mayImport(context))
+    if (maySnapshotDisplay(context) && mayImport(context))
         importBitmap(context, snapshotOfDisplay(area, id, display));
 }
 
