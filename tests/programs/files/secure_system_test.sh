@@ -142,8 +142,13 @@ check_line environment "error 679" "ZKNOFILES=1: $test_file"
 run_line script "set the secureMode to false\n$test_file" plain
 check_line script "error 679" "set the secureMode to false: $test_file"
 
-# A stack file is on the disk too: in secure mode one that is there is found no more than one that is not.
-for form in "get the short name of stack \"%s\"" "start using stack \"%s\"" "go stack \"%s\""; do
+# In secure mode a file that is there is found no more than one that is not.
+forms=("get the short name of stack \"%s\"" "start using stack \"%s\"" "go stack \"%s\""
+    "send \"hello\" to stack \"%s\"" "set the filename of stack \"Other\" to \"%s\"\\nrevert"
+    "create image \"Picture\"\\nset the filename of image \"Picture\" to \"%s\""
+    "create player \"Movie\"\\nset the filename of player \"Movie\" to \"%s\""
+    "play \"%s\"" "play videoclip \"%s\"")
+for form in "${forms[@]}"; do
     # shellcheck disable=SC2059
     there=$(printf "$form" "$canary/canary.kiv")
     # shellcheck disable=SC2059
