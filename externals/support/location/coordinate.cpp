@@ -1,5 +1,6 @@
 // Reading and writing coordinates as scripts write them, and the geodesic distance between two.
 #include "externals/support/location/coordinate.h"
+#include "externals/support/vx_gobject.h"
 
 #include <GeographicLib/Geodesic.hpp>
 
@@ -7,11 +8,24 @@
 #include <cstdio>
 #include <numbers>
 
+namespace {
+
+// The character set that coordinates are read in, as they always have been: Mac OS Roman.
+constexpr char kNativeCharset[] = "MACINTOSH";
+constexpr char kUTF8[] = "UTF-8";
+constexpr int kCoordinateNumbers = 2;
+
+} // namespace
+
 std::optional<Coordinate> CoordinateFromString(const std::string& text)
 {
+    gsize length = 0;
+    const VXGText native(g_convert(text.data(), gssize(text.size()), kNativeCharset, kUTF8, nullptr, &length, nullptr));
+    if (!native)
+        return std::nullopt;
     float latitude = 0;
     float longitude = 0;
-    if (sscanf(text.c_str(), "%f,%f", &latitude, &longitude) != 2)
+    if (sscanf(native.get(), "%f,%f", &latitude, &longitude) != kCoordinateNumbers)
         return std::nullopt;
     return Coordinate{latitude, longitude};
 }

@@ -10,8 +10,9 @@ struct Coordinate {
 };
 
 // Reads two single-precision numbers separated by a comma, as the location services always have: white space before
-// each number is allowed and anything after the second is ignored, so 51.123456 reads as 51.123455. None when two
-// numbers cannot be read.
+// each number is allowed and anything after the second is ignored, so 51.123456 reads as 51.123455. The UTF-8 text is
+// read as Mac OS Roman, so a text with a character that has no byte there is no coordinate. None when two numbers
+// cannot be read.
 std::optional<Coordinate> CoordinateFromString(const std::string& text);
 
 // Six decimals each: "51.500000,-0.120000".
