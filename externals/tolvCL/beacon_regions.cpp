@@ -146,11 +146,21 @@ std::string BeaconRegions::ranged() const
     return lines;
 }
 
-void BeaconRegions::requestState(const std::string& identifier)
+const BeaconRegion* BeaconRegions::find(BeaconRegionList list, const std::string& identifier) const
 {
+    if (list == BeaconRegionList::Monitored) {
+        const auto found = std::find_if(m_monitored.begin(), m_monitored.end(),
+                                        [&](const Monitored& each) { return each.region.identifier == identifier; });
+        return found == m_monitored.end() ? nullptr : &found->region;
+    }
     const auto found = std::find_if(m_ranged.begin(), m_ranged.end(),
                                     [&](const BeaconRegion& each) { return each.identifier == identifier; });
-    if (found != m_ranged.end())
+    return found == m_ranged.end() ? nullptr : &*found;
+}
+
+void BeaconRegions::requestState(BeaconRegionList list, const std::string& identifier)
+{
+    if (const BeaconRegion* found = find(list, identifier))
         post("tolvCLBeaconRegionStatus",
              {Argument::text(found->identifier), Argument::text(RegionStateWord(stateOf(*found)))});
 }

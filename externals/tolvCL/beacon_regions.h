@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+// Which of the regions a state request looks among.
+enum class BeaconRegionList { Monitored, Ranged };
+
 class BeaconRegions {
 public:
     BeaconRegions(GDBusConnection* connection, GMainContext* context);
@@ -36,8 +39,8 @@ public:
     void startRanging(BeaconRegion region);
     void stopRanging(const std::string& identifier);
     std::string ranged() const;
-    // Posts the state of the first ranged region of the identifier; nothing when there is none.
-    void requestState(const std::string& identifier);
+    // Posts the state of the first region of the identifier in the list; nothing when there is none.
+    void requestState(BeaconRegionList list, const std::string& identifier);
 
     // Advertises the beacon in place of the one before, now or once the adapter is powered on.
     void broadcast(const BeaconAdvertisement& beacon);
@@ -51,6 +54,7 @@ private:
     void post(const char* message, std::vector<VXMessageArgument> arguments);
     void postRegion(const char* message, const BeaconRegion& region, const char* error = nullptr);
     RegionState stateOf(const BeaconRegion& region) const;
+    const BeaconRegion* find(BeaconRegionList list, const std::string& identifier) const;
     void heard();
     void powerChanged();
     void listenWhileWanted();

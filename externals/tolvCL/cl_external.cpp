@@ -452,13 +452,18 @@ bool tolvCLCoordinateWithin(VXString pTestCoordinate, VXString pCenterCoordinate
     return CoordinateWithin(*test, *centre, pRadius);
 }
 
+// The monitored region of the identifier answers, whichever kind it is; only one of them can have it.
 void tolvCLRequestRegionStatus(VXString pRegionIdentifier)
 {
     if (!needsManager())
         return;
-    if (const CircularRegion* region = gLocation->regions.find(textOf(pRegionIdentifier)))
+    const std::string identifier = textOf(pRegionIdentifier);
+    if (const CircularRegion* region = gLocation->regions.find(identifier)) {
         post("tolvCLRegionStatus",
              {VXMessageArgument::text(region->identifier), VXMessageArgument::text(RegionStateWord(region->state))});
+        return;
+    }
+    withBeacons([&](BeaconRegions& beacons) { beacons.requestState(BeaconRegionList::Monitored, identifier); });
 }
 
 // Beacon regions, heard over Bluetooth.
@@ -544,8 +549,9 @@ void tolvCLStopRangingBeaconsInRegion(VXString pIdentifier)
 void tolvCLRequestBeaconRegionStatus(VXString pRegionIdentifier)
 {
     if (needsManager())
-        withBeacons(
-            [identifier = textOf(pRegionIdentifier)](BeaconRegions& beacons) { beacons.requestState(identifier); });
+        withBeacons([identifier = textOf(pRegionIdentifier)](BeaconRegions& beacons) {
+            beacons.requestState(BeaconRegionList::Ranged, identifier);
+        });
 }
 
 // The machine advertises itself as the beacon until the adapter is powered off or the external is let go.
