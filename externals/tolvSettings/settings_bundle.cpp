@@ -1,9 +1,9 @@
 // Reading a settings bundle with libplist.
 #include "externals/tolvSettings/settings_bundle.h"
 #include "externals/support/vx_owned.h"
+#include "externals/tolvSettings/settings_description.h"
 
 #include <algorithm>
-#include <charconv>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,29 +49,6 @@ double realOf(plist_t node, double fallback)
 bool isPlainName(const std::string& name)
 {
     return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
-}
-
-std::string describe(plist_t node)
-{
-    switch (plist_get_node_type(node)) {
-    case PLIST_STRING:
-        return stringOf(node);
-    case PLIST_BOOLEAN:
-        return boolOf(node) ? "1" : "0";
-    case PLIST_UINT: {
-        uint64_t value = 0;
-        plist_get_uint_val(node, &value);
-        return std::to_string(static_cast<int64_t>(value));
-    }
-    case PLIST_REAL: {
-        // The shortest text that reads back as the same number, so that no digit set is lost.
-        char text[32];
-        const std::to_chars_result written = std::to_chars(text, text + sizeof text, realOf(node, 0));
-        return std::string(text, written.ptr);
-    }
-    default:
-        return "(value)";
-    }
 }
 
 } // namespace
@@ -146,7 +123,7 @@ void SettingsBundle::collectDefaults(const std::string& name, plist_t into, std:
             plist_dict_set_item(into, specifier.key.c_str(), plist_copy(specifier.defaultValue));
             // The default of a secure field is a secret of a kind, and stays out of the log.
             m_log("setting " + specifier.key + " = " +
-                  (specifier.secure ? "(secure)" : describe(specifier.defaultValue)));
+                  (specifier.secure ? "(secure)" : SettingsDescribe(specifier.defaultValue)));
         }
         if (specifier.type != "PSChildPaneSpecifier")
             continue;
@@ -155,9 +132,4 @@ void SettingsBundle::collectDefaults(const std::string& name, plist_t into, std:
         else
             collectDefaults(specifier.file, into, read);
     }
-}
-
-std::string SettingsDescribe(plist_t node)
-{
-    return node ? describe(node) : "(null)";
 }

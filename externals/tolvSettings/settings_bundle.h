@@ -56,6 +56,3 @@ private:
     std::string m_folder;
     Log m_log;
 };
-
-// A value as scripts read it: a string as itself, a number in decimal, a boolean as 1 or 0, none as "(null)".
-std::string SettingsDescribe(plist_t node);

@@ -1,6 +1,7 @@
 // The rows of the settings screen, one kind of specifier each.
 #include "externals/tolvSettings/settings_dialog.h"
 #include "externals/support/vx_gobject.h"
+#include "externals/tolvSettings/settings_description.h"
 
 #include <map>
 #include <memory>

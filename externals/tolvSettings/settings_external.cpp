@@ -3,6 +3,7 @@
 // configuration folder, over the defaults that the bundle declares.
 #include "externals/support/vx_glue.h"
 #include "externals/support/vx_gobject.h"
+#include "externals/tolvSettings/settings_description.h"
 #include "externals/tolvSettings/settings_dialog.h"
 
 #include <syslog.h>
