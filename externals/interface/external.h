@@ -78,7 +78,9 @@ typedef enum ZKExternalError {
 } ZKExternalError;
 
 // The low byte of an options word: the C form of a value that crosses the interface. The kinds and the options' fields
-// are plain numbers, to be combined with "|".
+// are plain numbers, to be combined with "|". A fetch of kinds 5 and 6 answers text in the handle's buffer, good until
+// its next conversion or its release; one of kinds 7 to 10 answers a new buffer ending in a zero, which the caller
+// frees with free().
 typedef uint32_t ZKExternalValueKind;
 enum {
     kZKExternalValueKindVariable = 0,      // a ZKVariableRef, whose value is copied

@@ -65,12 +65,14 @@ VXError fetchEmulatedObject(ZKVariableRef variable, uint32_t kind, VXValueOption
     case kVXValueKindString:
     case kVXValueKindData: {
         ZKExternalBytes bytes{};
-        const uint32_t asText =
-            kind == kVXValueKindString ? kZKExternalValueKindUTF8String : kZKExternalValueKindBinaryString;
+        const bool isString = kind == kVXValueKindString;
+        const uint32_t asText = isString ? kZKExternalValueKindUTF8String : kZKExternalValueKindBinaryString;
         if (VXError error = engine.variable_fetch(variable, asText | VXValueOptionsGetNumberFormat(options), &bytes))
             return error;
-        object = kind == kVXValueKindString ? VXNativeStringCreate(bytes.buffer, bytes.length)
-                                            : VXNativeDataCreate(bytes.buffer, bytes.length);
+        // UTF-8 comes in a buffer of the library's own; binary strings stay in the engine's.
+        const VXMalloced<char> owned(isString ? const_cast<char*>(bytes.buffer) : nullptr);
+        object = isString ? VXNativeStringCreate(bytes.buffer, bytes.length)
+                          : VXNativeDataCreate(bytes.buffer, bytes.length);
         break;
     }
     default: {

@@ -66,10 +66,10 @@ enum {
     kVXValueKindReal = 4,          // double
     kVXValueKindBinaryString = 5,  // ZKExternalBytes; fetched into a new buffer
     kVXValueKindCString = 6,       // char*, native text; fetched as a new copy
-    kVXValueKindUTF8String = 7,    // ZKExternalBytes of UTF-8
-    kVXValueKindUTF8CString = 8,   // const char*
-    kVXValueKindUTF16String = 9,   // ZKExternalUnits
-    kVXValueKindUTF16CString = 10, // const uint16_t*
+    kVXValueKindUTF8String = 7,    // ZKExternalBytes of UTF-8; fetched into a new buffer that the caller frees
+    kVXValueKindUTF8CString = 8,   // const char*; fetched as a new copy
+    kVXValueKindUTF16String = 9,   // ZKExternalUnits; fetched into a new buffer
+    kVXValueKindUTF16CString = 10, // const uint16_t*; fetched as a new copy
     kVXValueKindVariable = 16,     // ZKVariableRef: a store copies its value; a fetch fills a new temporary
     kVXValueKindNumber = 17,       // VXNativeRef
     kVXValueKindString = 18,

@@ -131,7 +131,7 @@ uint32_t variableFetch(ZKVariableRef variable, uint32_t options, void* result)
         return kZKExternalErrorNoVariable;
     if (!result)
         return kZKExternalErrorNoValue;
-    return ZKExternalValueToC(variable, ZKExternalValueOptions::decode(options), result);
+    return ZKExternalValueFetch(variable, ZKExternalValueOptions::decode(options), result);
 }
 
 uint32_t variableAppend(ZKVariableRef variable, uint32_t options, const void* value)

@@ -13,6 +13,7 @@
 #include "lang/execution_context.h"
 #include "lang/script_state.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -660,6 +661,56 @@ uint32_t ZKExternalValueToC(ZKVariableRef handle, const ZKExternalValueOptions& 
             options.kind <= kZKExternalValueKindOwnedDictionaryObject && options.kind != kZKExternalValueKindCharacter)
             return fetchObject(handle, options, *static_cast<VXNativeRef*>(result));
         return kZKExternalErrorBadValueKind;
+    }
+}
+
+namespace {
+
+// A copy with a terminating zero in memory of the C library's, which the external frees; null when memory runs out.
+template <typename Text>
+typename Text::value_type* copyForCaller(const Text& text)
+{
+    using Unit = typename Text::value_type;
+    auto* copy = static_cast<Unit*>(malloc((text.size() + 1) * sizeof(Unit)));
+    if (!copy)
+        return nullptr;
+    std::copy(text.begin(), text.end(), copy);
+    copy[text.size()] = 0;
+    return copy;
+}
+
+} // namespace
+
+// The text of kinds 7 to 10 is first converted into the handle's buffers and then copied out of them.
+uint32_t ZKExternalValueFetch(ZKVariableRef handle, const ZKExternalValueOptions& options, void* result)
+{
+    if (const uint32_t error = ZKExternalValueToC(handle, options, result))
+        return error;
+    switch (options.kind) {
+    case kZKExternalValueKindUTF8String:
+    case kZKExternalValueKindUTF8CString: {
+        const char* copy = copyForCaller(handle->buffer());
+        if (!copy)
+            return kZKExternalErrorOutOfMemory;
+        if (options.kind == kZKExternalValueKindUTF8String)
+            static_cast<ZKExternalBytes*>(result)->buffer = copy;
+        else
+            *static_cast<const char**>(result) = copy;
+        return kZKExternalErrorNone;
+    }
+    case kZKExternalValueKindUTF16String:
+    case kZKExternalValueKindUTF16CString: {
+        const auto* copy = reinterpret_cast<const uint16_t*>(copyForCaller(handle->units()));
+        if (!copy)
+            return kZKExternalErrorOutOfMemory;
+        if (options.kind == kZKExternalValueKindUTF16String)
+            static_cast<ZKExternalUnits*>(result)->buffer = copy;
+        else
+            *static_cast<const uint16_t**>(result) = copy;
+        return kZKExternalErrorNone;
+    }
+    default:
+        return kZKExternalErrorNone;
     }
 }
 

@@ -31,8 +31,12 @@ ZKExecutionContext* ZKExternalCallContext();
 
 // The C value of the kind as an engine value.
 uint32_t ZKExternalValueFromC(const ZKExternalValueOptions& options, const void* value, ZKRef<ZKValueRef>& result);
-// The handle's value as the C value of the kind. Text of kinds 5 to 10 stays in the handle's buffer.
+// The handle's value as the C value of the kind. Text of kinds 5 to 10 stays in the handle's buffer, until the next
+// conversion or the handle's end; the engine's own answers, such as a delimiter's, are made with this.
 uint32_t ZKExternalValueToC(ZKVariableRef handle, const ZKExternalValueOptions& options, void* result);
+// The same as variable_fetch answers an external: text of kinds 7 to 10 comes in a new buffer, with a terminating
+// zero, that belongs to the caller, who frees it with free(); kinds 5 and 6 stay in the handle's buffer.
+uint32_t ZKExternalValueFetch(ZKVariableRef handle, const ZKExternalValueOptions& options, void* result);
 // The value as text for the kinds that read text: an array fails with kZKExternalErrorNotABinaryString.
 uint32_t ZKExternalValueToText(ZKValueRef value, const ZKExternalValueOptions& options, ZKRef<ZKStringRef>& result);
 // The C value as text, for appending.

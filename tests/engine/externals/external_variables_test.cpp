@@ -9,6 +9,7 @@
 #include "platform/core/wait.h"
 #include "runloop/notifications.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -50,10 +51,12 @@ protected:
 
     std::string textOf(ZKVariableRef handle)
     {
-        const char* text = nullptr;
-        return engine.variable_fetch(handle, kZKExternalValueKindUTF8CString, &text) == kZKExternalErrorNone
-                   ? std::string(text)
-                   : std::string("(fails)");
+        char* text = nullptr;
+        if (engine.variable_fetch(handle, kZKExternalValueKindUTF8CString, &text) != kZKExternalErrorNone)
+            return "(fails)";
+        std::string copy(text);
+        free(text);
+        return copy;
     }
 
     ZKVariableRef lookup(ZKVariableRef handle, const char* key, bool ensure)
@@ -131,9 +134,36 @@ TEST_F(ExternalVariablesTest, TextIsFetchedInEachForm)
     EXPECT_EQ(engine.variable_fetch(holding("é!"), kZKExternalValueKindUTF16String, &units), kZKExternalErrorNone);
     ASSERT_EQ(units.length, 2u);
     EXPECT_EQ(units.buffer[0], 0xE9);
+    free(const_cast<uint16_t*>(units.buffer));
 
     uint32_t kindThree = 0;
     EXPECT_EQ(engine.variable_fetch(holding("x"), 11, &kindThree), kZKExternalErrorBadValueKind);
+}
+
+// The Unicode forms come in buffers of the caller's, which outlast the next fetch and the handle itself.
+TEST_F(ExternalVariablesTest, UnicodeTextBelongsToTheCaller)
+{
+    ZKVariableRef handle = holding("déjà");
+    ZKExternalBytes bytes{};
+    ASSERT_EQ(engine.variable_fetch(handle, kZKExternalValueKindUTF8String, &bytes), kZKExternalErrorNone);
+    char* text = nullptr;
+    ASSERT_EQ(engine.variable_fetch(handle, kZKExternalValueKindUTF8CString, &text), kZKExternalErrorNone);
+    ZKExternalUnits units{};
+    ASSERT_EQ(engine.variable_fetch(handle, kZKExternalValueKindUTF16String, &units), kZKExternalErrorNone);
+    uint16_t* zeroEnded = nullptr;
+    ASSERT_EQ(engine.variable_fetch(handle, kZKExternalValueKindUTF16CString, &zeroEnded), kZKExternalErrorNone);
+    const char* other = "other";
+    ASSERT_EQ(engine.variable_store(handle, kZKExternalValueKindUTF8CString, &other), kZKExternalErrorNone);
+    EXPECT_EQ(textOf(handle), "other");
+
+    EXPECT_EQ(std::string(bytes.buffer, bytes.length), "déjà");
+    EXPECT_STREQ(text, "déjà");
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(units.buffer), units.length), u"déjà");
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(zeroEnded)), u"déjà");
+    free(const_cast<char*>(bytes.buffer));
+    free(text);
+    free(const_cast<uint16_t*>(units.buffer));
+    free(zeroEnded);
 }
 
 TEST_F(ExternalVariablesTest, AppendingJoinsTexts)

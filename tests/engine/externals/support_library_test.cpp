@@ -170,15 +170,18 @@ TEST_F(SupportLibraryTest, ArgumentsFollowTheirFormatLetters)
     uint32_t count = 0;
     ASSERT_EQ(makeArguments(&variables, &count, "?Sbi", text.get(), 1, -4), kVXErrorNone);
     ASSERT_EQ(count, 4u);
-    const char* read = nullptr;
-    EXPECT_EQ(VXValueFetch(variables[0], kVXValueKindUTF8CString, &read), kVXErrorNone);
-    EXPECT_STREQ(read, "");
-    EXPECT_EQ(VXValueFetch(variables[1], kVXValueKindUTF8CString, &read), kVXErrorNone);
-    EXPECT_STREQ(read, "déjà");
-    EXPECT_EQ(VXValueFetch(variables[2], kVXValueKindUTF8CString, &read), kVXErrorNone);
-    EXPECT_STREQ(read, "true");
-    EXPECT_EQ(VXValueFetch(variables[3], kVXValueKindUTF8CString, &read), kVXErrorNone);
-    EXPECT_STREQ(read, "-4");
+    // Each text comes in a buffer of the caller's.
+    const auto textOf = [](ZKVariableRef variable) {
+        char* read = nullptr;
+        EXPECT_EQ(VXValueFetch(variable, kVXValueKindUTF8CString, &read), kVXErrorNone);
+        const std::string text = read ? read : "(none)";
+        free(read);
+        return text;
+    };
+    EXPECT_EQ(textOf(variables[0]), "");
+    EXPECT_EQ(textOf(variables[1]), "déjà");
+    EXPECT_EQ(textOf(variables[2]), "true");
+    EXPECT_EQ(textOf(variables[3]), "-4");
     VXArgumentsDestroy(variables, count);
 }
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -92,11 +93,12 @@ VXString evaluate(VXString pExpression)
 
 VXString it()
 {
-    const char* text = nullptr;
+    char* text = nullptr;
     if (VXError error = VXContextIt(kVXValueKindUTF8CString, &text)) {
         VXExceptionRaise("no it (%u)", error);
         return {};
     }
+    const VXMalloced<char> owned(text);
     return textOf(text);
 }
 
@@ -262,7 +264,7 @@ constexpr VXParameter kSetParameters[] = {{"pObject"}, {"pProperty"}, {"pKey"}, 
 
 } // namespace
 
-// These two need the variables themselves, so they are written without the glue.
+// These three need the variables themselves, so they are written without the glue.
 namespace {
 
 // Stores a two-level array into the variable given by reference, through the engine's element handles.
@@ -291,6 +293,41 @@ bool fillHandler(ZKVariableRef* argv, uint32_t argc, ZKVariableRef result)
     return true;
 }
 
+// The text in each of the four Unicode forms, each fetched into a buffer of the external's own that it frees: the
+// lengths in bytes and in units, as each form counts them. The first copy must outlast the fetches after it.
+bool textFormsHandler(ZKVariableRef* argv, uint32_t argc, ZKVariableRef result)
+{
+    if (argc != 1)
+        return VXGlueReportBadParameterCount(result);
+    ZKExternalBytes bytes{};
+    char* text = nullptr;
+    ZKExternalUnits units{};
+    uint16_t* zeroEnded = nullptr;
+    if (VXError error = VXValueFetch(argv[0], kVXValueKindUTF8String, &bytes))
+        return VXGlueReportFetchError(error, "pText") || VXGlueReport(result);
+    const VXMalloced<char> ownedBytes(const_cast<char*>(bytes.buffer));
+    const std::string first(bytes.buffer, bytes.length);
+    if (VXError error = VXValueFetch(argv[0], kVXValueKindUTF8CString, &text))
+        return VXGlueReportFetchError(error, "pText") || VXGlueReport(result);
+    const VXMalloced<char> ownedText(text);
+    if (VXError error = VXValueFetch(argv[0], kVXValueKindUTF16String, &units))
+        return VXGlueReportFetchError(error, "pText") || VXGlueReport(result);
+    const VXMalloced<uint16_t> ownedUnits(const_cast<uint16_t*>(units.buffer));
+    if (VXError error = VXValueFetch(argv[0], kVXValueKindUTF16CString, &zeroEnded))
+        return VXGlueReportFetchError(error, "pText") || VXGlueReport(result);
+    const VXMalloced<uint16_t> ownedZeroEnded(zeroEnded);
+    size_t zeroEndedLength = 0;
+    while (zeroEnded[zeroEndedLength] != 0)
+        ++zeroEndedLength;
+    const bool kept = std::string(bytes.buffer, bytes.length) == first && first == text;
+    const std::string answer = std::to_string(bytes.length) + "," + std::to_string(strlen(text)) + "," +
+                               std::to_string(units.length) + "," + std::to_string(zeroEndedLength) +
+                               (kept ? "" : ",overwritten");
+    const char* answerText = answer.c_str();
+    VXValueStore(result, kVXValueKindCString, &answerText);
+    return true;
+}
+
 // A nested array as a native dictionary and back: what comes back must be the whole array.
 bool roundTripHandler(ZKVariableRef* argv, uint32_t argc, ZKVariableRef result)
 {
@@ -312,6 +349,7 @@ constexpr ZKExternalHandler kZKExternalHandlers[] = {
     VXFunction<starts, kVXNoParameters>("vxtestStarts"),
     {kZKExternalHandlerTypeCommand, "vxtestFill", fillHandler},
     {kZKExternalHandlerTypeFunction, "vxtestRoundTrip", roundTripHandler},
+    {kZKExternalHandlerTypeFunction, "vxtestTextForms", textFormsHandler},
     VXFunction<device, kDeviceParameter>("vxtestDevice"),
     VXFunction<deviceWord, kNumberParameter>("vxtestDeviceWord"),
     VXCommand<fail, kMessageParameter, VXThread::System>("vxtestFail"),
