@@ -160,6 +160,33 @@ ZKCard* relayerCard(ZKExecutionContext& context, ZKRelayerRelation relation, ZKO
     return card;
 }
 
+bool liesOnCard(const ZKObject* object)
+{
+    const ZKObject* owner = object->owner();
+    return owner && owner->is(ZKObjectType::Card);
+}
+
+bool isSharedGroup(ZKObject* object)
+{
+    const ZKGroup* group = ZKAsGroup(object);
+    return group && group->isShared();
+}
+
+// Each check runs over all the objects before the next. Named controls are grouped only where they lie directly on
+// a card, as a group's own controls do not: those are grouped by selecting them. A control named through a card that
+// is not open lies on that card, which takes it as its owner as it is found.
+std::optional<ZKExecError> obstacleToGroupingNamed(const std::vector<ZKObject*>& objects)
+{
+    if (!std::ranges::all_of(objects, liesOnCard))
+        return ZKExecError::GroupObjectCannotBeGrouped;
+    if (std::ranges::any_of(objects, isSharedGroup))
+        return ZKExecError::GroupCannotGroupBackgroundOrSharedGroups;
+    const ZKObject* card = objects.front()->owner();
+    if (!std::ranges::all_of(objects, [card](const ZKObject* object) { return object->owner() == card; }))
+        return ZKExecError::ControlsDontHaveSameOwner;
+    return std::nullopt;
+}
+
 } // namespace
 
 void ZKInterfaceExecGroupControls(ZKExecutionContext& context, const std::vector<ZKObjectReference>& controls)
@@ -169,10 +196,7 @@ void ZKInterfaceExecGroupControls(ZKExecutionContext& context, const std::vector
         objects.push_back(control.object);
     if (objects.empty())
         return;
-    // Named controls are grouped only where they lie on a card; a group's own controls are grouped by selecting them.
-    if (std::ranges::any_of(objects, [](const ZKObject* object) { return ZKAsGroup(object->owner()) != nullptr; }))
-        return context.raiseError(ZKExecError::GroupObjectCannotBeGrouped);
-    if (std::optional<ZKExecError> obstacle = ZKFindObstacleToGrouping(objects))
+    if (std::optional<ZKExecError> obstacle = obstacleToGroupingNamed(objects))
         return context.raiseError(*obstacle);
     for (ZKObject* object : objects)
         gZKSelection.remove(object);
