@@ -55,13 +55,17 @@ convert -size 40x30 xc:lime "$work/lime.png"
 export DRAG_PICTURE=$work/lime.png
 
 start_desktop
-start_stack tests/programs/desktop/stacks/drag_source.kiv tests/programs/desktop/stacks/drop_target.kiv
+start_stack tests/programs/desktop/stacks/drag_source.kiv tests/programs/desktop/stacks/drop_target.kiv \
+    tests/programs/desktop/stacks/sealed_target.kiv
 wait_for_window "Drag source" || finish
 source_window=$window
 wait_for_window "Drop target" || finish
 target_window=$window
+wait_for_window "Sealed target" || finish
+sealed_window=$window
 wait_for_line "source open"
 wait_for_line "target open"
+wait_for_line "sealed open"
 
 checked=$(grep -c '' "$log")
 drag "$source_window" 60 40 "$target_window" 80 50
@@ -78,6 +82,14 @@ sleep 0.5
 checked=$(grep -c '' "$log")
 drag "$source_window" 36 112 "$target_window" 220 40
 expect_events "dragDrop landing char 1 to 0 of field 2" "text moved" "dragEnd words move" "source text  words"
+
+# A field of a stack that cannot be modified takes no text, so text that would have moved stays where it was; the
+# next drag's events show that no change came after.
+xdotool mousemove --window "$source_window" 45 112 click --repeat 2 --delay 80 1
+sleep 0.5
+checked=$(grep -c '' "$log")
+drag "$source_window" 46 112 "$sealed_window" 100 40
+expect_events "dragEnd words none"
 
 checked=$(grep -c '' "$log")
 drag "$source_window" 60 40 "$target_window" 40 170
