@@ -10,9 +10,9 @@
 //
 // Each element stands four spaces in from its collection, and a collection within one opens with its own indent after
 // what leads up to it, which is why a nested list's parenthesis stands deeper than its elements. A dictionary lists its
-// keys in order, each as `key = value;`. Strings within a collection are quoted unless they are letters and digits
-// alone, with quotes, backslashes and line breaks escaped and any character outside ASCII written as \U and four hex
-// digits of its UTF-16 unit.
+// keys in order, each as `key = value;`. Strings and dates within a collection are quoted unless they are letters and
+// digits alone, with quotes, backslashes and line breaks escaped and any character outside ASCII written as \U and
+// four hex digits of its UTF-16 unit.
 #include "externals/tolvSettings/settings_description.h"
 #include "externals/support/vx_gobject.h"
 
@@ -152,12 +152,17 @@ std::string quotedText(const std::string& text)
     return quoted + "\"";
 }
 
-// What an element of a collection at that depth reads as.
+// What an element of a collection at that depth reads as. A date is written as text, and quoted as text is.
 std::string elementText(plist_t node, unsigned depth)
 {
-    if (plist_get_node_type(node) == PLIST_STRING)
+    switch (plist_get_node_type(node)) {
+    case PLIST_STRING:
         return quotedText(stringOf(node));
-    return describeAt(node, depth);
+    case PLIST_DATE:
+        return quotedText(dateText(node));
+    default:
+        return describeAt(node, depth);
+    }
 }
 
 std::string listText(plist_t node, unsigned depth)
