@@ -186,13 +186,14 @@ void ZKField::gainKeyboardFocus()
         clearFound();
     invalidateAll();
     if (isList()) {
-        // The hilited lines stay; without one the first line takes the hilite, unless clicks toggle hilites.
+        // The hilited lines stay; without one the first line takes the hilite, unless clicks toggle hilites or the
+        // list is one empty line.
         int32_t start = 0;
         int32_t end = 0;
         if (!m_selection && getSelectionRange(start, end)) {
             m_selection = ZKTextRange{start, end};
             m_anchor = start;
-        } else if (!m_selection && !hasFlag(ZKFieldFlag::ToggleHilites)) {
+        } else if (!m_selection && !hasFlag(ZKFieldFlag::ToggleHilites) && !holdsOneEmptyParagraph()) {
             setSelectionRange(0, 0, {.redraw = true});
         }
         updateCaret({});
