@@ -85,7 +85,8 @@ bool ZKField::handleKeyDown(ZKStringRef text, uint32_t key)
     const bool isArrow = key >= kZKKeyLeft && key <= kZKKeyDown;
     if (isArrow && !gZKInputSettings.textArrows)
         return ZKObject::handleKeyDown(text, key);
-    if (!isWheel(key) && ZKObject::handleKeyDown(text, key))
+    // The script sees every key first, the wheel's too; the wheel then scrolls whether or not the field has the focus.
+    if (ZKObject::handleKeyDown(text, key))
         return true;
     if (!isWheel(key) && !hasEditingFocus() && !isList() && !hasState(ZKFieldState::MenuField))
         return false;

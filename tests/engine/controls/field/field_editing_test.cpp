@@ -619,6 +619,21 @@ TEST_F(FieldLists, AnArmingListHilitesTheLineUnderThePointer)
     EXPECT_EQ(hilited(), "1");
 }
 
+// The wheel comes to a field as keys, which its script sees first: a rawKeyDown handler that keeps the key keeps the
+// field where it was.
+TEST_F(FieldLists, TheScriptSeesTheWheelBeforeTheFieldScrolls)
+{
+    run("set the vScrollbar of field \"L\" to true");
+    run("set the script of field \"L\" to \"on rawKeyDown k\" & return & \"set the uKey of me to k\" & return & "
+        "\"end rawKeyDown\"");
+    press(kZKKeyWheelDown);
+    EXPECT_EQ(evaluate("the uKey of field \"L\""), std::to_string(kZKKeyWheelDown));
+    EXPECT_EQ(m_field->getVScrollOffset(), 0);
+    run("set the script of field \"L\" to empty");
+    press(kZKKeyWheelDown);
+    EXPECT_GT(m_field->getVScrollOffset(), 0);
+}
+
 // A list's selection is the run of hilited lines from the first, whether or not it is the active field.
 TEST_F(FieldLists, TheSelectionOfAListIsItsFirstRunOfHilitedLines)
 {
