@@ -3,6 +3,7 @@
 
 #include "controls/field/field_editing_globals.h"
 #include "runloop/input_globals.h"
+#include "stack/stack.h"
 
 #include "foundation/string.h"
 #include "support/names.h"
@@ -288,7 +289,13 @@ void ZKField::undo(ZKUndoRecord& record)
     ZKFieldEditRecord* edit = asEdit(&record);
     if (!edit)
         return ZKControl::undo(record);
+    if (!isOpen())
+        return;
     ZKObjectPin pin(this);
+    // What comes back is selected where the user can see it and go on typing.
+    if (!hasState(ZKObjectState::Focused))
+        if (ZKStack* stack = getStack())
+            stack->changeFocus(this);
     if (edit->kind == ZKUndoKind::MoveText) {
         const ZKTextRange moved = {edit->start, edit->start + edit->insertedLength};
         ZKParagraphList taken = takeTextOfRange(0, moved);
