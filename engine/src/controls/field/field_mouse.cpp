@@ -341,7 +341,7 @@ bool ZKField::pressInBrowseTool(uint16_t button)
             if (!hasState(ZKFieldState::FocusByClick))
                 return true;
         }
-    } else {
+    } else if ((!isLocked() && !command) || !isList()) {
         sendWithButton(*this, kZKNameMouseDown);
         return true;
     }
