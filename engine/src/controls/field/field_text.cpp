@@ -289,8 +289,6 @@ void ZKField::undo(ZKUndoRecord& record)
     ZKFieldEditRecord* edit = asEdit(&record);
     if (!edit)
         return ZKControl::undo(record);
-    if (!isOpen())
-        return;
     ZKObjectPin pin(this);
     // What comes back is selected where the user can see it and go on typing.
     if (!hasState(ZKObjectState::Focused))
