@@ -298,10 +298,12 @@ ZKGAffineTransform ZKStack::getViewTransform() const
 
 ZKGAffineTransform ZKStack::getGlobalTransform() const
 {
-    // The window's own position: a scaled stack's rectangle is not where its window is.
+    // The window's own position where a window shows the stack: a scaled stack's rectangle is not where its window
+    // is. Without a window, the view's rectangle is only asked for, and the stack's own position stands.
+    const ZKRectangle& origin = m_window ? m_view->windowRect : m_rect;
     ZKGAffineTransform transform = getViewTransform();
-    transform.tx += m_view->windowRect.x;
-    transform.ty += m_view->windowRect.y;
+    transform.tx += origin.x;
+    transform.ty += origin.y;
     return transform;
 }
 
