@@ -10,9 +10,13 @@ folders above the root. After each session the server must still answer a new on
 been opened, read or written, and nothing that the server sent may hold what is only outside. It prints its figures
 and "N passed, 0 failed" when all held, and exits 1 at the first fault.
 
-Any use of the watched folders counts as the server's, so they must lie where no other program looks: a program that
-walks the temporary folder, as many do, would be taken for an escape. --scratch names a folder of this run's own to
-make them in; by default they are made in the temporary folder.
+Any use of the watched folders counts as the server's, so no other program may see them: a program that walks the
+temporary folder or the build's, as indexers, backups and "find" do, would be taken for an escape. So the fuzzer
+first moves into a mount namespace of its own (and a user namespace, unless it runs as root), mounts a file system
+in memory over a new folder, and makes them there; the server, its child, shares that namespace, and every other
+program sees an empty folder. Where the system refuses namespaces it says so and makes them in the folder itself,
+where another program that looks into it fails the run. --scratch names the folder to make that one in; by default
+it is the temporary folder.
 """
 import argparse
 import ctypes
@@ -108,11 +112,60 @@ class Inotify:
                 offset += 16 + length
 
 
+class HiddenFolder:
+    """A file system in memory mounted over a folder, in a mount namespace that only this process and its children
+    share, so that no other program sees what is made in it. It must be entered while the process has one thread:
+    the kernel moves no process of several into a new user namespace."""
+
+    CLONE_NEWNS, CLONE_NEWUSER = 0x20000, 0x10000000
+    MS_REC, MS_PRIVATE, MNT_DETACH = 0x4000, 0x40000, 0x2
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.mounted = False
+        self.libc = ctypes.CDLL("libc.so.6", use_errno=True)
+
+    def __enter__(self):
+        try:
+            self.enter_namespaces()
+            # The mount must not travel back to the namespace that this one was copied from.
+            self.call(self.libc.mount, None, b"/", None, self.MS_REC | self.MS_PRIVATE, None)
+            self.call(self.libc.mount, b"tmpfs", self.folder.encode(), b"tmpfs", 0, b"mode=0700")
+            self.mounted = True
+        except OSError as error:
+            print("the folders are not hidden from other programs (%s): a program that looks into %s fails the run"
+                  % (error, self.folder))
+        return self
+
+    def __exit__(self, *_):
+        if self.mounted:
+            shutil.rmtree(self.folder, ignore_errors=True)
+            self.libc.umount2(self.folder.encode(), self.MNT_DETACH)
+
+    def enter_namespaces(self):
+        if os.geteuid() == 0:
+            self.call(self.libc.unshare, self.CLONE_NEWNS)
+            return
+        uid, gid = os.geteuid(), os.getegid()
+        self.call(self.libc.unshare, self.CLONE_NEWUSER | self.CLONE_NEWNS)
+        # Each keeps its own identity inside, so that the files and the server are as they would be outside.
+        for name, text in (("setgroups", "deny"), ("uid_map", "%d %d 1" % (uid, uid)),
+                           ("gid_map", "%d %d 1" % (gid, gid))):
+            with open("/proc/self/" + name, "w") as out:
+                out.write(text)
+
+    @staticmethod
+    def call(function, *arguments):
+        if function(*arguments) != 0:
+            number = ctypes.get_errno()
+            raise OSError(number, "%s: %s" % (function.__name__, os.strerror(number)))
+
+
 class Place:
     """base/root is served; base/outside and the folders above the root must never be touched."""
 
-    def __init__(self, scratch=None):
-        self.top = tempfile.mkdtemp(prefix="ftpd-live-", dir=scratch)
+    def __init__(self, top):
+        self.top = top
         self.base = os.path.join(self.top, "base")
         self.root = os.path.join(self.base, "root")
         self.outside = os.path.join(self.base, "outside")
@@ -619,7 +672,15 @@ def main():
     parser.add_argument("--clients", type=int, default=1)
     parser.add_argument("--scratch")
     arguments = parser.parse_args()
-    place = Place(arguments.scratch)
+    top = tempfile.mkdtemp(prefix="ftpd-live-", dir=arguments.scratch)
+    try:
+        with HiddenFolder(top):
+            return fuzz_in(arguments, Place(top))
+    finally:
+        shutil.rmtree(top, ignore_errors=True)
+
+
+def fuzz_in(arguments, place):
     watcher = Inotify()
     watcher.watch(place.outside, ANY_USE)
     watcher.watch(os.path.join(place.outside, OUTSIDE_NAME), ANY_USE)
@@ -630,7 +691,6 @@ def main():
     finally:
         if server.poll() is None:
             server.kill()
-        shutil.rmtree(place.top, ignore_errors=True)
 
 
 def run_round(fuzzers):

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A short run of the FTP server's network fuzzer, with a seed of its own so that each run sends the same sessions.
 #
-# The folders that it watches lie in the build's folder rather than the temporary folder, where other programs that
-# walk it would be taken for the server leaving its root.
+# The folders that it watches are hidden from other programs in a mount namespace of the fuzzer's own. Where the
+# system refuses one they lie open, so they are made in the build's folder rather than the temporary folder, which
+# more programs walk.
 set -euo pipefail
 program=$(realpath "$1")
 cd "$(dirname "$0")/../../.."
