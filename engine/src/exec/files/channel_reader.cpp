@@ -45,8 +45,14 @@ bool ZKChannelReader::waitForInput()
 {
     bool ended = false;
     if (m_process) {
+        const bool hadEnded = m_childHasEnded;
         ZKProcessesReap();
-        ended = m_process->pid == 0;
+        m_childHasEnded = m_process->pid == 0;
+        // The child may have written its last bytes and ended between the read that found nothing and this look at
+        // it: what it wrote is in the pipe now, so one more read comes before its output counts as over.
+        if (m_childHasEnded && !hadEnded)
+            return true;
+        ended = m_childHasEnded;
     } else {
         ended = m_handleStatus != ZKIOStatus::Normal;
     }

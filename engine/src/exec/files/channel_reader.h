@@ -82,6 +82,8 @@ private:
     // serial port between two lines, is waited for.
     ZKIOStatus m_handleStatus = ZKIOStatus::Normal;
     bool m_waits = true;
+    // Whether the process was seen to have ended, after which a read that finds nothing is its end.
+    bool m_childHasEnded = false;
     // The character read ahead, and the bytes it came from.
     bool m_hasAhead = false;
     ZKCodepoint m_ahead = 0;

@@ -5,12 +5,15 @@
 #include "lang/execution_context.h"
 #include "system/io_handle.h"
 #include "system/memory_handle.h"
+#include "system/registries.h"
 #include "system/system_services.h"
 
 #include "../../../foundation/scratch_folder.h"
 #include "../../lang/language_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -187,6 +190,56 @@ TEST(ChannelReadingTest, WordsKeepTheirWhiteSpace)
 {
     EXPECT_EQ(ChannelReading("  one  two three", ZKFileEncoding::Native).units(2, ZKReadUnit::Word),
               Read("  one  two ", kNormal));
+}
+
+// A child's output as its pipe gives it when the child writes its last bytes and ends just after a read that found
+// nothing: that read comes back empty, and by the time the reader looks at the child it has ended, with the bytes
+// in the pipe.
+class LastWordsPipe final : public ZKMemoryHandle {
+public:
+    LastWordsPipe(std::string_view bytes, ZKProcessRecord& child) : ZKMemoryHandle(bytes), m_child(child) {}
+
+    bool read(void* buffer, size_t count, size_t& countRead) override
+    {
+        if (!std::exchange(m_wasRead, true)) {
+            countRead = 0;
+            m_child.pid = 0;
+            return true;
+        }
+        return ZKMemoryHandle::read(buffer, count, countRead);
+    }
+    std::string_view bytesAtHand() override { return {}; }
+
+private:
+    ZKProcessRecord& m_child;
+    bool m_wasRead = false;
+};
+
+class ProcessReadingTest : public testing::Test {
+public:
+    static void SetUpTestSuite() { ASSERT_TRUE(ZKServicesCreate()); }
+    static void TearDownTestSuite() { ZKServicesFinalize(); }
+};
+
+// What a child wrote before it ended is read, a line of it or all to the end, whichever came first to the reader.
+TEST_F(ProcessReadingTest, TheLastBytesOfAChildThatEndedAreRead)
+{
+    using Read = void (*)(ZKChannelReader&, ZKReadValue&);
+    const Read kReads[] = {
+        [](ZKChannelReader& reader, ZKReadValue& value) { ZKFilesReadUnits(reader, 1, ZKReadUnit::Line, value); },
+        [](ZKChannelReader& reader, ZKReadValue& value) { ZKFilesReadUntil(reader, text("\x04"), value); },
+    };
+    for (const Read read : kReads) {
+        auto child = std::make_shared<ZKProcessRecord>();
+        child->pid = 1;
+        LastWordsPipe pipe("3\n", *child);
+        ZKExecutionContext context;
+        ZKReadValue value;
+        ZKChannelReader reader(context, pipe, ZKFileEncoding::Native, 1, child);
+        read(reader, value);
+        const std::string string = value.string ? ZKStringToStdNative(value.string) : std::string();
+        EXPECT_EQ(utf8(value.text) + value.native + string, "3\n");
+    }
 }
 
 // Opening a file reports in the result, so the language is brought up, and files open through the system services.
