@@ -89,8 +89,9 @@ void listOldStyle(void* library, std::string& out)
     const ZKXtableEntry* table = nullptr;
     ZKXtableFree release = nullptr;
     get(nullptr, nullptr, &name, &table, &release);
-    out += "An old-style external: each handler takes its arguments and gives its result as text";
-    out += " (`the result` holds its error).\n\n| Handler | Text |\n|---|---|\n";
+    out += "An old-style external: each handler takes its arguments as text and answers text, which `the result`";
+    out += " holds and a function also returns. An error that the handler reports throws 634, \"External handler:";
+    out += " exception\", with the handler's text as its hint.\n\n| Handler | Text |\n|---|---|\n";
     for (const ZKXtableEntry* entry = table; entry && entry->name && *entry->name; ++entry) {
         const bool isFunction = entry->type && (entry->type[0] == 'F' || entry->type[0] == 'f');
         const bool isUTF8 = entry->type && (entry->type[0] == 'c' || entry->type[0] == 'f');
