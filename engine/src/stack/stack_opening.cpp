@@ -54,12 +54,14 @@ private:
     // Opens the card with the running state saved, and restores it afterwards for the modes that need it.
     bool openKeepingState();
     void constrainRect();
+    void constrainToDisplay(ZKRectangle& rect) const;
     bool openCard();
     void chooseParent();
     void prepareWindow();
     void place();
     void placeMenuBelow();
     void fitMenu();
+    void fitDialog();
     bool fitMenuVertically(ZKRectangle& rect, const ZKRectangle& usable) const;
     void flipMenu(ZKRectangle& rect, const ZKRectangle& usable) const;
     void showCard();
@@ -158,8 +160,13 @@ void ZKStackOpening::constrainRect()
 {
     if (m_stack.hasFlag(ZKStackFlag::FormatForPrinting) || m_stack.hasState(ZKStackState::ExplicitRect))
         return;
+    constrainToDisplay(m_stack.m_rect);
+}
+
+void ZKStackOpening::constrainToDisplay(ZKRectangle& rect) const
+{
     bool hasTitleBar = !m_stack.hasFlag(ZKStackFlag::HasDecorations) || m_stack.hasDecoration(ZKDecoration::Title);
-    gZKDisplay->constrainWindowRect(m_stack.m_rect, hasTitleBar, m_mode, m_stack.hasFlag(ZKStackFlag::Resizable));
+    gZKDisplay->constrainWindowRect(rect, hasTitleBar, m_mode, m_stack.hasFlag(ZKStackFlag::Resizable));
 }
 
 bool ZKStackOpening::openCard()
@@ -176,6 +183,7 @@ bool ZKStackOpening::openCard()
     if (!m_handle)
         return true;
     fitMenu();
+    fitDialog();
     m_stack.setState(ZKStackState::UpdatingScroll, true);
     m_stack.updateMenubarScroll();
     m_stack.setState(ZKStackState::UpdatingScroll, false);
@@ -346,6 +354,22 @@ void ZKStackOpening::fitMenu()
     m_stack.forgetViewCheck();
     m_stack.requestViewRect(rect);
     m_stack.updateCardRect();
+}
+
+// The engine centres a dialog on its anchor, and the dialog's pre-open handlers may lay it out to another size about
+// that centre, as the answer dialog does: a small window near the edge of the display would then have it stand off
+// the display, where no window manager may be there to move it back. Like a menu, it is kept on the display.
+void ZKStackOpening::fitDialog()
+{
+    if ((m_mode != ZKWindowMode::Modal && m_mode != ZKWindowMode::Centered) ||
+        m_stack.hasFlag(ZKStackFlag::FormatForPrinting))
+        return;
+    ZKRectangle rect = m_stack.m_rect;
+    constrainToDisplay(rect);
+    if (rect.x == m_stack.m_rect.x && rect.y == m_stack.m_rect.y && rect.width == m_stack.m_rect.width &&
+        rect.height == m_stack.m_rect.height)
+        return;
+    m_stack.setRect(rect);
 }
 
 // True when the menu had to be cut or moved up to stay within the margins.

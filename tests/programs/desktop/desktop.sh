@@ -49,13 +49,15 @@ prints() {
     [[ $("$@" 2>/dev/null) == "$expected" ]]
 }
 
-# Starts Xvfb on a display number that it chooses itself, so that tests run side by side, and openbox on it. A server
-# that resets when its last client leaves would drop openbox's connection if a probe came and went first.
+# Starts Xvfb on a display number that it chooses itself, so that tests run side by side, and openbox on it, unless
+# the argument is --no-window-manager. A server that resets when its last client leaves would drop openbox's
+# connection if a probe came and went first.
 start_desktop() {
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
     pids+=($!)
     wait_until test -s "$work/display" || { echo "Xvfb did not start"; exit 1; }
     export DISPLAY=:$(head -n 1 "$work/display")
+    [[ ${1-} == --no-window-manager ]] && return
     openbox --sm-disable >"$work/openbox" 2>&1 &
     pids+=($!)
     wait_until has_window_manager || { echo "openbox did not start: $(tr '\n' '|' <"$work/openbox")"; exit 1; }
