@@ -352,5 +352,5 @@ void ZKDispatch::dropBetween(ZKField* sourceField, ZKField* dropField)
         return;
     // The deletion is an edit of the field's own, which announces the change.
     ZKScopedScreenLock oneRedraw;
-    sourceField->deleteRange(dragged.start, dragged.end);
+    sourceField->deleteDraggedRange(dragged.start, dragged.end);
 }

@@ -318,6 +318,8 @@ public:
     // Selects what the newest undo step inserted, if that is one of these two.
     void selectLastInsertion();
     void deleteRange(int32_t start, int32_t end);
+    // The text of a drag that went elsewhere leaves the field; where it went, if into a field, is undone with it.
+    void deleteDraggedRange(int32_t start, int32_t end);
     void undo(ZKUndoRecord& record) override;
     // An editing action that the desktop asks for by name; `extend` grows the selection as Shift does.
     void runEditingAction(ZKFieldAction action, bool extend);
@@ -498,8 +500,9 @@ private:
     enum class Marking : bool { Clear, Set };
     void markSelection(ZKTextRange range, Marking marking);
     // Puts the text in place of the range as one undo step, and leaves the caret after it.
-    // Typing may join the step of the typing just before it, unless a new step is asked for.
-    enum class UndoStep : bool { MayJoin, New };
+    // Typing may join the step of the typing just before it, unless a new step is asked for; a step beside the earlier
+    // ones leaves them to be undone with it.
+    enum class UndoStep : uint8_t { MayJoin, New, BesideEarlier };
     void replaceRangeByEditing(ZKTextRange range, ZKStringRef text, ZKUndoKind kind, UndoStep step = UndoStep::MayJoin);
     bool editByKey(ZKStringRef text, uint32_t key);
     // Return and Enter go to the script as returnInField and enterInField before they break the line.

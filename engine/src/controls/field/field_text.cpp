@@ -171,7 +171,8 @@ void ZKField::replaceRangeByEditing(ZKTextRange range, ZKStringRef text, ZKUndoK
         auto record = std::make_unique<ZKFieldEditRecord>(kind, range.start);
         record->insertedLength = inserted;
         record->removed = takeTextOfRange(0, range);
-        gZKUndo.clear();
+        if (step != UndoStep::BesideEarlier)
+            gZKUndo.clear();
         gZKUndo.add(this, std::move(record));
     }
     setRangeText(0, range.start, range.end, text, ZKUndoSteps::Keep);
@@ -235,6 +236,15 @@ void ZKField::deleteRange(int32_t start, int32_t end)
     end = std::clamp(end, start, length);
     if (start < end && !isLocked())
         replaceRangeByEditing({start, end}, kZKEmptyString, ZKUndoKind::DeleteText);
+}
+
+void ZKField::deleteDraggedRange(int32_t start, int32_t end)
+{
+    const int32_t length = getParagraphsOfPart(0).length();
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, start, length);
+    if (start < end && !isLocked())
+        replaceRangeByEditing({start, end}, kZKEmptyString, ZKUndoKind::DeleteText, UndoStep::BesideEarlier);
 }
 
 // Replaces the selection; without one, the text goes nowhere.

@@ -477,6 +477,25 @@ TEST_F(FieldDrops, TypingTextSendsKeysForShortTextsOnly)
     EXPECT_FALSE(gZKUndo.undo());
 }
 
+// Text dragged to another field is one step in both: undo takes it out of where it went and puts it back where it was.
+TEST_F(FieldDrops, AMoveToAnotherFieldIsUndoneInBoth)
+{
+    run("create field \"g\"");
+    run("put \"abc\" into field \"g\"");
+    ZKField* target = ZKAsField(m_stack->currentCard()->findControlByNumber(2, ZKObjectType::Field));
+    ASSERT_TRUE(target);
+    m_field->setSelectionRange(4, 7, {});
+    ZKRef<ZKDataRef> dragged = m_field->pickleSelection();
+    target->setSelectionRange(3, 3, {});
+    ASSERT_TRUE(target->dropTextBody(dragged));
+    m_field->deleteDraggedRange(4, 7);
+    EXPECT_EQ(text(), "one  three");
+    EXPECT_EQ(evaluate("field \"g\""), "abctwo");
+    ASSERT_TRUE(gZKUndo.undo());
+    EXPECT_EQ(text(), "one two three");
+    EXPECT_EQ(evaluate("field \"g\""), "abc");
+}
+
 TEST_F(FieldDrops, ALockedFieldTakesNoDrop)
 {
     run("set the lockText of field \"f\" to true");
