@@ -32,17 +32,17 @@ bool isZero(double value)
 
 void ZKMathEvalAdd(ZKExecutionContext&, double left, double right, double& result)
 {
-    result = left + right;
+    result = ZKMathPlainSum(left, right);
 }
 
 void ZKMathEvalSubtract(ZKExecutionContext&, double left, double right, double& result)
 {
-    result = left - right;
+    result = ZKMathPlainDifference(left, right);
 }
 
 void ZKMathEvalMultiply(ZKExecutionContext& context, double left, double right, double& result)
 {
-    result = left * right;
+    result = ZKMathPlainProduct(left, right);
     if (result == kInfinity)
         context.raiseError(ZKExecError::TimesRangeError);
 }

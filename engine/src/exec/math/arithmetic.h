@@ -16,6 +16,25 @@
 
 class ZKExecutionContext;
 
+// The plain answer of an operation on two numbers: what it gives wherever that answer is finite, with no test and no
+// error. Where the plain answer is not finite, the operation itself (below) has the last word, with its range and
+// division errors. Each rule is written here once, inline, so that the general operation, the operators' nodes and the
+// commands add, subtract and multiply all answer with it where they stand.
+inline double ZKMathPlainSum(double left, double right)
+{
+    return left + right;
+}
+
+inline double ZKMathPlainDifference(double left, double right)
+{
+    return left - right;
+}
+
+inline double ZKMathPlainProduct(double left, double right)
+{
+    return left * right;
+}
+
 void ZKMathEvalAdd(ZKExecutionContext& context, double left, double right, double& result);
 void ZKMathEvalSubtract(ZKExecutionContext& context, double left, double right, double& result);
 void ZKMathEvalMultiply(ZKExecutionContext& context, double left, double right, double& result);

@@ -16,14 +16,16 @@ using ZKArrayByNumberOperation = void (*)(ZKExecutionContext&, ZKArrayRef, doubl
 using ZKArrayByArrayOperation = void (*)(ZKExecutionContext&, ZKArrayRef, ZKArrayRef, ZKArrayRef&);
 using ZKPlainNumberOperation = double (*)(double, double);
 
+// Whether the command's words name the value before the container, as "add 1 to x", or after it, as "multiply x by 2".
 enum class Order : uint8_t { ValueFirst, ContainerFirst };
 
+// The operations take the container's number or array first.
 struct ArithmeticCommand {
     Order order;
     ZKNumberOperation number;
-    // The answer of the number operation, the container's number first, where it cannot fail; null where the operation
-    // itself must have its say. Where it is not finite the operation has the last word still.
-    ZKPlainNumberOperation plain;
+    // The plain answer of the number operation, where it cannot fail; null where the operation itself must have its
+    // say. Where it is not finite the operation has the last word still.
+    ZKPlainNumberOperation plain = nullptr;
     ZKArrayByNumberOperation byNumber;
     ZKArrayByArrayOperation byArray;
     // Array by array, array by number, number by number.
@@ -43,61 +45,70 @@ void addValueToContainer(ZKExecutionContext& context, double container, double v
     ZKMathEvalAdd(context, value, container, result);
 }
 
-constexpr ArithmeticCommand kAdd = {Order::ValueFirst,
-                                    addValueToContainer,
-                                    [](double container, double value) { return value + container; },
-                                    ZKMathEvalAddNumberToArray,
-                                    ZKMathEvalAddArrayToArray,
-                                    {"Math.AddArrayToArray", "Math.AddNumberToArray", "Math.AddNumberToNumber"},
-                                    ZKParseError::AddBadExpression,
-                                    ZKParseError::AddMissingTo,
-                                    ZKParseError::AddBadDestination,
-                                    ZKExecError::AddBadSource,
-                                    ZKExecError::AddDestinationHasBadFormat,
-                                    ZKExecError::AddCantAddArrayToScalar,
-                                    ZKExecError::AddCantSetDestination};
+double sumOfValueAndContainer(double container, double value)
+{
+    return ZKMathPlainSum(value, container);
+}
+
+constexpr ArithmeticCommand kAdd = {
+    .order = Order::ValueFirst,
+    .number = addValueToContainer,
+    .plain = sumOfValueAndContainer,
+    .byNumber = ZKMathEvalAddNumberToArray,
+    .byArray = ZKMathEvalAddArrayToArray,
+    .names = {"Math.AddArrayToArray", "Math.AddNumberToArray", "Math.AddNumberToNumber"},
+    .badValue = ZKParseError::AddBadExpression,
+    .missingWord = ZKParseError::AddMissingTo,
+    .badDestination = ZKParseError::AddBadDestination,
+    .valueError = ZKExecError::AddBadSource,
+    .destinationError = ZKExecError::AddDestinationHasBadFormat,
+    .arrayIntoScalarError = ZKExecError::AddCantAddArrayToScalar,
+    .storeError = ZKExecError::AddCantSetDestination,
+};
 constexpr ArithmeticCommand kSubtract = {
-    Order::ValueFirst,
-    ZKMathEvalSubtract,
-    [](double container, double value) { return container - value; },
-    ZKMathEvalSubtractNumberFromArray,
-    ZKMathEvalSubtractArrayFromArray,
-    {"Math.SubtractArrayFromArray", "Math.SubtractNumberFromArray", "Math.SubtractNumberFromNumber"},
-    ZKParseError::SubtractBadExpression,
-    ZKParseError::SubtractMissingFrom,
-    ZKParseError::SubtractBadDestination,
-    ZKExecError::SubtractBadSource,
-    ZKExecError::SubtractDestinationHasBadFormat,
-    ZKExecError::SubtractCantSubtractArrayFromScalar,
-    ZKExecError::SubtractCantSetDestination};
+    .order = Order::ValueFirst,
+    .number = ZKMathEvalSubtract,
+    .plain = ZKMathPlainDifference,
+    .byNumber = ZKMathEvalSubtractNumberFromArray,
+    .byArray = ZKMathEvalSubtractArrayFromArray,
+    .names = {"Math.SubtractArrayFromArray", "Math.SubtractNumberFromArray", "Math.SubtractNumberFromNumber"},
+    .badValue = ZKParseError::SubtractBadExpression,
+    .missingWord = ZKParseError::SubtractMissingFrom,
+    .badDestination = ZKParseError::SubtractBadDestination,
+    .valueError = ZKExecError::SubtractBadSource,
+    .destinationError = ZKExecError::SubtractDestinationHasBadFormat,
+    .arrayIntoScalarError = ZKExecError::SubtractCantSubtractArrayFromScalar,
+    .storeError = ZKExecError::SubtractCantSetDestination,
+};
 constexpr ArithmeticCommand kMultiply = {
-    Order::ContainerFirst,
-    ZKMathEvalMultiply,
-    [](double container, double value) { return container * value; },
-    ZKMathEvalMultiplyArrayByNumber,
-    ZKMathEvalMultiplyArrayByArray,
-    {"Math.MultiplyArrayByArray", "Math.MultiplyArrayByNumber", "Math.MultiplyNumberByNumber"},
-    ZKParseError::MultiplyBadExpression,
-    ZKParseError::MultiplyMissingBy,
-    ZKParseError::MultiplyBadDestination,
-    ZKExecError::MultiplyBadSource,
-    ZKExecError::MultiplyDestinationHasBadFormat,
-    ZKExecError::MultiplyCantMultiplyScalarByArray,
-    ZKExecError::MultiplyCantSetDestination};
+    .order = Order::ContainerFirst,
+    .number = ZKMathEvalMultiply,
+    .plain = ZKMathPlainProduct,
+    .byNumber = ZKMathEvalMultiplyArrayByNumber,
+    .byArray = ZKMathEvalMultiplyArrayByArray,
+    .names = {"Math.MultiplyArrayByArray", "Math.MultiplyArrayByNumber", "Math.MultiplyNumberByNumber"},
+    .badValue = ZKParseError::MultiplyBadExpression,
+    .missingWord = ZKParseError::MultiplyMissingBy,
+    .badDestination = ZKParseError::MultiplyBadDestination,
+    .valueError = ZKExecError::MultiplyBadSource,
+    .destinationError = ZKExecError::MultiplyDestinationHasBadFormat,
+    .arrayIntoScalarError = ZKExecError::MultiplyCantMultiplyScalarByArray,
+    .storeError = ZKExecError::MultiplyCantSetDestination,
+};
 constexpr ArithmeticCommand kDivide = {
-    Order::ContainerFirst,
-    ZKMathEvalOver,
-    nullptr,
-    ZKMathEvalOverArrayByNumber,
-    ZKMathEvalOverArrayByArray,
-    {"Math.DivideArrayByArray", "Math.DivideArrayByNumber", "Math.DivideNumberByNumber"},
-    ZKParseError::DivideBadExpression,
-    ZKParseError::DivideMissingBy,
-    ZKParseError::DivideBadDestination,
-    ZKExecError::DivideBadSource,
-    ZKExecError::DivideDestinationHasBadFormat,
-    ZKExecError::DivideCantDivideScalarByArray,
-    ZKExecError::DivideCantSetDestination};
+    .order = Order::ContainerFirst,
+    .number = ZKMathEvalOver,
+    .byNumber = ZKMathEvalOverArrayByNumber,
+    .byArray = ZKMathEvalOverArrayByArray,
+    .names = {"Math.DivideArrayByArray", "Math.DivideArrayByNumber", "Math.DivideNumberByNumber"},
+    .badValue = ZKParseError::DivideBadExpression,
+    .missingWord = ZKParseError::DivideMissingBy,
+    .badDestination = ZKParseError::DivideBadDestination,
+    .valueError = ZKExecError::DivideBadSource,
+    .destinationError = ZKExecError::DivideDestinationHasBadFormat,
+    .arrayIntoScalarError = ZKExecError::DivideCantDivideScalarByArray,
+    .storeError = ZKExecError::DivideCantSetDestination,
+};
 
 template <const ArithmeticCommand& Command>
 class ArithmeticStatement final : public ZKStatement {

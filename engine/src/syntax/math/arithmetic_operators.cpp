@@ -19,91 +19,103 @@ using ZKArrayByArrayOperation = void (*)(ZKExecutionContext&, ZKArrayRef, ZKArra
 // The operation on two numbers where it cannot fail: a finite answer is the operation's own.
 using ZKPlainNumberOperation = double (*)(double, double);
 
-// The operations of one operator, and what the trace log calls them.
+// The operations of one operator, how it binds, and what the trace log calls them.
 struct ArithmeticMember {
     ZKNumberOperation number;
     ZKArrayByNumberOperation byNumber;
     ZKArrayByArrayOperation byArray;
     // Null where every answer takes the operation itself.
-    ZKPlainNumberOperation plain;
+    ZKPlainNumberOperation plain = nullptr;
+    // The plain answer where the right operand is a literal whole number other than 0, which needs no test of it;
+    // null where that is no different.
+    ZKPlainNumberOperation plainByWhole = nullptr;
     const char* names[3];
     ZKExecError leftError;
     ZKExecError rightError;
     // For a number on the left of an array, unless the operands may be exchanged.
     ZKExecError scalarByArrayError;
-    bool isCommutative;
-    // The plain answer where the right operand is a literal whole number other than 0, which needs no test of it;
-    // null where that is no different.
-    ZKPlainNumberOperation plainByWhole = nullptr;
+    bool isCommutative = false;
+    ZKPrecedence precedence = ZKPrecedence::Multiplication;
+    // Whether the operator may stand with no left operand, as in -n.
+    bool hasUnaryForm = false;
 };
 
 using enum ZKExecError;
 
-constexpr ArithmeticMember kAdd = {ZKMathEvalAdd,
-                                   ZKMathEvalAddNumberToArray,
-                                   ZKMathEvalAddArrayToArray,
-                                   [](double left, double right) { return left + right; },
-                                   {"Math.Add", "Math.AddNumberToArray", "Math.AddArrayToArray"},
-                                   PlusBadLeftOperand,
-                                   PlusBadRightOperand,
-                                   PlusBadRightOperand,
-                                   true};
+constexpr ArithmeticMember kAdd = {
+    .number = ZKMathEvalAdd,
+    .byNumber = ZKMathEvalAddNumberToArray,
+    .byArray = ZKMathEvalAddArrayToArray,
+    .plain = ZKMathPlainSum,
+    .names = {"Math.Add", "Math.AddNumberToArray", "Math.AddArrayToArray"},
+    .leftError = PlusBadLeftOperand,
+    .rightError = PlusBadRightOperand,
+    .scalarByArrayError = PlusBadRightOperand,
+    .isCommutative = true,
+    .precedence = ZKPrecedence::Addition,
+    .hasUnaryForm = true,
+};
 constexpr ArithmeticMember kSubtract = {
-    ZKMathEvalSubtract,
-    ZKMathEvalSubtractNumberFromArray,
-    ZKMathEvalSubtractArrayFromArray,
-    [](double left, double right) { return left - right; },
-    {"Math.Subtract", "Math.SubtractNumberFromArray", "Math.SubtractArrayFromArray"},
-    MinusBadLeftOperand,
-    MinusBadRightOperand,
-    MinusRangeErrorInArrayOperation,
-    false};
-constexpr ArithmeticMember kMultiply = {ZKMathEvalMultiply,
-                                        ZKMathEvalMultiplyArrayByNumber,
-                                        ZKMathEvalMultiplyArrayByArray,
-                                        [](double left, double right) { return left * right; },
-                                        {"Math.Multiply", "Math.MultiplyArrayByNumber", "Math.MultiplyArrayByArray"},
-                                        TimesBadLeftOperand,
-                                        TimesBadRightOperand,
-                                        TimesBadRightOperand,
-                                        true};
-constexpr ArithmeticMember kOver = {ZKMathEvalOver,
-                                    ZKMathEvalOverArrayByNumber,
-                                    ZKMathEvalOverArrayByArray,
-                                    nullptr,
-                                    {"Math.Over", "Math.OverArrayByNumber", "Math.OverArrayByArray"},
-                                    OverBadLeftOperand,
-                                    OverBadRightOperand,
-                                    OverCantDivideScalarByMatrix,
-                                    false};
-constexpr ArithmeticMember kDiv = {ZKMathEvalDiv,
-                                   ZKMathEvalDivArrayByNumber,
-                                   ZKMathEvalDivArrayByArray,
-                                   nullptr,
-                                   {"Math.Div", "Math.DivArrayByNumber", "Math.DivArrayByArray"},
-                                   DivBadLeftOperand,
-                                   DivBadRightOperand,
-                                   DivCantDivideScalarByMatrix,
-                                   false};
-constexpr ArithmeticMember kMod = {ZKMathEvalMod,
-                                   ZKMathEvalModArrayByNumber,
-                                   ZKMathEvalModArrayByArray,
-                                   ZKMathWholeRemainder,
-                                   {"Math.Mod", "Math.ModArrayByNumber", "Math.ModArrayByArray"},
-                                   ModBadLeftOperand,
-                                   ModBadRightOperand,
-                                   ModCantDivideScalarByMatrix,
-                                   false,
-                                   ZKMathWholeRemainderByWhole};
-constexpr ArithmeticMember kWrap = {ZKMathEvalWrap,
-                                    ZKMathEvalWrapArrayByNumber,
-                                    ZKMathEvalWrapArrayByArray,
-                                    nullptr,
-                                    {"Math.Wrap", "Math.WrapArrayByNumber", "Math.WrapArrayByArray"},
-                                    WrapIllegalTypeForLeftOperand,
-                                    WrapIllegalTypeForRightOperand,
-                                    WrapTypeMismatch,
-                                    false};
+    .number = ZKMathEvalSubtract,
+    .byNumber = ZKMathEvalSubtractNumberFromArray,
+    .byArray = ZKMathEvalSubtractArrayFromArray,
+    .plain = ZKMathPlainDifference,
+    .names = {"Math.Subtract", "Math.SubtractNumberFromArray", "Math.SubtractArrayFromArray"},
+    .leftError = MinusBadLeftOperand,
+    .rightError = MinusBadRightOperand,
+    .scalarByArrayError = MinusRangeErrorInArrayOperation,
+    .precedence = ZKPrecedence::Addition,
+    .hasUnaryForm = true,
+};
+constexpr ArithmeticMember kMultiply = {
+    .number = ZKMathEvalMultiply,
+    .byNumber = ZKMathEvalMultiplyArrayByNumber,
+    .byArray = ZKMathEvalMultiplyArrayByArray,
+    .plain = ZKMathPlainProduct,
+    .names = {"Math.Multiply", "Math.MultiplyArrayByNumber", "Math.MultiplyArrayByArray"},
+    .leftError = TimesBadLeftOperand,
+    .rightError = TimesBadRightOperand,
+    .scalarByArrayError = TimesBadRightOperand,
+    .isCommutative = true,
+};
+constexpr ArithmeticMember kOver = {
+    .number = ZKMathEvalOver,
+    .byNumber = ZKMathEvalOverArrayByNumber,
+    .byArray = ZKMathEvalOverArrayByArray,
+    .names = {"Math.Over", "Math.OverArrayByNumber", "Math.OverArrayByArray"},
+    .leftError = OverBadLeftOperand,
+    .rightError = OverBadRightOperand,
+    .scalarByArrayError = OverCantDivideScalarByMatrix,
+};
+constexpr ArithmeticMember kDiv = {
+    .number = ZKMathEvalDiv,
+    .byNumber = ZKMathEvalDivArrayByNumber,
+    .byArray = ZKMathEvalDivArrayByArray,
+    .names = {"Math.Div", "Math.DivArrayByNumber", "Math.DivArrayByArray"},
+    .leftError = DivBadLeftOperand,
+    .rightError = DivBadRightOperand,
+    .scalarByArrayError = DivCantDivideScalarByMatrix,
+};
+constexpr ArithmeticMember kMod = {
+    .number = ZKMathEvalMod,
+    .byNumber = ZKMathEvalModArrayByNumber,
+    .byArray = ZKMathEvalModArrayByArray,
+    .plain = ZKMathWholeRemainder,
+    .plainByWhole = ZKMathWholeRemainderByWhole,
+    .names = {"Math.Mod", "Math.ModArrayByNumber", "Math.ModArrayByArray"},
+    .leftError = ModBadLeftOperand,
+    .rightError = ModBadRightOperand,
+    .scalarByArrayError = ModCantDivideScalarByMatrix,
+};
+constexpr ArithmeticMember kWrap = {
+    .number = ZKMathEvalWrap,
+    .byNumber = ZKMathEvalWrapArrayByNumber,
+    .byArray = ZKMathEvalWrapArrayByArray,
+    .names = {"Math.Wrap", "Math.WrapArrayByNumber", "Math.WrapArrayByArray"},
+    .leftError = WrapIllegalTypeForLeftOperand,
+    .rightError = WrapIllegalTypeForRightOperand,
+    .scalarByArrayError = WrapTypeMismatch,
+};
 
 // An operator that answers a number unless an operand is an array or the answer is not a plain number: eval()
 // boxes what evalNumber() answers. Each operator's eval() is its own, where its evalNumber() is known and runs
@@ -139,10 +151,10 @@ protected:
     }
 };
 
-template <const ArithmeticMember& Member, ZKPrecedence Precedence, bool HasUnaryForm>
+template <const ArithmeticMember& Member>
 class ArithmeticOperator : public NumberOperator {
 public:
-    ArithmeticOperator() : NumberOperator(Precedence) {}
+    ArithmeticOperator() : NumberOperator(Member.precedence) {}
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
     {
@@ -275,7 +287,7 @@ public:
         log.beginExpression();
         if (m_left)
             ZKTraceEntry(m_left).write(log);
-        else if (HasUnaryForm)
+        else if (Member.hasUnaryForm)
             log.pushUnsigned(0);
         ZKTraceEntry(m_right).write(log);
         for (const char* name : Member.names)
@@ -285,8 +297,7 @@ public:
 
 private:
     std::unique_ptr<ZKOperator> settle() override;
-    template <template <const ArithmeticMember&, ZKPrecedence, bool, typename, typename> typename Node, typename Left,
-              typename Right>
+    template <template <const ArithmeticMember&, typename, typename> typename Node, typename Left, typename Right>
     std::unique_ptr<ZKOperator> settleAs();
 
     ZKExecValue combineArrays(ZKExecutionContext& context, double left, const ZKExecValue& leftArray, double right,
@@ -312,10 +323,10 @@ private:
 // The same operator on operands that are read where they lie, as in `n - 1` and `i * i`: locals without keys and
 // literal numbers. Its plain answer is worked out with no look at their shapes; any other answer, and a local that
 // holds no number unboxed, takes the general way.
-template <const ArithmeticMember& Member, ZKPrecedence Precedence, bool HasUnaryForm, typename Left, typename Right>
-class PeekedArithmetic final : public ArithmeticOperator<Member, Precedence, HasUnaryForm> {
+template <const ArithmeticMember& Member, typename Left, typename Right>
+class PeekedArithmetic final : public ArithmeticOperator<Member> {
 public:
-    using General = ArithmeticOperator<Member, Precedence, HasUnaryForm>;
+    using General = ArithmeticOperator<Member>;
     using Operands = ZKPeekedOperands<Left, Right>;
 
     PeekedArithmetic(General& general, Operands operands) : m_operands(operands) { this->takeOver(general); }
@@ -379,10 +390,10 @@ struct WholeLiteralOperand : LiteralOperand {
 
 // The same operator on operands that have to be evaluated, as the calls of fib(n - 1) + fib(n - 2) and the brackets
 // of (i * i) mod 7: each is asked its number at once, and an operand that answers none goes on as in the general way.
-template <const ArithmeticMember& Member, ZKPrecedence Precedence, bool HasUnaryForm, typename Left, typename Right>
-class EvaluatedArithmetic final : public ArithmeticOperator<Member, Precedence, HasUnaryForm> {
+template <const ArithmeticMember& Member, typename Left, typename Right>
+class EvaluatedArithmetic final : public ArithmeticOperator<Member> {
 public:
-    using General = ArithmeticOperator<Member, Precedence, HasUnaryForm>;
+    using General = ArithmeticOperator<Member>;
     using Operands = ZKPeekedOperands<Left, Right>;
 
     EvaluatedArithmetic(General& general, Operands operands) : m_operands(operands) { this->takeOver(general); }
@@ -412,21 +423,20 @@ private:
     Operands m_operands;
 };
 
-template <const ArithmeticMember& Member, ZKPrecedence Precedence, bool HasUnaryForm>
-template <template <const ArithmeticMember&, ZKPrecedence, bool, typename, typename> typename Node, typename Left,
-          typename Right>
-std::unique_ptr<ZKOperator> ArithmeticOperator<Member, Precedence, HasUnaryForm>::settleAs()
+template <const ArithmeticMember& Member>
+template <template <const ArithmeticMember&, typename, typename> typename Node, typename Left, typename Right>
+std::unique_ptr<ZKOperator> ArithmeticOperator<Member>::settleAs()
 {
     using Operands = ZKPeekedOperands<Left, Right>;
     if (!Operands::fit(m_left, m_right))
         return nullptr;
-    return std::make_unique<Node<Member, Precedence, HasUnaryForm, Left, Right>>(*this, Operands(*m_left, *m_right));
+    return std::make_unique<Node<Member, Left, Right>>(*this, Operands(*m_left, *m_right));
 }
 
 // Only an operator with a plain answer can take it without the operation on locals and numbers. The other kinds of
 // operands, and the other pairs, are left to the general way.
-template <const ArithmeticMember& Member, ZKPrecedence Precedence, bool HasUnaryForm>
-std::unique_ptr<ZKOperator> ArithmeticOperator<Member, Precedence, HasUnaryForm>::settle()
+template <const ArithmeticMember& Member>
+std::unique_ptr<ZKOperator> ArithmeticOperator<Member>::settle()
 {
     std::unique_ptr<ZKOperator> settled;
     if constexpr (Member.plain != nullptr) {
@@ -519,13 +529,13 @@ public:
 void ZKRegisterArithmeticOperators(ZKSyntaxRegistry& registry)
 {
     using enum ZKOperatorCode;
-    registry.operation<ArithmeticOperator<kAdd, ZKPrecedence::Addition, true>>(Add);
-    registry.operation<ArithmeticOperator<kSubtract, ZKPrecedence::Addition, true>>(Subtract);
-    registry.operation<ArithmeticOperator<kMultiply, ZKPrecedence::Multiplication, false>>(Multiply);
-    registry.operation<ArithmeticOperator<kOver, ZKPrecedence::Multiplication, false>>(Over);
-    registry.operation<ArithmeticOperator<kDiv, ZKPrecedence::Multiplication, false>>(Div);
-    registry.operation<ArithmeticOperator<kMod, ZKPrecedence::Multiplication, false>>(Mod);
-    registry.operation<ArithmeticOperator<kWrap, ZKPrecedence::Multiplication, false>>(Wrap);
+    registry.operation<ArithmeticOperator<kAdd>>(Add);
+    registry.operation<ArithmeticOperator<kSubtract>>(Subtract);
+    registry.operation<ArithmeticOperator<kMultiply>>(Multiply);
+    registry.operation<ArithmeticOperator<kOver>>(Over);
+    registry.operation<ArithmeticOperator<kDiv>>(Div);
+    registry.operation<ArithmeticOperator<kMod>>(Mod);
+    registry.operation<ArithmeticOperator<kWrap>>(Wrap);
     registry.operation<PowerOperator>(Power);
     registry.operation<BitwiseOperator<ZKMathEvalBitwiseAnd, "Math.BitwiseAnd", ZKPrecedence::BitAnd,
                                        BitAndBadLeftOperand, BitAndBadRightOperand>>(ZKOperatorCode::BitAnd);
