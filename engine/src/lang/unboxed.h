@@ -74,64 +74,6 @@ template <ZKLocalNumber Reading>
     return number;
 }
 
-// The operands that an operator reads with no look at their shapes, once its tree stands and it has given its place to
-// a node for their kinds. Each reads the number that the operand is at hand as, and kZKNoNumber where it is none.
-
-// A local without keys, whose number is the one it holds unboxed, as ZKPeekNumber reads it.
-class ZKSlotOperand {
-public:
-    static bool fits(const ZKExpression& operand) { return operand.shape() == ZKExpression::Shape::Slot; }
-
-    explicit ZKSlotOperand(const ZKExpression& operand)
-        : m_slotIndex(static_cast<const ZKVariableReference&>(operand).slotIndex())
-    {}
-
-    [[gnu::always_inline]] double number(const ZKExecutionContext& context) const
-    {
-        const ZKVariable* slots = context.slots();
-        if (!slots) [[unlikely]]
-            return kZKNoNumber;
-        const ZKExecValue& value = slots[m_slotIndex].value();
-        return value.is(ZKExecValueType::Double) ? value.real() : kZKNoNumber;
-    }
-
-private:
-    uint32_t m_slotIndex;
-};
-
-// A literal number.
-class ZKNumberOperand {
-public:
-    static bool fits(const ZKExpression& operand)
-    {
-        return operand.shape() == ZKExpression::Shape::NumberLiteral &&
-               !std::isnan(static_cast<const ZKLiteral&>(operand).number());
-    }
-
-    explicit ZKNumberOperand(const ZKExpression& operand) : m_number(static_cast<const ZKLiteral&>(operand).number()) {}
-
-    double number(const ZKExecutionContext&) const { return m_number; }
-
-private:
-    double m_number;
-};
-
-// Two operands of those kinds, as an operator's node for them keeps them.
-template <typename Left, typename Right>
-struct ZKPeekedOperands {
-    static bool fit(const ZKExpressionPtr& left, const ZKExpressionPtr& right)
-    {
-        return left && right && Left::fits(*left) && Right::fits(*right);
-    }
-
-    ZKPeekedOperands(const ZKExpression& leftOperand, const ZKExpression& rightOperand)
-        : left(leftOperand), right(rightOperand)
-    {}
-
-    Left left;
-    Right right;
-};
-
 // Adds the brackets' own line to the error of what they hold.
 [[gnu::cold]] void ZKRaiseGroupingError(ZKExecutionContext& context);
 

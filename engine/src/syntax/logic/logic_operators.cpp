@@ -8,6 +8,7 @@
 #include "syntax/function.h"
 #include "syntax/logic/comparison_nodes.h"
 #include "syntax/numeric_operands.h"
+#include "syntax/settled_nodes.h"
 
 namespace {
 
@@ -40,53 +41,44 @@ public:
 
 private:
     std::unique_ptr<ZKOperator> settle() override;
-    template <typename Left, typename Right>
-    std::unique_ptr<ZKOperator> settleAs();
 };
 
 // The same comparison of operands that are read where they lie, as in `n < 2` and `i <= tLast`: locals without keys and
-// literal numbers. A local that holds no number unboxed takes the general way.
+// literal numbers. A local that holds no number unboxed goes on in the general way from the number on the left.
 template <ZKComparison Comparison, ZKMethodName Method, ZKPrecedence Precedence, typename Left, typename Right>
-class PeekedComparison final : public ComparisonOperator<Comparison, Method, Precedence> {
+class PeekedComparison final : public ZKSettledNode<ComparisonOperator<Comparison, Method, Precedence>, Left, Right> {
 public:
-    using General = ComparisonOperator<Comparison, Method, Precedence>;
-    using Operands = ZKPeekedOperands<Left, Right>;
-
-    PeekedComparison(General& general, Operands operands) : m_operands(operands) { this->takeOver(general); }
+    using ZKSettledNode<ComparisonOperator<Comparison, Method, Precedence>, Left, Right>::ZKSettledNode;
 
     ZKTruth evalTruth(ZKExecutionContext& context) override
     {
-        const double left = m_operands.left.number(context);
-        const double right = m_operands.right.number(context);
+        const double left = this->m_operands.left.number(context);
+        const double right = this->m_operands.right.number(context);
         if (!std::isunordered(left, right)) [[likely]]
             return ZKTruthFromBool(ZKComparisonHoldsForNumbers(Comparison, left, right));
-        return General::evalTruth(context);
+        return compareOthers(context);
     }
 
 private:
-    Operands m_operands;
+    // The number on the left is read again where it lies rather than kept, so that the usual case keeps nothing for it.
+    [[gnu::noinline]] ZKTruth compareOthers(ZKExecutionContext& context)
+    {
+        return ZKCompareOtherOperands(context, *this->m_left, *this->m_right, Comparison,
+                                      this->m_operands.left.number(context));
+    }
 };
 
 template <ZKComparison Comparison, ZKMethodName Method, ZKPrecedence Precedence>
-template <typename Left, typename Right>
-std::unique_ptr<ZKOperator> ComparisonOperator<Comparison, Method, Precedence>::settleAs()
-{
-    using Operands = ZKPeekedOperands<Left, Right>;
-    if (!Operands::fit(m_left, m_right))
-        return nullptr;
-    return std::make_unique<PeekedComparison<Comparison, Method, Precedence, Left, Right>>(*this,
-                                                                                           Operands(*m_left, *m_right));
-}
+struct ComparisonNodes {
+    template <typename Left, typename Right>
+    using Peeked = PeekedComparison<Comparison, Method, Precedence, Left, Right>;
+};
 
-// Two literals are left to the general way, which a script seldom asks.
 template <ZKComparison Comparison, ZKMethodName Method, ZKPrecedence Precedence>
 std::unique_ptr<ZKOperator> ComparisonOperator<Comparison, Method, Precedence>::settle()
 {
-    if (auto settled = settleAs<ZKSlotOperand, ZKNumberOperand>())
-        return settled;
-    if (auto settled = settleAs<ZKSlotOperand, ZKSlotOperand>())
-        return settled;
-    return settleAs<ZKNumberOperand, ZKSlotOperand>();
+    return ZKSettleOperandsAtHand<ComparisonNodes<Comparison, Method, Precedence>::template Peeked>(*this, m_left,
+                                                                                                    m_right);
 }
 
 class NotOperator final : public TruthOperator {

@@ -10,6 +10,7 @@
 #include "support/exec_errors.h"
 #include "syntax/function.h"
 #include "syntax/numeric_operands.h"
+#include "syntax/settled_nodes.h"
 
 namespace {
 
@@ -295,10 +296,18 @@ public:
         log.endExpression();
     }
 
+    // What follows a plain answer that is not finite, from the numbers that the operands were read as where they lie:
+    // on two numbers the operation has the last word, and a local that holds no number unboxed is read as the general
+    // way reads it.
+    double afterPlainAnswer(ZKExecutionContext& context, double left, double right)
+    {
+        if (!std::isnan(left) && !std::isnan(right))
+            return applyToNumbers(context, Member.number, left, right);
+        return evalKnownNumbersOrOperands(context);
+    }
+
 private:
     std::unique_ptr<ZKOperator> settle() override;
-    template <template <const ArithmeticMember&, typename, typename> typename Node, typename Left, typename Right>
-    std::unique_ptr<ZKOperator> settleAs();
 
     ZKExecValue combineArrays(ZKExecutionContext& context, double left, const ZKExecValue& leftArray, double right,
                               const ZKExecValue& rightArray)
@@ -322,37 +331,44 @@ private:
 
 // The same operator on operands that are read where they lie, as in `n - 1` and `i * i`: locals without keys and
 // literal numbers. Its plain answer is worked out with no look at their shapes; any other answer, and a local that
-// holds no number unboxed, takes the general way.
+// holds no number unboxed, goes on in the general way from the numbers read.
 template <const ArithmeticMember& Member, typename Left, typename Right>
-class PeekedArithmetic final : public ArithmeticOperator<Member> {
+class PeekedArithmetic final : public ZKSettledNode<ArithmeticOperator<Member>, Left, Right> {
 public:
-    using General = ArithmeticOperator<Member>;
-    using Operands = ZKPeekedOperands<Left, Right>;
-
-    PeekedArithmetic(General& general, Operands operands) : m_operands(operands) { this->takeOver(general); }
+    using ZKSettledNode<ArithmeticOperator<Member>, Left, Right>::ZKSettledNode;
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
     {
         const double answer = plainAnswer(context);
         if (std::isfinite(answer)) [[likely]]
             return result.set(answer);
-        General::eval(context, result);
+        boxBeyondPlainAnswer(context, result);
     }
 
     double evalNumber(ZKExecutionContext& context) override
     {
         const double answer = plainAnswer(context);
-        return std::isfinite(answer) ? answer : General::evalNumber(context);
+        return std::isfinite(answer) ? answer : beyondPlainAnswer(context);
     }
 
 private:
     // NaN, which is not finite, where a local holds no number unboxed.
     double plainAnswer(const ZKExecutionContext& context) const
     {
-        return Member.plain(m_operands.left.number(context), m_operands.right.number(context));
+        return Member.plain(this->m_operands.left.number(context), this->m_operands.right.number(context));
     }
 
-    Operands m_operands;
+    // The numbers are read again where they lie rather than kept, so that the usual case keeps nothing for these.
+    [[gnu::noinline]] double beyondPlainAnswer(ZKExecutionContext& context)
+    {
+        return this->afterPlainAnswer(context, this->m_operands.left.number(context),
+                                      this->m_operands.right.number(context));
+    }
+
+    [[gnu::noinline]] void boxBeyondPlainAnswer(ZKExecutionContext& context, ZKExecValue& result)
+    {
+        this->box(context, beyondPlainAnswer(context), result);
+    }
 };
 
 // Operands that are evaluated for their numbers, each read as ZKReadNumber reads its shape, without the look at it:
@@ -391,12 +407,10 @@ struct WholeLiteralOperand : LiteralOperand {
 // The same operator on operands that have to be evaluated, as the calls of fib(n - 1) + fib(n - 2) and the brackets
 // of (i * i) mod 7: each is asked its number at once, and an operand that answers none goes on as in the general way.
 template <const ArithmeticMember& Member, typename Left, typename Right>
-class EvaluatedArithmetic final : public ArithmeticOperator<Member> {
+class EvaluatedArithmetic final : public ZKSettledNode<ArithmeticOperator<Member>, Left, Right> {
 public:
     using General = ArithmeticOperator<Member>;
-    using Operands = ZKPeekedOperands<Left, Right>;
-
-    EvaluatedArithmetic(General& general, Operands operands) : m_operands(operands) { this->takeOver(general); }
+    using ZKSettledNode<General, Left, Right>::ZKSettledNode;
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
     {
@@ -405,10 +419,10 @@ public:
 
     double evalNumber(ZKExecutionContext& context) override
     {
-        const double left = m_operands.left.read(context, *this->m_left);
+        const double left = this->m_operands.left.read(context, *this->m_left);
         if (std::isnan(left)) [[unlikely]]
             return this->evalOthers(context, left, General::Side::Left);
-        const double right = m_operands.right.read(context, *this->m_right);
+        const double right = this->m_operands.right.read(context, *this->m_right);
         if (std::isnan(right)) [[unlikely]]
             return this->evalOthers(context, left, General::Side::Right);
         if constexpr (std::is_same_v<Right, WholeLiteralOperand>) {
@@ -418,44 +432,38 @@ public:
         }
         return this->combineNumbers(context, left, right);
     }
-
-private:
-    Operands m_operands;
 };
-
-template <const ArithmeticMember& Member>
-template <template <const ArithmeticMember&, typename, typename> typename Node, typename Left, typename Right>
-std::unique_ptr<ZKOperator> ArithmeticOperator<Member>::settleAs()
-{
-    using Operands = ZKPeekedOperands<Left, Right>;
-    if (!Operands::fit(m_left, m_right))
-        return nullptr;
-    return std::make_unique<Node<Member, Left, Right>>(*this, Operands(*m_left, *m_right));
-}
 
 // Only an operator with a plain answer can take it without the operation on locals and numbers. The other kinds of
 // operands, and the other pairs, are left to the general way.
 template <const ArithmeticMember& Member>
+struct ArithmeticNodes {
+    template <typename Left, typename Right>
+    using Peeked = PeekedArithmetic<Member, Left, Right>;
+    template <typename Left, typename Right>
+    using Evaluated = EvaluatedArithmetic<Member, Left, Right>;
+};
+
+template <const ArithmeticMember& Member>
 std::unique_ptr<ZKOperator> ArithmeticOperator<Member>::settle()
 {
+    using Nodes = ArithmeticNodes<Member>;
     std::unique_ptr<ZKOperator> settled;
-    if constexpr (Member.plain != nullptr) {
-        if ((settled = settleAs<PeekedArithmetic, ZKSlotOperand, ZKNumberOperand>()) ||
-            (settled = settleAs<PeekedArithmetic, ZKSlotOperand, ZKSlotOperand>()) ||
-            (settled = settleAs<PeekedArithmetic, ZKNumberOperand, ZKSlotOperand>()))
-            return settled;
-    }
+    if constexpr (Member.plain != nullptr)
+        settled = ZKSettleOperandsAtHand<Nodes::template Peeked>(*this, m_left, m_right);
     if constexpr (Member.plainByWhole != nullptr) {
-        if ((settled = settleAs<EvaluatedArithmetic, EvaluatedOperand, WholeLiteralOperand>()) ||
-            (settled = settleAs<EvaluatedArithmetic, GroupedOperand, WholeLiteralOperand>()))
-            return settled;
+        if (!settled)
+            settled = ZKSettleAsFirstFitting<typename Nodes::template Evaluated<EvaluatedOperand, WholeLiteralOperand>,
+                                             typename Nodes::template Evaluated<GroupedOperand, WholeLiteralOperand>>(
+                *this, m_left, m_right);
     }
-    if ((settled = settleAs<EvaluatedArithmetic, EvaluatedOperand, EvaluatedOperand>()) ||
-        (settled = settleAs<EvaluatedArithmetic, EvaluatedOperand, LiteralOperand>()) ||
-        (settled = settleAs<EvaluatedArithmetic, GroupedOperand, LiteralOperand>()) ||
-        (settled = settleAs<EvaluatedArithmetic, GroupedOperand, GroupedOperand>()))
-        return settled;
-    return nullptr;
+    if (!settled)
+        settled = ZKSettleAsFirstFitting<typename Nodes::template Evaluated<EvaluatedOperand, EvaluatedOperand>,
+                                         typename Nodes::template Evaluated<EvaluatedOperand, LiteralOperand>,
+                                         typename Nodes::template Evaluated<GroupedOperand, LiteralOperand>,
+                                         typename Nodes::template Evaluated<GroupedOperand, GroupedOperand>>(
+            *this, m_left, m_right);
+    return settled;
 }
 
 // "^": both operands are numbers.
