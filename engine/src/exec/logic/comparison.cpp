@@ -99,17 +99,6 @@ bool scalarsAreEqual(const ZKExecutionContext& context, ZKValueRef left, ZKValue
     return textsAreEqual(context, left, right, equal);
 }
 
-bool isText(const ZKExecValue& value)
-{
-    return value.is(ZKExecValueType::String) || value.is(ZKExecValueType::Name);
-}
-
-bool isEmptyText(const ZKExecValue& value)
-{
-    return value.is(ZKExecValueType::String) ? ZKStringIsEmpty(value.string())
-                                             : value.is(ZKExecValueType::Name) && ZKNameIsEmpty(value.name());
-}
-
 } // namespace
 
 bool ZKLogicCompareForEquality(const ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& equal)
@@ -164,12 +153,14 @@ bool ZKLogicCompareTextWithEmpty(const ZKExecutionContext& context, const ZKExec
 {
     // Unless the empty side stands for a number, which would have both sides compared as numbers, they are equal only
     // when both are empty.
-    if (!isText(left) || !isText(right))
+    const std::optional<bool> leftIsEmpty = ZKLogicTextIsEmpty(left);
+    const std::optional<bool> rightIsEmpty = ZKLogicTextIsEmpty(right);
+    if (!leftIsEmpty || !rightIsEmpty)
         return false;
-    const ZKExecValue* empty = isEmptyText(right) ? &right : isEmptyText(left) ? &left : nullptr;
-    if (!empty || !std::isnan(empty->knownNumber(context.convertOctals())))
+    const ZKExecValue* empty = *rightIsEmpty ? &right : *leftIsEmpty ? &left : nullptr;
+    if (!empty || !ZKLogicIsEmptyTextOfNoNumber(*empty, context.convertOctals()))
         return false;
-    equal = isEmptyText(left) && isEmptyText(right);
+    equal = *leftIsEmpty && *rightIsEmpty;
     return true;
 }
 

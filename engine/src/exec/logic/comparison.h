@@ -4,12 +4,13 @@
 #pragma once
 
 #include "foundation/base.h"
+#include "lang/exec_value.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 class ZKExecutionContext;
-class ZKExecValue;
 
 // Two numbers this close, relative to the smaller, are equal: ten times the machine epsilon.
 inline constexpr double kZKNumberTolerance = 2.220446049250313e-15;
@@ -37,6 +38,31 @@ inline int32_t ZKLogicCompareNumbers(double left, double right)
     if (ZKLogicNumbersAreEqual(left, right))
         return 0;
     return left < right ? -1 : 1;
+}
+
+// What empty text is to the comparisons: whether a value is text, a string or a name, and if it is, whether that text
+// is empty. Nullopt for a value that is no text, such as a number or an array.
+inline std::optional<bool> ZKLogicTextIsEmpty(ZKValueRef value)
+{
+    if (ZKValueIs<ZKStringRef>(value))
+        return ZKStringIsEmpty(ZKValueCast<ZKStringRef>(value));
+    if (ZKValueIs<ZKNameRef>(value))
+        return ZKNameIsEmpty(ZKValueCast<ZKNameRef>(value));
+    return std::nullopt;
+}
+
+inline std::optional<bool> ZKLogicTextIsEmpty(const ZKExecValue& value)
+{
+    if (!value.is(ZKExecValueType::String) && !value.is(ZKExecValueType::Name))
+        return std::nullopt;
+    return ZKLogicTextIsEmpty(value.value());
+}
+
+// Whether a value is empty text that stands for no number, against which the comparisons find only empty text equal.
+// The constant empty may have been made to stand for one.
+inline bool ZKLogicIsEmptyTextOfNoNumber(const ZKExecValue& value, bool convertOctals)
+{
+    return ZKLogicTextIsEmpty(value).value_or(false) && std::isnan(value.knownNumber(convertOctals));
 }
 
 // These answer false, with the status untouched, only when a side has no text.

@@ -5,6 +5,7 @@
 #include "exec/logic/comparison.h"
 #include "lang/unboxed.h"
 
+#include <memory>
 #include <optional>
 
 enum class ZKComparison : uint8_t { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
@@ -50,16 +51,34 @@ constexpr bool ZKComparisonHolds(ZKComparison comparison, int32_t order)
     return false;
 }
 
-// "x[i] is empty", against a constant that is empty text standing for no number, as the comparison tells it of an
-// element of a local that is a number or text, read where it lies. Nullopt for any other element or reference, which
-// takes the general way.
-std::optional<bool> ZKElementIsEmpty(const ZKExecutionContext& context, const ZKVariableReference& reference);
-// Whether a constant operand is the empty text that ZKElementIsEmpty compares with.
-bool ZKIsConstantOfEmptyText(const ZKExpression& operand);
+// "x[i] is empty" and "it is empty", as = and <> and the plain is settle them once their tree stands: an element of a
+// local, or a local without keys, against a constant that is empty text standing for no number.
+enum class ZKEmptyTestOperand : uint8_t { Element, Local };
 
-// The rest of ZKCompareOperands, when an operand is no number at hand; `leftNumber` is the left one's, if it is.
+// Which of these the operands are, if either.
+std::optional<ZKEmptyTestOperand> ZKEmptyTestOperandOf(ZKExpression& left, const ZKExpression& right);
+
+// Whether the element, read where it lies, is empty, as the general comparison with such a constant finds: settled
+// when the element is a number or text; nullopt for any other element, and where the key names none at once.
+std::optional<bool> ZKElementIsEmpty(const ZKExecutionContext& context, const ZKVariableReference& element);
+
+// The same of a local without keys, settled when it holds text.
+[[gnu::always_inline]] inline std::optional<bool> ZKLocalIsEmpty(const ZKExecutionContext& context, uint32_t slotIndex)
+{
+    const ZKVariable* slots = context.slots();
+    if (!slots) [[unlikely]]
+        return std::nullopt;
+    return ZKLogicTextIsEmpty(slots[slotIndex].value());
+}
+
+// The plain "is", which is "=", and "is not", which is "<>": the node of that comparison in the place of `general`,
+// settled as that comparison settles.
+std::unique_ptr<ZKOperator> ZKSettleAsEquality(ZKOperator& general, ZKComparison comparison);
+
+// The rest of ZKCompareOperands, when an operand is no number at hand: the values compared by the rules of the logic
+// operations.
 ZKTruth ZKCompareOtherOperands(ZKExecutionContext& context, ZKExpression& left, ZKExpression& right,
-                               ZKComparison comparison, double leftNumber);
+                               ZKComparison comparison);
 
 // The left operand is evaluated first. A failing operand raises 198 or 199. Two numbers that lie in slots or literals
 // are compared where the comparison stands; the one test of whether they are ordered also rules out a NaN, be it a
@@ -73,5 +92,5 @@ ZKTruth ZKCompareOtherOperands(ZKExecutionContext& context, ZKExpression& left, 
         ZKPeekNumberOf<ZKLocalNumber::Unboxed>(context, right, rightNumber) &&
         !std::isunordered(leftNumber, rightNumber)) [[likely]]
         return ZKTruthFromBool(ZKComparisonHoldsForNumbers(comparison, leftNumber, rightNumber));
-    return ZKCompareOtherOperands(context, left, right, comparison, leftNumber);
+    return ZKCompareOtherOperands(context, left, right, comparison);
 }

@@ -26,10 +26,8 @@
 
 namespace {
 
-// The forms of "is"; each may be negated.
-// ElementIsEmpty is the form Is of a variable's element against the constant empty, and LocalIsEmpty that of a local
-// without keys, each settled once the tree stands.
-enum class IsForm : uint8_t { Is, ElementIsEmpty, LocalIsEmpty, Among, In, Within, Strictly, AmongClipboardKeys };
+// The forms of "is"; each may be negated. The plain one, an equality, becomes "=" or "<>" once the tree stands.
+enum class IsForm : uint8_t { Is, Among, In, Within, Strictly, AmongClipboardKeys };
 
 // The validation words, and beyond them the kinds that only "is strictly" names.
 enum class Validation : uint8_t {
@@ -373,10 +371,6 @@ private:
             if (!m_isComplete)
                 return evalEquality(context, answer);
             return evalValidation(context, answer);
-        case IsForm::ElementIsEmpty:
-            return evalElementIsEmpty(context, answer);
-        case IsForm::LocalIsEmpty:
-            return evalLocalIsEmpty(context, answer);
         case IsForm::Among:
             return evalAmong(context, answer);
         case IsForm::In:
@@ -408,40 +402,9 @@ private:
 
     std::unique_ptr<ZKOperator> settle() override
     {
-        if (m_form == IsForm::Is && !m_isComplete && m_left && m_right && ZKIsConstantOfEmptyText(*m_right)) {
-            m_variable = m_left->getRootVariableReference();
-            if (m_variable == m_left.get() && m_variable->hasKeys())
-                m_form = IsForm::ElementIsEmpty;
-            else if (m_left->shape() == ZKExpression::Shape::Slot)
-                m_form = IsForm::LocalIsEmpty;
-        }
-        return nullptr;
-    }
-
-    // The element as it lies, or else the general comparison, which reads it again.
-    bool evalElementIsEmpty(ZKExecutionContext& context, bool& answer)
-    {
-        if (const std::optional<bool> isEmpty = ZKElementIsEmpty(context, *m_variable)) [[likely]] {
-            answer = *isEmpty != m_isNegated;
-            return true;
-        }
-        return evalEquality(context, answer);
-    }
-
-    // "it is empty": a local that holds text or a name is empty exactly when its text is, as the comparison with empty
-    // text that stands for no number finds. Any other value takes the general way.
-    bool evalLocalIsEmpty(ZKExecutionContext& context, bool& answer)
-    {
-        if (const ZKVariable* slots = context.slots()) [[likely]] {
-            const ZKExecValue& value = slots[m_variable->slotIndex()].value();
-            if (value.is(ZKExecValueType::String) || value.is(ZKExecValueType::Name)) {
-                const bool isEmpty =
-                    value.is(ZKExecValueType::String) ? ZKStringIsEmpty(value.string()) : ZKNameIsEmpty(value.name());
-                answer = isEmpty != m_isNegated;
-                return true;
-            }
-        }
-        return evalEquality(context, answer);
+        if (m_form != IsForm::Is || m_isComplete)
+            return nullptr;
+        return ZKSettleAsEquality(*this, m_isNegated ? ZKComparison::NotEqual : ZKComparison::Equal);
     }
 
     bool evalEquality(ZKExecutionContext& context, bool& answer)
@@ -522,9 +485,6 @@ private:
             if (!m_isComplete)
                 return m_isNegated ? "Logic.IsNotEqualTo" : "Logic.IsEqualTo";
             return rowFor(kValidations, m_validation).names.pick(m_isNegated);
-        case IsForm::ElementIsEmpty:
-        case IsForm::LocalIsEmpty:
-            return m_isNegated ? "Logic.IsNotEqualTo" : "Logic.IsEqualTo";
         case IsForm::Among:
             return rowFor(kAmongNames, m_chunkType).names.pick(m_isNegated);
         case IsForm::In:
@@ -543,8 +503,6 @@ private:
     Validation m_validation = Validation::None;
     ZKChunkType m_chunkType = ZKChunkType::Undefined;
     const ClipboardKeysRow* m_clipboardKeys = nullptr;
-    // In the forms ElementIsEmpty and LocalIsEmpty, the left operand.
-    const ZKVariableReference* m_variable = nullptr;
     bool m_isNegated = false;
     bool m_isComplete = false;
 };

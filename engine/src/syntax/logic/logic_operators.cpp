@@ -39,12 +39,21 @@ public:
 
     void compile(ZKSyntaxTraceLog& log) override { trace(log, Method.text, {m_left, m_right}); }
 
+    // The comparison in the place of `general`, settled.
+    static std::unique_ptr<ZKOperator> replacing(ZKOperator& general)
+    {
+        auto comparison = std::make_unique<ComparisonOperator>();
+        comparison->takeOver(general);
+        std::unique_ptr<ZKOperator> settled = comparison->settle();
+        return settled ? std::move(settled) : std::move(comparison);
+    }
+
 private:
     std::unique_ptr<ZKOperator> settle() override;
 };
 
 // The same comparison of operands that are read where they lie, as in `n < 2` and `i <= tLast`: locals without keys and
-// literal numbers. A local that holds no number unboxed goes on in the general way from the number on the left.
+// literal numbers. A local that holds no number unboxed has its value compared in the general way.
 template <ZKComparison Comparison, ZKMethodName Method, ZKPrecedence Precedence, typename Left, typename Right>
 class PeekedComparison final : public ZKSettledNode<ComparisonOperator<Comparison, Method, Precedence>, Left, Right> {
 public:
@@ -56,29 +65,57 @@ public:
         const double right = this->m_operands.right.number(context);
         if (!std::isunordered(left, right)) [[likely]]
             return ZKTruthFromBool(ZKComparisonHoldsForNumbers(Comparison, left, right));
-        return compareOthers(context);
+        return ZKCompareOtherOperands(context, *this->m_left, *this->m_right, Comparison);
+    }
+};
+
+// The same equality of an element of a local, or of a local, with a constant of empty text, as in "x[i] is empty" and
+// "it is empty": the operand is read where it lies, and its value compared in the general way where that does not
+// settle it.
+template <ZKComparison Comparison, ZKMethodName Method, ZKPrecedence Precedence, ZKEmptyTestOperand Operand>
+class EmptyComparison final : public ComparisonOperator<Comparison, Method, Precedence> {
+public:
+    explicit EmptyComparison(ComparisonOperator<Comparison, Method, Precedence>& general)
+    {
+        this->takeOver(general);
+        m_variable = this->m_left->getRootVariableReference();
+    }
+
+    ZKTruth evalTruth(ZKExecutionContext& context) override
+    {
+        const std::optional<bool> isEmpty = Operand == ZKEmptyTestOperand::Element
+                                                ? ZKElementIsEmpty(context, *m_variable)
+                                                : ZKLocalIsEmpty(context, m_variable->slotIndex());
+        if (isEmpty) [[likely]]
+            return ZKTruthFromBool(*isEmpty == (Comparison == ZKComparison::Equal));
+        return ZKCompareOtherOperands(context, *this->m_left, *this->m_right, Comparison);
     }
 
 private:
-    // The number on the left is read again where it lies rather than kept, so that the usual case keeps nothing for it.
-    [[gnu::noinline]] ZKTruth compareOthers(ZKExecutionContext& context)
-    {
-        return ZKCompareOtherOperands(context, *this->m_left, *this->m_right, Comparison,
-                                      this->m_operands.left.number(context));
-    }
+    const ZKVariableReference* m_variable = nullptr;
 };
 
 template <ZKComparison Comparison, ZKMethodName Method, ZKPrecedence Precedence>
 struct ComparisonNodes {
     template <typename Left, typename Right>
     using Peeked = PeekedComparison<Comparison, Method, Precedence, Left, Right>;
+    template <ZKEmptyTestOperand Operand>
+    using Empty = EmptyComparison<Comparison, Method, Precedence, Operand>;
 };
 
+// An equality with a constant of empty text takes its own node; the other comparisons only numbers.
 template <ZKComparison Comparison, ZKMethodName Method, ZKPrecedence Precedence>
 std::unique_ptr<ZKOperator> ComparisonOperator<Comparison, Method, Precedence>::settle()
 {
-    return ZKSettleOperandsAtHand<ComparisonNodes<Comparison, Method, Precedence>::template Peeked>(*this, m_left,
-                                                                                                    m_right);
+    using Nodes = ComparisonNodes<Comparison, Method, Precedence>;
+    if constexpr (Comparison == ZKComparison::Equal || Comparison == ZKComparison::NotEqual) {
+        if (const std::optional<ZKEmptyTestOperand> operand = ZKEmptyTestOperandOf(*m_left, *m_right)) {
+            if (*operand == ZKEmptyTestOperand::Element)
+                return std::make_unique<typename Nodes::template Empty<ZKEmptyTestOperand::Element>>(*this);
+            return std::make_unique<typename Nodes::template Empty<ZKEmptyTestOperand::Local>>(*this);
+        }
+    }
+    return ZKSettleOperandsAtHand<Nodes::template Peeked>(*this, m_left, m_right);
 }
 
 class NotOperator final : public TruthOperator {
@@ -182,14 +219,21 @@ public:
     }
 };
 
+using Equality = ComparisonOperator<ZKComparison::Equal, "Logic.IsEqualTo", ZKPrecedence::Equality>;
+using Inequality = ComparisonOperator<ZKComparison::NotEqual, "Logic.IsNotEqualTo", ZKPrecedence::Equality>;
+
 } // namespace
+
+std::unique_ptr<ZKOperator> ZKSettleAsEquality(ZKOperator& general, ZKComparison comparison)
+{
+    return comparison == ZKComparison::NotEqual ? Inequality::replacing(general) : Equality::replacing(general);
+}
 
 void ZKRegisterLogicOperators(ZKSyntaxRegistry& registry)
 {
     using enum ZKComparison;
-    registry.operation<ComparisonOperator<Equal, "Logic.IsEqualTo", ZKPrecedence::Equality>>(ZKOperatorCode::Equal);
-    registry.operation<ComparisonOperator<NotEqual, "Logic.IsNotEqualTo", ZKPrecedence::Equality>>(
-        ZKOperatorCode::NotEqual);
+    registry.operation<Equality>(ZKOperatorCode::Equal);
+    registry.operation<Inequality>(ZKOperatorCode::NotEqual);
     registry.operation<ComparisonOperator<Less, "Logic.IsLessThan", ZKPrecedence::Comparison>>(
         ZKOperatorCode::LessThan);
     registry.operation<ComparisonOperator<LessOrEqual, "Logic.IsLessThanOrEqualTo", ZKPrecedence::Comparison>>(
