@@ -69,7 +69,8 @@ private:
     bool sendOpenMessages(ZKCard& current, ZKCard& card);
     void failPreOpen();
     void redrawCard();
-    void finishShowing(ZKCard& card);
+    void rememberCard(ZKCard& card);
+    void showWindow();
     void runModalLoop();
     bool isStillOn(const ZKCard& card) const { return m_handle && m_stack.m_currentCard == &card; }
     void releaseLock();
@@ -188,8 +189,10 @@ bool ZKStackOpening::openCard()
     m_stack.updateMenubarScroll();
     m_stack.setState(ZKStackState::UpdatingScroll, false);
     releaseLock();
+    // The window shows whichever card is current: one that a pre-open handler went to as well.
     if (cardHandle && isStillOn(card))
-        finishShowing(card);
+        rememberCard(card);
+    showWindow();
     if (!m_handle)
         return true;
 
@@ -459,17 +462,27 @@ void ZKStackOpening::redrawCard()
         m_stack.dirtyAll();
 }
 
-void ZKStackOpening::finishShowing(ZKCard& card)
+void ZKStackOpening::rememberCard(ZKCard& card)
 {
     if (ZKWindowModeIsTopLevel(m_mode) && !m_stack.hasStackState(ZKStackExtraState::IdeOverride))
         gZKRecentCards.addCard(&card);
     redrawCard();
     m_stack.invalidateTitle();
-    if (m_stack.isOpen() && m_stack.isVisible(false)) {
-        m_stack.applyWindowOptions(m_mode > ZKWindowMode::Sheet);
-        if (m_mode <= ZKWindowMode::Sheet)
-            m_stack.handleWindowRectChange(false);
+}
+
+void ZKStackOpening::showWindow()
+{
+    if (!m_handle || !m_stack.isOpen() || !m_stack.isVisible(false))
+        return;
+    redrawCard();
+    m_stack.applyWindowOptions(m_mode > ZKWindowMode::Sheet);
+    if (m_stack.hasState(ZKStackState::ExplicitRect)) {
+        m_stack.setState(ZKStackState::UpdatingScroll, true);
+        m_stack.updateMenubarScroll();
+        m_stack.setState(ZKStackState::UpdatingScroll, false);
     }
+    if (m_mode <= ZKWindowMode::Sheet)
+        m_stack.handleWindowRectChange(false);
 }
 
 void ZKStackOpening::runModalLoop()
