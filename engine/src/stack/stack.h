@@ -672,6 +672,7 @@ private:
     std::unique_ptr<ZKLinkAttributes> m_linkAttributes;
     uint32_t m_stackState = 0;
     uint32_t m_icon = 0;
+    ZKObjectHandle m_openedIcon; // The image of m_icon that the opening opened, for the closing to close.
     uint32_t m_windowShape = 0;
     // Made from the image of m_windowShape while the stack has a window.
     std::unique_ptr<ZKPlatformWindowMask, ZKWindowMaskRelease> m_windowMask;

@@ -70,6 +70,7 @@ private:
     void failPreOpen();
     void redrawCard();
     void rememberCard(ZKCard& card);
+    void openIcon();
     void showWindow();
     void runModalLoop();
     bool isStillOn(const ZKCard& card) const { return m_handle && m_stack.m_currentCard == &card; }
@@ -192,6 +193,7 @@ bool ZKStackOpening::openCard()
     // The window shows whichever card is current: one that a pre-open handler went to as well.
     if (cardHandle && isStillOn(card))
         rememberCard(card);
+    openIcon();
     showWindow();
     if (!m_handle)
         return true;
@@ -470,6 +472,16 @@ void ZKStackOpening::rememberCard(ZKCard& card)
     m_stack.invalidateTitle();
 }
 
+void ZKStackOpening::openIcon()
+{
+    if (m_stack.m_icon == 0 || m_stack.m_openedIcon)
+        return;
+    if (ZKControl* image = m_stack.findObjectById(ZKObjectType::Image, m_stack.m_icon, ZKGroupDepth::Nested)) {
+        m_stack.m_openedIcon = ZKObjectHandle(image);
+        image->open();
+    }
+}
+
 void ZKStackOpening::showWindow()
 {
     if (!m_handle || !m_stack.isOpen() || !m_stack.isVisible(false))
@@ -526,6 +538,7 @@ private:
     void leaveMenuMode();
     void leaveEngineReferences();
     void hideWindow();
+    void closeIcon();
 
     ZKStack& m_stack;
     ZKObjectHandle m_handle;
@@ -604,6 +617,7 @@ void ZKStackClosing::leaveEngineReferences()
 
 void ZKStackClosing::hideWindow()
 {
+    closeIcon();
     if (!m_stack.m_window)
         return;
     if (!m_stack.hasState(ZKStackState::AdoptedWindow))
@@ -613,6 +627,14 @@ void ZKStackClosing::hideWindow()
         m_stack.destroyWindow();
         m_stack.setState(ZKStackState::ExplicitRect, false);
     }
+}
+
+void ZKStackClosing::closeIcon()
+{
+    ZKObjectHandle icon = std::move(m_stack.m_openedIcon);
+    m_stack.m_openedIcon.reset();
+    if (icon)
+        icon->close();
 }
 
 void ZKStack::close()

@@ -801,6 +801,23 @@ TEST_F(StackMessagesTest, ReopeningAPaletteAsATopLevelStackSendsNoMessages)
     stack->close();
 }
 
+// The stack's icon is an image of one of its cards, open while the stack is, whichever card shows.
+TEST_F(StackTest, TheIconImageIsOpenWhileTheStackIs)
+{
+    ZKStack* stack = buildTree();
+    stack->openInMode(stack->rect(), ZKWindowMode::TopLevel);
+    stack->executeStatements(ZKSTR("go card 3\ncreate image \"Icon\"\n"
+                                   "set the icon of this stack to the id of image \"Icon\"\ngo card 1"));
+    ZKObjectHandle image(stack->findObjectOfTypeByName(ZKObjectType::Image, ZKNAME("Icon")));
+    ASSERT_TRUE(image);
+    EXPECT_FALSE(image->isOpen()) << "its card is closed";
+    stack->close();
+    stack->openInMode(stack->rect(), ZKWindowMode::TopLevel);
+    EXPECT_TRUE(image->isOpen());
+    stack->close();
+    EXPECT_FALSE(image->isOpen());
+}
+
 // A menu is made in the menu bar in use, or in the default one, whatever the script names as its container.
 TEST_F(StackTest, AMenuIsMadeInTheMenuBarInUse)
 {
