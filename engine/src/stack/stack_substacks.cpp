@@ -65,33 +65,37 @@ bool ZKStack::setSubstacks(ZKExecutionContext& context, ZKStringRef names)
     }
 
     bool hadSubstacks = !m_substacks.empty();
-    std::vector<ZKStack*> replaced = m_substacks.release();
-    std::vector<std::pair<ZKObjectHandle, ZKRef<ZKNameRef>>> moved;
-    for (const Entry& entry : entries) {
-        ZKStack* substack = entry.kept;
-        ZKRef<ZKNameRef> formerMain = ZKRetain(name());
-        if (!substack) {
-            formerMain = ZKRetain(entry.source->mainStack()->name());
-            substack = ZKStackCreateCopy(*entry.source);
-        }
+    std::vector<ZKObjectHandle> replaced;
+    for (ZKStack* stack : m_substacks.release())
+        replaced.emplace_back(stack);
+    std::vector<ZKObjectHandle> named;
+    for (const Entry& entry : entries)
+        named.emplace_back(entry.kept ? entry.kept : entry.source);
+    // Each stack hears of its new main stack as it joins, before those that no line names go; a handler may delete
+    // what is still to come.
+    ZKObjectHandle self(this);
+    for (size_t index = 0; index < entries.size() && self; ++index) {
+        if (!named[index])
+            continue;
+        ZKStack* source = entries[index].source ? named[index].getAs<ZKStack>() : nullptr;
+        ZKStack* substack = source ? ZKStackCreateCopy(*source) : entries[index].kept;
+        ZKRef<ZKNameRef> formerMain = ZKRetain(source ? source->mainStack()->name() : name());
         substack->setOwner(this);
         substack->m_isSubstack = true;
         m_substacks.append(substack);
-        moved.emplace_back(substack, formerMain);
+        substack->sendMessageWithArguments(kZKNameMainStackChanged, {formerMain.get(), name()});
     }
-    for (ZKStack* stack : replaced) {
-        if (!m_substacks.contains(stack))
-            destroySubstack(stack);
+    for (const ZKObjectHandle& stack : replaced) {
+        if (stack && !(self && m_substacks.contains(stack.getAs<ZKStack>())))
+            destroySubstack(stack.getAs<ZKStack>());
     }
+    if (!self)
+        return true;
 
     if (hadSubstacks && m_substacks.empty())
         runCloseStepOnce(true);
     else if (!hadSubstacks && !m_substacks.empty())
         runOpenStepOnce();
-    for (auto& [handle, formerMain] : moved) {
-        if (handle)
-            handle->sendMessageWithArguments(kZKNameMainStackChanged, {formerMain.get(), name()});
-    }
     for (ZKStack* stack : std::vector(gZKOpenStacks.stacks()))
         stack->dirtyAll();
     return true;
