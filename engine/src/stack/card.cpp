@@ -394,6 +394,22 @@ void ZKCard::setSize(uint16_t width, uint16_t height)
     geometryChanged(m_rect);
 }
 
+void ZKCard::resizeWithRedraw(uint16_t width, uint16_t height)
+{
+    const uint16_t oldWidth = m_rect.width;
+    const uint16_t oldHeight = m_rect.height;
+    setSize(width, height);
+    ZKStack* stack = getStack();
+    if (!stack)
+        return;
+    if (hasFlag(ZKObjectFlag::ShowBorder))
+        return stack->dirtyRect(m_rect);
+    if (width > oldWidth)
+        stack->dirtyRect({static_cast<int16_t>(oldWidth), 0, static_cast<uint16_t>(width - oldWidth), height});
+    if (height > oldHeight)
+        stack->dirtyRect({0, static_cast<int16_t>(oldHeight), width, static_cast<uint16_t>(height - oldHeight)});
+}
+
 bool ZKCard::visit(ZKVisitOptions options, uint32_t part, ZKObjectVisitor& visitor)
 {
     if (part != 0 && part != m_id)

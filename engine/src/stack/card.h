@@ -70,6 +70,8 @@ public:
     bool matchesFilter(uint32_t backgroundId, bool markedOnly) const;
     bool matchesId(uint32_t id) const { return m_id == id || (m_altId != 0 && m_altId == id); }
     void setSize(uint16_t width, uint16_t height);
+    // Sets the size and marks what the change exposes for redrawing: the new strips, or with a border all of it.
+    void resizeWithRedraw(uint16_t width, uint16_t height);
 
     // Messages. The four walks answer false when a handler failed.
 

@@ -234,7 +234,7 @@ void ZKStack::resizeCardToWindow(uint16_t oldWidth, uint16_t oldHeight)
         return;
     {
         ZKScopedScreenLock locked;
-        m_currentCard->setSize(card.width, card.height);
+        m_currentCard->resizeWithRedraw(card.width, card.height);
         m_currentCard->sendMessageWithIntegers(kZKNameResizeStack, {card.width, card.height, oldWidth, oldHeight});
     }
     ZKProcessDeferredWork(kZKDeferredRedraw);
