@@ -16,6 +16,7 @@
 #include "runloop/display_connection.h"
 #include "support/c_strings.h"
 #include "support/result.h"
+#include "support/secure_mode.h"
 #include "support/text_bridge.h"
 
 #include <iterator>
@@ -26,6 +27,7 @@ namespace {
 
 // What the widget paints in place of a page, and what `do` answers, when it cannot show one.
 constexpr char kCannotShow[] = "The browser cannot show a page without a display.";
+constexpr char kWithheld[] = "The browser cannot show a page in secure mode.";
 // Of the canvas's alignments in each direction, -1 before, 0 in the middle and 1 after.
 constexpr int32_t kMiddle = 0;
 
@@ -45,7 +47,8 @@ struct BrowserWidget {
     std::string htmlText;
     std::string userAgent;
     std::string javaScriptHandlers;
-    bool cannotShow = false;
+    // Why the widget shows no page, or null while it can show one.
+    const char* cannotShow = nullptr;
 };
 
 BrowserWidget* widgetOf(void* state)
@@ -126,8 +129,20 @@ void applySettings(BrowserWidget& widget)
         setString(widget, kZKBrowserPropertyHtmlText, widget.htmlText);
 }
 
+// A page's own processes reach the network and the disk whatever the page asks, and so does its JavaScript: while
+// secure mode withholds either, no page is made.
+bool mayShowPages()
+{
+    return ZKSecureModeAllows(ZKFacility::Network) && ZKSecureModeCanAccessDisk();
+}
+
 void openBrowser(BrowserWidget& widget)
 {
+    if (!mayShowPages()) {
+        widget.cannotShow = kWithheld;
+        ZKWidgetExecRedrawAll();
+        return;
+    }
     ZKBrowserModuleInit();
     ZKBrowserFactoryRef factory = nullptr;
     void* display = nullptr;
@@ -136,11 +151,11 @@ void openBrowser(BrowserWidget& widget)
     ZKWidgetGetMyStackNativeView(&parent);
     if (!ZKBrowserFactoryGet(nullptr, &factory) ||
         !ZKBrowserFactoryCreateBrowser(factory, display, parent, &widget.browser)) {
-        widget.cannotShow = true;
+        widget.cannotShow = kCannotShow;
         ZKWidgetExecRedrawAll();
         return;
     }
-    widget.cannotShow = false;
+    widget.cannotShow = nullptr;
     ZKBrowserSetRequestHandler(widget.browser, heardRequest, &widget);
     ZKBrowserSetJavaScriptHandler(widget.browser, heardCall, &widget);
     applySettings(widget);
@@ -217,7 +232,7 @@ ZK_EXPORT void ZKBrowserWidgetPaint(void* state)
     ZKCanvasRectangleMakeWithLTRB(0, 0, float(width), float(height), &bounds.out());
     ZKCanvasColorMakeRGBA(0.3f, 0.3f, 0.3f, 1, &color.out());
     ZKCanvasSolidPaintMakeWithColor(color, &paint.out());
-    ZKRef<ZKStringRef> text = ZKStringFromUTF8(kCannotShow);
+    ZKRef<ZKStringRef> text = ZKStringFromUTF8(widget->cannotShow);
     if (!canvas || !bounds || !paint || !text)
         return;
     ZKCanvasSetPaint(paint, canvas);
@@ -231,7 +246,7 @@ ZK_EXPORT void ZKBrowserWidgetDo(void* state, ZKStringRef script)
 {
     BrowserWidget* widget = widgetOf(state);
     if (!widget || !widget->browser) {
-        ZKResultSetText(kCannotShow);
+        ZKResultSetText(widget && widget->cannotShow ? widget->cannotShow : kCannotShow);
         return;
     }
     char* answer = nullptr;
