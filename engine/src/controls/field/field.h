@@ -555,6 +555,7 @@ private:
     std::optional<ZKColor> colorAtCaret(int32_t index);
     void blinkCaret();
     // Mouse
+    bool isInScrollbarCorner(int16_t x, int16_t y) const;
     bool pressInBrowseTool(uint16_t button);
     bool holdsOneEmptyParagraph();
     bool clickIsBelowLastLine();

@@ -35,7 +35,7 @@ bool ZKField::handleMouseMove(int16_t x, int16_t y)
         if (!isLocked())
             return true;
     }
-    const bool inside = ZKControl::handleMouseMove(x, y);
+    const bool inside = ZKControl::handleMouseMove(x, y) && !isInScrollbarCorner(x, y);
     trackLinkPress();
     if (inside && currentTool() == ZKTool::Browse && !isLocked() && isOpen()) {
         if (hasState(ZKControlState::AcceptsDrop))
@@ -44,6 +44,14 @@ bool ZKField::handleMouseMove(int16_t x, int16_t y)
             setCursorForPoint();
     }
     return inside;
+}
+
+// The square where both scrollbars meet belongs to neither, and the browse tool lets the mouse through it.
+bool ZKField::isInScrollbarCorner(int16_t x, int16_t y) const
+{
+    if (!m_hScrollbar || !m_vScrollbar || currentTool() != ZKTool::Browse)
+        return false;
+    return x > m_rect.right() - m_scrollbarWidth && y > m_rect.bottom() - m_scrollbarWidth;
 }
 
 bool ZKField::handleMouseDown(uint16_t button)
