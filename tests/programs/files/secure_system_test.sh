@@ -135,6 +135,14 @@ if ! grep -q -F "$canary/file.txt" "$scratch/trace.plain" || [[ ! -e $canary/ran
     fail "without secure mode: the canaries were not reached"
 fi
 
+# What secure mode keeps: the clips that a stack holds play, the video in a player of its own.
+STATEMENTS="create stack \"Clips\"\nset the defaultStack to \"Clips\"
+import audioClip from file \"$canary/sound.wav\"\nimport videoClip from file \"$canary/sound.wav\"
+save stack \"Clips\" as \"$scratch/clips.kiv\"" "$program" -ui "$scratch/secure.kiv" </dev/null >/dev/null 2>&1
+kept=$(STATEMENTS="set the defaultStack to \"Clips\"\nplay audioClip \"sound.wav\"\nplay videoClip \"sound.wav\"
+get the number of players of this card" "$program" -ui -f "$scratch/secure.kiv" "$scratch/clips.kiv" </dev/null 2>&1)
+[[ $kept == "ok |1" ]] || fail "secure mode: a stack's own clips gave \"$kept\""
+
 # The environment turns secure mode on as the command line does, and so does a script, whatever it sets.
 test_file="get there is a file \"$canary/file.txt\""
 run_line environment "$test_file" environment
