@@ -2,8 +2,8 @@
 # In secure mode every way of reaching files, folders, other programs and the network is refused as its word says,
 # and the refusal touches nothing. Each line of secure_system_table.txt runs in a program of its own under strace,
 # beside a folder of canary files: a system call that names the folder (an open, a stat, a test of access, a
-# listing, a run program), a connection or a lookup on the network, a look for a camera, or a canary stack's handler
-# that runs, fails it.
+# listing, a run program), a connection or a lookup on the network, a look for a camera, any other program that starts,
+# or a canary stack's handler that runs, fails it.
 #
 #     secure_system_test.sh program
 set -u
@@ -71,6 +71,8 @@ touches() {
     grep -E '"/dev/(video|v4l)' "$trace"
     grep -E 'connect\(.*AF_INET|sendto\(.*AF_INET|bind\(.*AF_INET' "$trace"
     grep -E '"/etc/(hosts|resolv\.conf)"' "$trace"
+    # Any other program that starts, but for GStreamer's own scanner of its plug-ins.
+    grep -E 'execve\(' "$trace" | grep -v -e "execve(\"$program\"" -e 'gst-plugin-scanner' -e '= -1 E'
 }
 
 # Runs line N of the table's statements; its output, errors and trace go to files named after N. Secure mode comes
