@@ -58,8 +58,14 @@ bool ZKField::handleMouseDown(uint16_t button)
 {
     if (hasState(ZKObjectState::MenuMode) || hasState(ZKFieldState::Busy))
         return ZKControl::handleMouseDown(button);
-    if (currentTool() != ZKTool::Browse)
+    if (currentTool() != ZKTool::Browse) {
+        // A field taken by the pointer tools is an object, no longer text: the text selection goes.
+        const bool pointing = currentTool() == ZKTool::Pointer || currentTool() == ZKTool::Field;
+        if (pointing && button == kMainButton)
+            if (ZKField* active = gZKInput.activeField)
+                active->unselectText({.stopBeingActive = true});
         return ZKControl::handleMouseDown(button);
+    }
     if (hasState(ZKObjectState::MouseDown))
         return false;
     setState(ZKFieldState::PressedOnSelection, false);
