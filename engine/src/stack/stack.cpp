@@ -30,6 +30,7 @@
 #include "system/services.h"
 #include "system/system_globals.h"
 
+#include <cstdio>
 #include <ctime>
 
 namespace {
@@ -410,7 +411,11 @@ bool ZKStack::setScriptChecked(ZKStringRef script)
     ZKExecutionContext context(this);
     if (handlerList())
         handlerList()->listHandlers(context, ZKHandlerListing::NamesOnly, handlers);
-    return !handlers.empty();
+    if (!handlers.empty())
+        return true;
+    const std::string program = ZKStringToStdUTF8(gZKSystem.programPath.getOr(kZKEmptyString));
+    std::fprintf(stderr, "%s: Script has no handlers\n", program.c_str());
+    return false;
 }
 
 bool ZKStack::resolveAllParentScripts()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A start-up that cannot go on says why on standard error, in its one line, and ends with its status. A stack file that
-# cannot be read is named, with the reason.
+# cannot be read is named, with the reason; a file read as a script without handlers says so first.
 #
 #     startup_failures_test.sh program
 set -u
@@ -32,10 +32,11 @@ printf '%%PDF-1.4\n%%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n' >"$folder/paper.
 printf 'some notes\nwith no handler\n' >"$folder/notes.txt"
 expect 2 "Startup error - tests/no-such-stack.kiv: no such file" -ui tests/no-such-stack.kiv
 expect 2 "Startup error - $folder: is a folder" -ui "$folder"
+# Each is read as a script first, which has no handlers.
 for file in empty.kiv picture.png paper.pdf notes.txt; do
-    expect 2 "Startup error - $folder/$file: not a stack file" -ui "$folder/$file"
+    expect 2 "$program: Script has no handlers"$'\n'"Startup error - $folder/$file: not a stack file" -ui "$folder/$file"
 done
-expect 2 "Startup error - /etc/passwd: not a stack file" -ui /etc/passwd
+expect 2 "$program: Script has no handlers"$'\n'"Startup error - /etc/passwd: not a stack file" -ui /etc/passwd
 # The superuser reads any file, so only another user meets one that can't be read.
 if (($(id -u) != 0)); then
     printf 'script "Unreadable"\n' >"$folder/unreadable.kiv"
