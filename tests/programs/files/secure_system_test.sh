@@ -145,6 +145,12 @@ kept=$(STATEMENTS="set the defaultStack to \"Clips\"\nplay audioClip \"sound.wav
 get the number of players of this card" "$program" -ui -f "$scratch/secure.kiv" "$scratch/clips.kiv" </dev/null 2>&1)
 [[ $kept == "ok |1" ]] || fail "secure mode: a stack's own clips gave \"$kept\""
 
+# Secure mode names a folder of the user's that is not there, and makes none.
+mkdir "$scratch/home"
+named=$(STATEMENTS="get the documents folder" HOME=$scratch/home "$program" -ui -f "$scratch/secure.kiv" </dev/null 2>&1)
+[[ $named == "ok |$scratch/home/Documents" ]] || fail "secure mode: the documents folder is \"$named\""
+[[ -z $(ls -A "$scratch/home") ]] || fail "secure mode: the documents folder made $(ls -A "$scratch/home")"
+
 # The environment turns secure mode on as the command line does, and so does a script, whatever it sets.
 test_file="get there is a file \"$canary/file.txt\""
 run_line environment "$test_file" environment

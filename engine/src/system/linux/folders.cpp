@@ -208,7 +208,8 @@ bool ZKSystemServices::getSpecialFolder(ZKNameRef name, ZKStringRef& path)
         if (wanted.empty() || (!isNamed && wanted != special.code))
             continue;
         std::string folder = special.locate();
-        if (std::error_code ignored; isNamed && special.missing == Missing::Made)
+        // Secure mode still names the folder, but makes none.
+        if (std::error_code ignored; isNamed && special.missing == Missing::Made && ZKSecureModeCanAccessDisk())
             fs::create_directories(folder, ignored);
         return ZKStringCreateWithUTF8(folder, path);
     }
