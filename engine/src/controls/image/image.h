@@ -188,7 +188,7 @@ private:
     // Whether the working bitmap took the press.
     bool paintPress(uint16_t button);
     bool paintToolPress(ZKTool tool, uint16_t button);
-    void startAnts();
+    void startAnts(uint32_t delay);
     void beginLiveResize();
     void endLiveResize();
     bool drawLiveResize(ZKGraphicsContext& context, const ZKRectangle& area);

@@ -114,7 +114,7 @@ bool ZKImage::paintPress(uint16_t button)
     gZKPaint.editingImage = this;
     gZKPaint.activeImage = nullptr;
     if (resident->hasSelection())
-        startAnts();
+        startAnts(gZKRunLoop.moveSpeed);
     (void)button;
     gZKUndo.clear();
     gZKUndo.add(this, std::make_unique<ZKUndoRecord>(ZKUndoKind::Paint));
@@ -123,14 +123,14 @@ bool ZKImage::paintPress(uint16_t button)
     return true;
 }
 
-// This image holds the selection now, and its outline moves.
-void ZKImage::startAnts()
+// This image holds the selection now, and its outline moves after `delay` milliseconds.
+void ZKImage::startAnts(uint32_t delay)
 {
     gZKPaint.activeImage = this;
     if (!gZKDisplay)
         return;
     gZKDisplay->cancelMessages(this, kZKNameInternal);
-    gZKDisplay->addTimer(this, kZKNameInternal, gZKRunLoop.moveSpeed);
+    gZKDisplay->addTimer(this, kZKNameInternal, delay);
 }
 
 bool ZKImage::handleMouseDown(uint16_t button)
@@ -246,7 +246,7 @@ bool ZKImage::handleMouseUp(uint16_t button, ZKButtonRelease release)
         if (gZKPaint.activeImage == this && !resident->hasSelection())
             gZKPaint.activeImage = nullptr;
         else if (gZKPaint.activeImage != this && resident->hasSelection())
-            startAnts();
+            startAnts(gZKRunLoop.moveSpeed);
         redrawIfOpen();
         return true;
     }
@@ -314,9 +314,14 @@ void ZKImage::changeSelection(Change change)
     redrawIfOpen();
 }
 
+// With nothing selected the whole picture is selected first, as select all does, and its outline begins to move.
 void ZKImage::flipSelection(bool horizontal)
 {
-    changeSelection([horizontal](ZKResidentImageRep& resident) { resident.flipSelection(horizontal); });
+    ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get());
+    bool selected = resident && resident->hasSelection();
+    changeSelection([horizontal](ZKResidentImageRep& painted) { painted.flipSelection(horizontal); });
+    if (resident && !selected && resident->hasSelection())
+        startAnts(gZKInputSettings.repeatRate);
 }
 
 // Turned whole, the picture keeps its centre and the rectangle takes its new size, unless the location is locked.

@@ -48,11 +48,12 @@ public:
     void commitSelection();
     void clearSelection();
     void flipSelection(bool horizontal);
-    // Without a selection the whole picture turns; unless `keepSize`, the bitmap then takes the size of what it
-    // shows, and the caller's rectangle should follow.
+    // Without a selection the whole picture turns and nothing is selected; unless `keepSize`, the bitmap then takes
+    // the size of what it shows, and the caller's rectangle should follow.
     void rotateSelection(int32_t angle, bool bilinear, bool keepSize);
     // The bitmap floats, centred in the selection or the picture; it is straight and stays the caller's.
     void pasteBitmap(const ZKImageBitmap& bitmap);
+    // Chooses the select tool, remembering the one it takes the place of, and selects the whole picture.
     void selectAll();
     // The outline's dashes move on by one.
     void stepAnts() { m_antsPhase = uint8_t((m_antsPhase + 1) % kAntsPeriod); }
@@ -83,6 +84,7 @@ private:
     ZKRectangle dragSelection(ZKPoint point, const ZKRectangle& imageRect);
     void lift(bool keepArea);
     void rotateWhole(int32_t angle, bool bilinear);
+    void rotateInPlace(int32_t angle, bool bilinear);
     ZKRectangle bounds() const;
     ZKRectangle toCard(const ZKRectangle& area) const;
     ZKPoint toBitmap(ZKPoint point) const;

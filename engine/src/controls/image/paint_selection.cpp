@@ -24,7 +24,7 @@ constexpr uint16_t kSmallestSelection = 3;
 // The tool to go back to when a pasted selection is dropped by a press outside it.
 ZK_GLOBAL ZKTool gSavedTool = ZKTool::None;
 
-// A paste chooses the select tool, and remembers the tool it took the place of.
+// A paste or select all chooses the select tool, and remembers the tool it took the place of.
 void chooseSelectTool()
 {
     if (gZKTool.current == ZKTool::Select)
@@ -78,6 +78,25 @@ void layOver(const ZKImageBitmap& source, ZKImageBitmap& target, int32_t x, int3
 ZKRectangle spanned(ZKPoint a, ZKPoint b)
 {
     return ZKRectangleFromPoints(a.x, a.y, b.x, b.y);
+}
+
+// Where turned pixels, trimmed to `opaque`, go when they turn about the centre of `old` within the picture's
+// `bounds`: the part of them that is taken, and the place it is laid.
+struct TurnedPlace {
+    ZKRectangle taken;
+    ZKRectangle placed;
+};
+
+TurnedPlace placeTurned(const ZKRectangle& opaque, const ZKRectangle& old, const ZKRectangle& bounds)
+{
+    auto width = int32_t(std::min<uint32_t>(opaque.width, bounds.width));
+    auto height = int32_t(std::min<uint32_t>(opaque.height, bounds.height));
+    ZKRectangle centred = ZKRectangleMake(old.x + (int32_t(old.width) - width) / 2,
+                                          old.y + (int32_t(old.height) - height) / 2, width, height);
+    // Where the turned pixels are larger than the picture, their middle is kept.
+    ZKRectangle taken = ZKRectangleMake(opaque.x + (int32_t(opaque.width) - width) / 2,
+                                        opaque.y + (int32_t(opaque.height) - height) / 2, width, height);
+    return {taken, constrain(centred, bounds)};
 }
 
 } // namespace
@@ -277,10 +296,8 @@ void ZKResidentImageRep::flipSelection(bool horizontal)
 // turned pixels is trimmed away.
 void ZKResidentImageRep::rotateSelection(int32_t angle, bool bilinear, bool keepSize)
 {
-    if (!m_selection && !keepSize)
-        return rotateWhole(angle, bilinear);
     if (!m_selection)
-        selectAll();
+        return keepSize ? rotateInPlace(angle, bilinear) : rotateWhole(angle, bilinear);
     lift(false);
     ZKImageBitmapPtr turned;
     if (!m_floating || !ZKImageBitmapRotate(*m_floating, bilinear, 0, turned, angle))
@@ -291,20 +308,33 @@ void ZKResidentImageRep::rotateSelection(int32_t angle, bool bilinear, bool keep
         ZKImageBitmapClear(*m_floating);
         return changedPixels();
     }
-    ZKRectangle old = *m_selection;
-    auto width = int32_t(std::min<uint32_t>(opaque.width, m_working->width));
-    auto height = int32_t(std::min<uint32_t>(opaque.height, m_working->height));
-    ZKRectangle centred = ZKRectangleMake(old.x + (int32_t(old.width) - width) / 2,
-                                          old.y + (int32_t(old.height) - height) / 2, width, height);
-    // Where the turned pixels are larger than the picture, their middle is kept.
-    ZKRectangle taken = ZKRectangleMake(opaque.x + (int32_t(opaque.width) - width) / 2,
-                                        opaque.y + (int32_t(opaque.height) - height) / 2, width, height);
+    TurnedPlace place = placeTurned(opaque, *m_selection, bounds());
     ZKImageBitmapPtr kept;
-    if (!ZKImageBitmapCopyRect(*turned, taken, kept))
+    if (!ZKImageBitmapCopyRect(*turned, place.taken, kept))
         return;
     ZKImageBitmapCheckTransparency(*kept);
     m_floating = std::move(kept);
-    m_selection = constrain(centred, bounds());
+    m_selection = place.placed;
+    changedPixels();
+}
+
+// With its location locked the picture turns about its centre within its own size, and nothing is left selected;
+// what turns out past its edges is lost.
+void ZKResidentImageRep::rotateInPlace(int32_t angle, bool bilinear)
+{
+    ZKImageBitmapPtr turned;
+    if (!ZKImageBitmapRotate(*m_working, bilinear, 0, turned, angle))
+        return;
+    ZKImageBitmapCopy(m_working.get(), m_undo);
+    ZKImageBitmapCheckTransparency(*turned);
+    ZKRectangle opaque = ZKImageBitmapGetOpaqueBounds(*turned, 0);
+    ZKImageBitmapClear(*m_working);
+    if (!opaque.isEmpty()) {
+        TurnedPlace place = placeTurned(opaque, bounds(), bounds());
+        ZKImageBitmapCopyArea(*turned, *m_working, place.taken.x, place.taken.y, place.placed.x, place.placed.y,
+                              int32_t(place.taken.width), int32_t(place.taken.height));
+    }
+    ZKImageBitmapCheckTransparency(*m_working);
     changedPixels();
 }
 
@@ -349,6 +379,7 @@ void ZKResidentImageRep::pasteBitmap(const ZKImageBitmap& bitmap)
 
 void ZKResidentImageRep::selectAll()
 {
+    chooseSelectTool();
     commitSelection();
     m_selection = bounds();
     ZKImageBitmapCopy(m_working.get(), m_undo);
