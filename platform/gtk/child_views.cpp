@@ -4,6 +4,7 @@
 // taking a view out: a view of the web that is taken out and put back shows nothing until its page draws again.
 #include "platform/gtk/child_views.h"
 
+#include "platform/core/web_view.h"
 #include "platform/gtk/glib_support.h"
 
 #include <algorithm>
@@ -17,6 +18,8 @@ constexpr char kContainerKey[] = "vexel-container";
 constexpr char kRankKey[] = "vexel-view-rank";
 // On a view with a window of its own: where that window takes the mouse, in its own coordinates.
 constexpr char kInputKey[] = "vexel-view-input";
+// What a hidden view showed as it was hidden.
+constexpr char kHiddenPictureKey[] = "vexel-view-hidden-picture";
 
 } // namespace
 
@@ -351,8 +354,71 @@ void ZKGtkMoveView(GtkWidget* view, const ZKPlatformRectangle& rect)
     updateInput(parent);
 }
 
+namespace {
+
+// A hidden view is not laid out and cannot draw, so what it shows is pictured as it goes, at the pixels of its
+// screen, for the card to draw in its place. A view with a window of its own, as a page of the web is, keeps a picture
+// of its own: drawn elsewhere, it would show nothing until it draws again.
+void pictureView(GtkWidget* view)
+{
+    const int width = gtk_widget_get_allocated_width(view);
+    const int height = gtk_widget_get_allocated_height(view);
+    if (width <= 0 || height <= 0)
+        return;
+    const int scale = gtk_widget_get_scale_factor(view);
+    ZKCairoSurface picture(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * scale, height * scale));
+    cairo_surface_set_device_scale(picture.get(), scale, scale);
+    {
+        const ZKCairoContext context(cairo_create(picture.get()));
+        gtk_widget_draw(view, context.get());
+    }
+    cairo_surface_flush(picture.get());
+    if (cairo_surface_status(picture.get()) == CAIRO_STATUS_SUCCESS)
+        g_object_set_data_full(G_OBJECT(view), kHiddenPictureKey, picture.release(),
+                               reinterpret_cast<GDestroyNotify>(cairo_surface_destroy));
+}
+
+// The views that a hide takes off the screen and that can be pictured: the view itself, or a container's views, as a
+// container that goes takes them with it. A view that does not show any more keeps the picture taken while it did.
+void collectPicturedViews(GtkWidget* view, std::vector<GtkWidget*>& views)
+{
+    if (!gtk_widget_get_mapped(view))
+        return;
+    if (ZKGtkIsContainerView(view)) {
+        for (const ZKGtkPtr<GtkWidget>& child : orderedChildren(GTK_CONTAINER(view), FALSE))
+            collectPicturedViews(child.get(), views);
+    } else if (!hasOwnWindow(view) && !g_object_get_data(G_OBJECT(view), kZKViewPictureKey)) {
+        views.push_back(view);
+    }
+}
+
+void pictureBeforeHiding(GtkWidget* view)
+{
+    std::vector<GtkWidget*> views;
+    collectPicturedViews(view, views);
+    if (views.empty())
+        return;
+    // Views moved or resized since the toolkit last laid the window out are laid out first, as drawing them on screen
+    // would.
+    if (GtkWidget* window = gtk_widget_get_toplevel(view); GTK_IS_CONTAINER(window))
+        gtk_container_check_resize(GTK_CONTAINER(window));
+    for (GtkWidget* each : views)
+        pictureView(each);
+}
+
+} // namespace
+
+cairo_surface_t* ZKGtkHiddenViewPicture(GtkWidget* view)
+{
+    return static_cast<cairo_surface_t*>(g_object_get_data(G_OBJECT(view), kHiddenPictureKey));
+}
+
 void ZKGtkShowView(GtkWidget* view, bool shown)
 {
+    if (!shown && gtk_widget_get_visible(view))
+        pictureBeforeHiding(view);
+    else if (shown)
+        g_object_set_data(G_OBJECT(view), kHiddenPictureKey, nullptr);
     gtk_widget_set_visible(view, shown);
     if (GtkWidget* parent = gtk_widget_get_parent(view))
         updateInput(parent);

@@ -25,7 +25,11 @@ void ZKGtkPlaceView(GtkWidget* parent, GtkWidget* view, const ZKPlatformRectangl
 // Takes the view out of the parent that it was placed in; nothing when it has none.
 void ZKGtkRemoveView(GtkWidget* view);
 void ZKGtkMoveView(GtkWidget* view, const ZKPlatformRectangle&);
+// Hiding a shown view pictures it first, and a container each of its views.
 void ZKGtkShowView(GtkWidget* view, bool shown);
+// What a view showed as it, or the container that holds it, was last hidden, owned by the view; null when it has
+// been shown since, or could not be pictured. Only a view that does not show draws it.
+cairo_surface_t* ZKGtkHiddenViewPicture(GtkWidget* view);
 
 // The rectangle that the view was last placed or moved at, in content coordinates.
 ZKPlatformRectangle ZKGtkViewRect(GtkWidget* view);

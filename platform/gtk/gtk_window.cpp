@@ -600,8 +600,11 @@ bool ZKGtkWindow::drawChildView(void* view, const ZKGRaster& raster)
     auto* widget = static_cast<GtkWidget*>(view);
     if (raster.format != ZKGRasterFormat::Premultiplied)
         return false;
-    // A view drawn elsewhere leaves its last picture; any other hidden view is not laid out, and cannot draw.
+    // A view drawn elsewhere leaves its last picture; any other hidden view is not laid out, and draws what it showed
+    // as it was hidden.
     auto* picture = static_cast<cairo_surface_t*>(g_object_get_data(G_OBJECT(widget), kZKViewPictureKey));
+    if (!picture && !gtk_widget_get_mapped(widget))
+        picture = ZKGtkHiddenViewPicture(widget);
     if (!picture && !gtk_widget_get_mapped(widget))
         return false;
     cairo_surface_t* surface =

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # A widget's native layer in a real window: the toolkit's label that its module made shows over the card in the
-# browse tool and goes in the pointer tool, where the widget's own paint does not take its place (the toolkit draws no
-# hidden view, so nothing is drawn); a print of the card shows it, and it shows again when its card is left and found
-# again.
+# browse tool; in the pointer tool the view is hidden and the card draws the picture taken of it as it went, never the
+# widget's own paint; a print of the card shows it, and it shows again when its card is left and found again.
 #
 #     native_layer_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -11,6 +10,7 @@ source "$(dirname "$0")/desktop.sh"
     { fail "vexel-assemble failed"; finish; }
 export NATIVE_MODULE=$work/native.vxm
 export NATIVE_PDF=$work/native.pdf
+export NATIVE_HIDDEN=$work/hidden.png
 start_desktop
 start_stack tests/programs/desktop/stacks/native_view.kiv
 wait_for_window Native || finish
@@ -22,11 +22,14 @@ ink() {
     convert "$work/shot.png" -crop 200x40+20+20 -colorspace gray -threshold 50% -negate -format '%[fx:mean]' info:
 }
 has_ink() { awk -v v="$(ink)" 'BEGIN { exit !(v > 0.02) }'; }
-has_no_ink() { awk -v v="$(ink)" 'BEGIN { exit !(v < 0.001) }'; }
 
 wait_until has_ink || fail "the label does not show in the browse tool: $(ink)"
 wait_for_line pointer
-wait_until has_no_ink || fail "the label still shows in the pointer tool: $(ink)"
+hidden=$(convert "$work/hidden.png" -colorspace gray -threshold 50% -negate -format '%[fx:mean]' info:)
+awk -v v="$hidden" 'BEGIN { exit !(v > 0.02) }' || fail "the hidden label's picture is not in the card: $hidden"
+red=$(convert "$work/hidden.png" -fx '(r>0.8&&g<0.2&&b<0.2)?1:0' -format '%[fx:mean]' info:)
+awk -v v="$red" 'BEGIN { exit !(v < 0.001) }' || fail "the widget's own paint shows in the pointer tool: $red"
+wait_until has_ink || fail "the label's picture does not show in the pointer tool: $(ink)"
 wait_for_line browse
 wait_until has_ink || fail "the label does not show again in the browse tool: $(ink)"
 wait_for_line "printed:"
