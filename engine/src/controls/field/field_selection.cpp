@@ -179,7 +179,9 @@ void ZKField::unselectText(ZKUnselection how)
         emptyPrimarySelection();
     hideCaret();
     if (m_selection) {
-        markSelection(*m_selection, Marking::Clear);
+        // A list's hilited lines stay when it is no longer the selection: they are the list's choice.
+        if (!isList())
+            markSelection(*m_selection, Marking::Clear);
         m_selection.reset();
         if (isOpen())
             invalidateAll();
