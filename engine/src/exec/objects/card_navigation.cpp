@@ -165,6 +165,9 @@ void ZKInterfaceExecGoCard(ZKExecutionContext& context, ZKCard* card, ZKStringRe
     ZKStack& stack = *card->getStack();
     if (isMenuMode(mode))
         return goCardAsMenu(context, *card, mode, visible);
+    // A stack of a style other than top-level goes in the mode of its style, unless it is to show in a window.
+    if (mode == ZKWindowMode::OwnStyle && !window && !inDefaultWindow && stack.getStyle() != ZKStackStyle::TopLevel)
+        mode = ZKWindowModeOfStyle(stack.getStyle());
     ZKStack* reference = referenceStack(context);
     ZKStack* windowStack = nullptr;
     if ((window || inDefaultWindow) && !findWindowStack(context, window, inDefaultWindow, windowStack))
