@@ -330,6 +330,8 @@ public:
     ZKWindowMode getMode() const;
     // The mode that the window is made for, even before the stack is open.
     ZKWindowMode windowMode() const { return m_mode; }
+    // A window taken over from another stack is kept by the next opening, which goes in this mode.
+    void keepWindowForMode(ZKWindowMode mode) { m_mode = mode; }
     // A modal dialog above the stack, or a sheet on it, keeps the user from closing its window.
     bool isBlocked() const;
 

@@ -178,7 +178,11 @@ void ZKInterfaceExecGoCard(ZKExecutionContext& context, ZKCard* card, ZKStringRe
     if (other) {
         if (!takeOverWindow(context, stack, *windowStack))
             return;
-        mode = stack.windowMode();
+        // The window stays as it was; without a mode of its own the card shows in the window's.
+        if (mode == ZKWindowMode::OwnStyle)
+            mode = stack.windowMode();
+        else
+            stack.keepWindowForMode(mode);
     } else if (!windowStack && mode >= ZKWindowMode::Modeless && mode != ZKWindowMode::OwnStyle) {
         ZKRedrawForceUnlockScreen();
         ZKRedrawUpdateScreen();
@@ -218,8 +222,8 @@ void ZKInterfaceExecGoCardInMode(ZKExecutionContext& context, ZKCard* card, ZKWi
 void ZKInterfaceExecGoCardInWindow(ZKExecutionContext& context, ZKCard* card, ZKStringRef window, bool visible,
                                    bool inDefaultWindow)
 {
-    // The window keeps the mode it had: opening in any other would make a new one.
-    ZKInterfaceExecGoCard(context, card, window, ZKWindowMode::OwnStyle,
+    // A window taken over from another stack stays as it is, and shows the card modeless.
+    ZKInterfaceExecGoCard(context, card, window, ZKWindowMode::Modeless,
                           {.inDefaultWindow = inDefaultWindow, .visible = visible});
 }
 
