@@ -124,10 +124,15 @@ void ZKStack::changeFocus(ZKControl* control)
         m_currentCard->loseKeyboardFocus();
         return;
     }
-    if (gZKInput.activeField)
+    if (gZKInput.activeField) {
         m_currentCard->gainKeyboardFocus();
-    else
-        m_currentCard->setFocus(control);
+        return;
+    }
+    // Keys go to the window that has the focus: a control of another window takes them only once its window has it.
+    if (isVisible(false) && !isActive() &&
+        !hasState({ZKStackState::Opening, ZKStackState::Iconic, ZKStackState::Closing}) && m_window)
+        gZKDisplay->setInputFocus(m_window);
+    m_currentCard->setFocus(control);
 }
 
 ZKTool ZKStack::getCurrentTool(const ZKObject* object) const

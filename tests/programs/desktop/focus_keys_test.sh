@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A key that comes with the focus is handled with the focus: a window given the focus back while the program was busy
 # reads the focus and the key together, and the key still reaches the accelerator of the window's stack, which
-# answers only while its stack has the focus.
+# answers only while its stack has the focus. Focusing a field of another window gives that window the focus.
 #
 #     focus_keys_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -37,4 +37,13 @@ activate_window
 xdotool key ctrl+k
 kill -CONT "$program_pid"
 wait_for_line "hit 2"
+
+# The keys typed after the focus moved into the other window's field go into it.
+other_is_active() {
+    [[ $(xdotool getactivewindow 2>/dev/null) == "$other" ]]
+}
+xdotool key f
+wait_until other_is_active || fail "the window of the focused field did not get the focus"
+xdotool type "ok"
+wait_for_line "entry ok"
 finish
