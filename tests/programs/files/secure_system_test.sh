@@ -7,6 +7,8 @@
 #
 #     secure_system_test.sh program
 set -u
+# Secure mode is what each run says, not what the environment that runs the test holds.
+unset ZKNOFILES
 program=$(realpath "$1")
 table=$(dirname "$(realpath "$0")")/secure_system_table.txt
 
@@ -78,12 +80,12 @@ touches() {
 # Runs line N of the table's statements; its output, errors and trace go to files named after N. Secure mode comes
 # from "-f" unless a third argument says "plain" (none) or "environment" (ZKNOFILES).
 run_line() {
-    local number=$1 statements=$2 switch=-f environment=(-u ZKNOFILES)
+    local number=$1 statements=$2 switch=-f environment=()
     case ${3-} in
     plain) switch= ;;
     environment) switch= environment=(ZKNOFILES=1) ;;
     esac
-    env "${environment[@]}" STATEMENTS="$statements" ZKPATH="$canary" \
+    env ${environment[@]+"${environment[@]}"} STATEMENTS="$statements" ZKPATH="$canary" \
         strace -f -qq -s 4096 -e trace=%file,%network,getdents64 -o "$scratch/trace.$number" \
         "$program" -ui $switch "$scratch/secure.kiv" "$scratch/other.kiv" </dev/null >"$scratch/out.$number" \
         2>"$scratch/err.$number"
@@ -130,7 +132,7 @@ if [[ -e $canary/ran ]]; then
     fail "secure mode: a canary program ran"
 fi
 
-# The same stack without secure mode reaches the canaries: a line that touches nothing there would prove nothing.
+# The same stack without secure mode reaches the canaries, and strace sees it do so.
 run_line plain "get shell(\"$canary/program\")\nget there is a file \"$canary/file.txt\"" plain
 [[ $(cat "$scratch/out.plain") == "ok |true" ]] || fail "without secure mode: $(cat "$scratch/out.plain")"
 if ! grep -q -F "$canary/file.txt" "$scratch/trace.plain" || [[ ! -e $canary/ran ]]; then
