@@ -7,13 +7,12 @@ source "$(dirname "$0")/desktop.sh"
 
 # A listener on a free port of 127.0.0.1 that notes each connection made to it.
 /usr/bin/python3 -c '
-import socket, sys
+import os, socket, sys
 server = socket.socket()
 server.bind(("127.0.0.1", 0))
 server.listen(8)
 with open(sys.argv[1] + ".part", "w") as port:
     port.write(str(server.getsockname()[1]))
-import os
 os.rename(sys.argv[1] + ".part", sys.argv[1])
 while True:
     connection, _ = server.accept()

@@ -82,8 +82,8 @@ touches() {
 run_line() {
     local number=$1 statements=$2 switch=-f environment=()
     case ${3-} in
-    plain) switch= ;;
-    environment) switch= environment=(ZKNOFILES=1) ;;
+    plain) switch='' ;;
+    environment) switch='' environment=(ZKNOFILES=1) ;;
     esac
     env ${environment[@]+"${environment[@]}"} STATEMENTS="$statements" ZKPATH="$canary" \
         strace -f -qq -s 4096 -e trace=%file,%network,getdents64 -o "$scratch/trace.$number" \
