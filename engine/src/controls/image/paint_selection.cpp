@@ -370,9 +370,8 @@ void ZKResidentImageRep::pasteBitmap(const ZKImageBitmap& bitmap)
         return;
     ZKImageBitmapCheckTransparency(*floating);
     ZKImageBitmapPremultiply(*floating);
-    m_selection = ZKRectangleMake(target.x + (int32_t(target.width) - int32_t(bitmap.width)) / 2,
-                                  target.y + (int32_t(target.height) - int32_t(bitmap.height)) / 2,
-                                  int32_t(bitmap.width), int32_t(bitmap.height));
+    // Centred with the halves rounded down, also where the picture is larger than the target.
+    m_selection = ZKRectangleCenter(target, ZKRectangleMake(0, 0, int32_t(bitmap.width), int32_t(bitmap.height)));
     m_floating = std::move(floating);
     changedPixels();
 }
