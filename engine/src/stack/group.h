@@ -225,10 +225,20 @@ private:
     ZKIOStatus loadChildren(ZKIOHandle& stream, uint32_t version);
     bool takeAsScrollbar(std::unique_ptr<ZKControl>& child);
     void fitBoundsOfOriginalVersion();
+    // Where the top edge of the border is left open for the label, from its left to its right, in card pixels.
+    struct LabelGap {
+        int32_t left;
+        int32_t right;
+    };
     void drawFrame(ZKGraphicsContext& context);
+    void drawNamedFrame(ZKGraphicsContext& context, ZKStringRef label);
+    void drawGappedOutline(ZKGraphicsContext& context, const ZKRectangle& outline, const LabelGap& gap,
+                           ZKColorSlot color) const;
 
-    // From the group's left, past its border, to where the label begins.
+    // From the group's left, past its border, to where the gap for the label begins.
     static constexpr int16_t kLabelOffset = 6;
+    // Between the ends of the gap and the label's text.
+    static constexpr int16_t kLabelGapPadding = 2;
 
     ZKObjectList<ZKControl> m_children;
     std::unique_ptr<ZKScrollbar> m_hScrollbar;

@@ -8,6 +8,8 @@
 #include "render/graphics_context.h"
 #include "stack/group.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint8_t kOpaque = 255;
@@ -56,11 +58,7 @@ void ZKGroup::drawFrame(ZKGraphicsContext& context)
 {
     ZKStringRef label = ZKStringIsEmpty(m_label) ? ZKNameGetString(name()) : m_label.get();
     if (hasFlag(ZKGroupFlag::ShowName) && !ZKStringIsEmpty(label)) {
-        if (hasFlag(ZKObjectFlag::ShowBorder))
-            drawBorderOutline(context, m_rect, m_borderWidth);
-        setForegroundForDrawing(context, ZKColorSlot::Foreground);
-        drawDirectionalText(context, static_cast<int16_t>(m_rect.x + m_borderWidth + kLabelOffset),
-                            static_cast<int16_t>(m_rect.y + labelHeight() - 2), label, m_font);
+        drawNamedFrame(context, label);
         return;
     }
     if (!hasFlag(ZKObjectFlag::ShowBorder))
@@ -69,4 +67,55 @@ void ZKGroup::drawFrame(ZKGraphicsContext& context)
         drawBorder(context, m_rect, ZKBorderStyle::Sunken, m_borderWidth);
     else
         drawBorderOutline(context, m_rect, m_borderWidth);
+}
+
+// The name sits on the top edge of the border, which is cut open behind it: the edge runs through the middle of the
+// text's ascent, and the gap is the text's width and two pixels on either side.
+void ZKGroup::drawNamedFrame(ZKGraphicsContext& context, ZKStringRef label)
+{
+    const ZKRectangle extent = measureText(label);
+    const int32_t ascent = -extent.y;
+    const int32_t gapLeft = m_rect.x + kLabelOffset + m_borderWidth;
+    if (hasFlag(ZKObjectFlag::ShowBorder)) {
+        ZKRectangle outline = m_rect;
+        outline.y = static_cast<int16_t>(m_rect.y + ascent / 2);
+        outline.height = static_cast<uint16_t>(std::max(0, m_rect.height - ascent / 2));
+        const LabelGap gap = {gapLeft, gapLeft + extent.width + kLabelGapPadding * 2};
+        if (m_borderWidth >= 2) {
+            for (int32_t ring = 0; ring < m_borderWidth; ++ring)
+                drawGappedOutline(context, ZKRectangleInset(outline, ring), gap, ZKColorSlot::Border);
+        } else if (hasFlag(ZKObjectFlag::ThreeD)) {
+            drawGappedOutline(context, outline, gap, ZKColorSlot::Bottom);
+            drawGappedOutline(context, ZKRectangleInset(outline, 1), gap, ZKColorSlot::Top);
+        } else if (m_borderWidth == 1) {
+            drawGappedOutline(context, outline, gap, ZKColorSlot::Border);
+        }
+    }
+    setForegroundForDrawing(context, ZKColorSlot::Foreground);
+    drawDirectionalText(context, static_cast<int16_t>(gapLeft + kLabelGapPadding),
+                        static_cast<int16_t>(m_rect.y + m_borderWidth / 2 + ascent - 2), label, m_font);
+}
+
+// One pixel wide, in one colour, with the top edge left open between the gap's ends.
+void ZKGroup::drawGappedOutline(ZKGraphicsContext& context, const ZKRectangle& outline, const LabelGap& gap,
+                                ZKColorSlot color) const
+{
+    if (outline.width == 0 || outline.height == 0)
+        return;
+    setForegroundForDrawing(context, color);
+    const int32_t left = outline.x;
+    const int32_t top = outline.y;
+    const int32_t right = outline.x + outline.width;
+    const int32_t bottom = outline.y + outline.height;
+    const int32_t gapLeft = std::clamp(gap.left, left, right);
+    const int32_t gapRight = std::clamp(gap.right, left, right);
+    const ZKRectangle edges[] = {
+        ZKRectangleMake(left, top, gapLeft - left, 1),       ZKRectangleMake(gapRight, top, right - gapRight, 1),
+        ZKRectangleMake(left, bottom - 1, outline.width, 1), ZKRectangleMake(left, top, 1, outline.height),
+        ZKRectangleMake(right - 1, top, 1, outline.height),
+    };
+    for (const ZKRectangle& edge : edges) {
+        if (edge.width > 0 && edge.height > 0)
+            context.fillRect(edge);
+    }
 }
