@@ -504,6 +504,7 @@ private:
     // ones leaves them to be undone with it.
     enum class UndoStep : uint8_t { MayJoin, New, BesideEarlier };
     void replaceRangeByEditing(ZKTextRange range, ZKStringRef text, ZKUndoKind kind, UndoStep step = UndoStep::MayJoin);
+    void deleteRangeAsStep(ZKTextRange range, UndoStep step);
     bool editByKey(ZKStringRef text, uint32_t key);
     // Return and Enter go to the script as returnInField and enterInField before they break the line.
     bool handleLineBreakKey(ZKStringRef text, uint32_t key);

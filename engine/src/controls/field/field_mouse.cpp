@@ -342,6 +342,7 @@ bool ZKField::pressInBrowseTool(uint16_t button)
                 return true;
         }
     } else if ((!isLocked() && !command) || !isList()) {
+        // Without the focus only a list that reports its presses goes on to hilite the line clicked.
         sendWithButton(*this, kZKNameMouseDown);
         return true;
     }

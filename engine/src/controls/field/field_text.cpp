@@ -231,20 +231,21 @@ void ZKField::recordKeyDeletion(int32_t start, ZKParagraphPtr removed)
 
 void ZKField::deleteRange(int32_t start, int32_t end)
 {
-    const int32_t length = getParagraphsOfPart(0).length();
-    start = std::clamp(start, 0, length);
-    end = std::clamp(end, start, length);
-    if (start < end && !isLocked())
-        replaceRangeByEditing({start, end}, kZKEmptyString, ZKUndoKind::DeleteText);
+    deleteRangeAsStep({start, end}, UndoStep::MayJoin);
 }
 
 void ZKField::deleteDraggedRange(int32_t start, int32_t end)
 {
+    deleteRangeAsStep({start, end}, UndoStep::BesideEarlier);
+}
+
+void ZKField::deleteRangeAsStep(ZKTextRange range, UndoStep step)
+{
     const int32_t length = getParagraphsOfPart(0).length();
-    start = std::clamp(start, 0, length);
-    end = std::clamp(end, start, length);
-    if (start < end && !isLocked())
-        replaceRangeByEditing({start, end}, kZKEmptyString, ZKUndoKind::DeleteText, UndoStep::BesideEarlier);
+    range.start = std::clamp(range.start, 0, length);
+    range.end = std::clamp(range.end, range.start, length);
+    if (!range.isEmpty() && !isLocked())
+        replaceRangeByEditing(range, kZKEmptyString, ZKUndoKind::DeleteText, step);
 }
 
 // Replaces the selection; without one, the text goes nowhere.
