@@ -25,7 +25,10 @@ struct ZKInputGlobals {
     uint32_t eventTime = 0;
     bool tripleClick = false;
 
-    // The drag command is at work.
+    // The drag command is at work: the press, the moves and the release are the script's, and what they paint makes
+    // no undo.
+    bool draggedByScript = false;
+    // The drag command moves the pointer in steps, at the dragSpeed.
     bool scriptedDrag = false;
 
     // The field with the insertion point, the one last clicked and the one in which text was last found.

@@ -116,8 +116,11 @@ bool ZKImage::paintPress(uint16_t button)
     if (resident->hasSelection())
         startAnts(gZKRunLoop.moveSpeed);
     (void)button;
-    gZKUndo.clear();
-    gZKUndo.add(this, std::make_unique<ZKUndoRecord>(ZKUndoKind::Paint));
+    // What the drag command paints is the script's, and leaves the user's undo as it was.
+    if (!gZKInput.draggedByScript) {
+        gZKUndo.clear();
+        gZKUndo.add(this, std::make_unique<ZKUndoRecord>(ZKUndoKind::Paint));
+    }
     dropShown();
     invalidateEditRect(changed);
     return true;

@@ -190,7 +190,8 @@ bool ZKResidentImageRep::handleMouseDown(ZKTool tool, uint16_t button, ZKPoint p
         return pressForPolygon(point, button, changed);
     m_alternate = button == kAlternateButton;
     m_anchor = m_last = point;
-    ZKImageBitmapCopy(m_working.get(), m_undo);
+    if (!gZKInput.draggedByScript)
+        ZKImageBitmapCopy(m_working.get(), m_undo);
     if (strokeOf(tool) == Stroke::Select && dropsMadeSelection(point, changed))
         return true;
     switch (strokeOf(tool)) {

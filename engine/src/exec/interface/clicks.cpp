@@ -153,6 +153,7 @@ void ZKInterfaceExecDrag(ZKExecutionContext& context, uint16_t button, ZKPoint s
     ZKObjectHandle handle(stack);
 
     const ZKScopedSimulatedInput simulated;
+    const ZKScopedValue byScript(gZKInput.draggedByScript, true);
     gZKInput.modifiers = modifiers;
     gZKInput.buttons = buttonBit(button);
     gZKStacks.mouseStack = stack;
