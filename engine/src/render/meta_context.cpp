@@ -381,19 +381,30 @@ void ZKMetaContext::setGradient(const ZKGradientFill* gradient)
         fill->gradient = gradient;
 }
 
-// Clip
+// Saved states and the clip
 
+// The pen and the brush of a save are shared from then on: a change inside the pair makes new ones, and a change after
+// it does too, since marks made before the save may hold them.
 void ZKMetaContext::save()
 {
-    m_savedClips.push_back(m_clip);
+    m_savedStates.push_back({m_clip, m_stroke, m_fill, m_ink, m_opacity});
+    m_strokeShared = true;
+    m_fillShared = true;
 }
 
 void ZKMetaContext::restore()
 {
-    if (m_savedClips.empty())
+    if (m_savedStates.empty())
         return;
-    m_clip = m_savedClips.back();
-    m_savedClips.pop_back();
+    const SavedState& saved = m_savedStates.back();
+    m_clip = saved.clip;
+    m_stroke = saved.stroke;
+    m_fill = saved.fill;
+    m_ink = saved.ink;
+    m_opacity = saved.opacity;
+    m_strokeShared = true;
+    m_fillShared = true;
+    m_savedStates.pop_back();
 }
 
 void ZKMetaContext::clipToRect(const ZKRectangle& rect)

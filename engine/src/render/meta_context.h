@@ -278,6 +278,14 @@ private:
     bool m_backgroundShared = false;
     ZKMetaGroupMark* m_root = nullptr;
     std::vector<GroupEntry> m_groups;
-    std::vector<ZKRectangle> m_savedClips;
+    // What a save keeps: the clip, and the pen, the brush, the ink and the opacity, as a raster context keeps them.
+    struct SavedState {
+        ZKRectangle clip;
+        ZKMetaStroke* stroke;
+        ZKMetaFill* fill;
+        ZKInk ink;
+        uint8_t opacity;
+    };
+    std::vector<SavedState> m_savedStates;
     ZKGContextRef m_locked = nullptr;
 };

@@ -86,6 +86,36 @@ TEST(MetaContextTest, PensAndBrushesAreSharedUntilOneOfTheirAttributesChanges)
     EXPECT_EQ(lines[2]->fill->color, kRed);
 }
 
+// A restore takes the pen and the brush back to those in force at the save, as a raster context does; the marks made
+// in between keep theirs.
+TEST(MetaContextTest, RestoreTakesBackThePenAndBrushOfTheSave)
+{
+    RasterOnlyPage page;
+    page.setForeground(kZKColorBlack);
+    page.setLineAttributes({.width = 1, .style = ZKLineStyle::Solid});
+    page.drawLine(0, 0, 10, 10);
+    page.save();
+    page.setForeground(kRed);
+    page.setLineAttributes({.width = 2, .style = ZKLineStyle::Dashed});
+    page.drawLine(0, 0, 20, 20);
+    page.restore();
+    EXPECT_EQ(page.getLineAttributes().width, 1);
+    EXPECT_EQ(page.getLineAttributes().style, ZKLineStyle::Solid);
+    page.drawLine(0, 0, 30, 30);
+    page.setLineAttributes({.width = 4, .style = ZKLineStyle::Solid});
+    page.drawLine(0, 0, 40, 40);
+
+    const auto lines = marksOf<ZKMetaLineMark>(page.root());
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1]->stroke->line.width, 2);
+    EXPECT_EQ(lines[1]->fill->color, kRed);
+    EXPECT_EQ(lines[2]->stroke, lines[0]->stroke);
+    EXPECT_EQ(lines[2]->fill->color, kZKColorBlack);
+    // A change after the restore makes a new pen rather than altering the one the first marks share.
+    EXPECT_EQ(lines[0]->stroke->line.width, 1);
+    EXPECT_EQ(lines[3]->stroke->line.width, 4);
+}
+
 TEST(MetaContextTest, MarksAreAlignedForTheirWidestFields)
 {
     RasterOnlyPage page;
