@@ -150,6 +150,9 @@ void ZKStack::prepareForMessage(ZKNameRef name)
         if (ZKNameIsEqualToCaseless(name, kZKNameStartUp))
             return;
         requestViewRect(m_rect);
+        // Its window is made now, hidden, and with it the stack's externals are loaded: a stack that is only ever
+        // used, and never shown, answers their commands too.
+        realizeWindow();
         // In full screen the view depends on the display too, and is calculated again for every message.
         if (!viewIsCurrentFor(m_rect))
             return;
