@@ -116,7 +116,8 @@ bool editPaintSelection(Edit edit)
 
 bool perform(Edit edit)
 {
-    if (edit != Edit::Paste && edit != Edit::Undo && isPaintTool(gZKTool.current))
+    // Without an image being painted the keys work on the selected objects, whatever the tool.
+    if (edit != Edit::Paste && edit != Edit::Undo && isPaintTool(gZKTool.current) && gZKPaint.activeImage)
         return editPaintSelection(edit);
     switch (edit) {
     case Edit::Copy:
