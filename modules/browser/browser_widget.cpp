@@ -133,7 +133,7 @@ void applySettings(BrowserWidget& widget)
 // secure mode withholds either, no page is made.
 bool mayShowPages()
 {
-    return ZKSecureModeAllows(ZKFacility::Network) && ZKSecureModeCanAccessDisk();
+    return ZKSecureModeCanAccessNetwork() && ZKSecureModeCanAccessDisk();
 }
 
 void openBrowser(BrowserWidget& widget)

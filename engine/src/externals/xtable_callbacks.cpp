@@ -613,7 +613,7 @@ bool canAccessFile(const char*)
 // The development mode grants no host that secure mode forbids.
 bool canAccessHost(const char*)
 {
-    return ZKSecureModeAllows(ZKFacility::Network);
+    return ZKSecureModeCanAccessNetwork();
 }
 
 bool permissionAlwaysGranted(const char*)

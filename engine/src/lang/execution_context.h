@@ -140,6 +140,7 @@ public:
     bool ensureNetworkAccess();
     bool ensureProcessAccess();
     bool ensurePrivacyAccess();
+    bool ensurePrinterAccess();
 
     // Whose code is running.
 

@@ -68,3 +68,8 @@ bool ZKExecutionContext::ensurePrivacyAccess()
 {
     return ZKSecureModeCheckPrivacy(line(), column()) || fail();
 }
+
+bool ZKExecutionContext::ensurePrinterAccess()
+{
+    return ZKSecureModeCheckPrinter(line(), column()) || fail();
+}

@@ -54,6 +54,26 @@ bool ZKSecureModeCanAccessDisk()
     return ZKSecureModeAllows(ZKFacility::Disk);
 }
 
+bool ZKSecureModeCanAccessNetwork()
+{
+    return ZKSecureModeAllows(ZKFacility::Network);
+}
+
+bool ZKSecureModeCanAccessPrinter()
+{
+    return ZKSecureModeAllows(ZKFacility::Printing);
+}
+
+bool ZKSecureModeCanUseAppleScript()
+{
+    return ZKSecureModeAllows(ZKFacility::AppleScript);
+}
+
+bool ZKSecureModeCanUseAlternateLanguage()
+{
+    return ZKSecureModeAllows(ZKFacility::AlternateLanguage);
+}
+
 bool ZKSecureModeCanLoadExternals()
 {
     return ZKSecureModeAllows(ZKFacility::Externals);
@@ -72,6 +92,16 @@ bool ZKSecureModeCheckNetwork(uint16_t line, uint16_t column)
 bool ZKSecureModeCheckProcess(uint16_t line, uint16_t column)
 {
     return check(ZKFacility::Process, ZKExecError::SecurityExternalCommandAccessNotAllowed, line, column);
+}
+
+bool ZKSecureModeCheckPrinter(uint16_t line, uint16_t column)
+{
+    return check(ZKFacility::Printing, ZKExecError::SecurityPrinterAccessNotAllowed, line, column);
+}
+
+bool ZKSecureModeCheckAppleScript(uint16_t line, uint16_t column)
+{
+    return check(ZKFacility::AppleScript, ZKExecError::SecurityAppleScriptAccessNotAllowed, line, column);
 }
 
 bool ZKSecureModeCheckPrivacy(uint16_t line, uint16_t column)

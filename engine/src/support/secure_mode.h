@@ -26,11 +26,17 @@ void ZKSecureModeReset();
 
 bool ZKSecureModeAllows(ZKFacility facility);
 bool ZKSecureModeCanAccessDisk();
+bool ZKSecureModeCanAccessNetwork();
+bool ZKSecureModeCanAccessPrinter();
+bool ZKSecureModeCanUseAppleScript();
+bool ZKSecureModeCanUseAlternateLanguage();
 bool ZKSecureModeCanLoadExternals();
 
 // These add the facility's error to the execution error list when they refuse.
 bool ZKSecureModeCheckDisk(uint16_t line = 0, uint16_t column = 0);
 bool ZKSecureModeCheckNetwork(uint16_t line = 0, uint16_t column = 0);
 bool ZKSecureModeCheckProcess(uint16_t line = 0, uint16_t column = 0);
+bool ZKSecureModeCheckPrinter(uint16_t line = 0, uint16_t column = 0);
 bool ZKSecureModeCheckPrivacy(uint16_t line = 0, uint16_t column = 0);
+bool ZKSecureModeCheckAppleScript(uint16_t line = 0, uint16_t column = 0);
 bool ZKSecureModeCheckAlternateLanguage(uint16_t line = 0, uint16_t column = 0);

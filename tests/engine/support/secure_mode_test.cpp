@@ -42,14 +42,22 @@ constexpr CheckedFacility kChecks[] = {
     {ZKFacility::Disk, ZKSecureModeCheckDisk, "679,12,5"},
     {ZKFacility::Network, ZKSecureModeCheckNetwork, "680,12,5"},
     {ZKFacility::Process, ZKSecureModeCheckProcess, "681,12,5"},
+    {ZKFacility::Printing, ZKSecureModeCheckPrinter, "684,12,5"},
     {ZKFacility::Privacy, ZKSecureModeCheckPrivacy, "685,12,5"},
+    {ZKFacility::AppleScript, ZKSecureModeCheckAppleScript, "696,12,5"},
     {ZKFacility::AlternateLanguage, ZKSecureModeCheckAlternateLanguage, "697,12,5"},
 };
 
+using Query = bool (*)();
+
+constexpr Query kQueries[] = {ZKSecureModeCanAccessDisk,           ZKSecureModeCanAccessNetwork,
+                              ZKSecureModeCanAccessPrinter,        ZKSecureModeCanUseAppleScript,
+                              ZKSecureModeCanUseAlternateLanguage, ZKSecureModeCanLoadExternals};
+
 TEST_F(SecureMode, WithNothingForbiddenEveryCheckPassesQuietly)
 {
-    EXPECT_TRUE(ZKSecureModeCanAccessDisk());
-    EXPECT_TRUE(ZKSecureModeCanLoadExternals());
+    for (Query query : kQueries)
+        EXPECT_TRUE(query());
     for (const CheckedFacility& each : kChecks)
         EXPECT_TRUE(each.check(12, 5));
     EXPECT_TRUE(gZKExecErrors.isEmpty());
@@ -62,8 +70,8 @@ TEST_F(SecureMode, EachCheckRefusesWithItsOwnErrorAndPosition)
         EXPECT_FALSE(each.check(12, 5));
         EXPECT_EQ(errors(), each.error);
     }
-    EXPECT_FALSE(ZKSecureModeCanAccessDisk());
-    EXPECT_FALSE(ZKSecureModeCanLoadExternals());
+    for (Query query : kQueries)
+        EXPECT_FALSE(query());
 }
 
 TEST_F(SecureMode, AFacilityRefusesAloneAndStaysForbidden)

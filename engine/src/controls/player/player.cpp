@@ -148,7 +148,7 @@ bool ZKPlayer::mayOpen(ZKStringRef name) const
 {
     if (m_temporary && m_deleteFileWhenDone)
         return true;
-    return ZKStringIsURL(name) ? ZKSecureModeAllows(ZKFacility::Network) : ZKSecureModeCanAccessDisk();
+    return ZKStringIsURL(name) ? ZKSecureModeCanAccessNetwork() : ZKSecureModeCanAccessDisk();
 }
 
 bool ZKPlayer::resolveFilePath(ZKStringRef name, ZKRef<ZKStringRef>& resolved) const

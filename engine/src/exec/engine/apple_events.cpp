@@ -4,6 +4,7 @@
 #include "foundation/string.h"
 #include "lang/debugger.h"
 #include "lang/execution_context.h"
+#include "support/secure_mode.h"
 #include "system/absent_services.h"
 
 namespace {
@@ -47,7 +48,10 @@ void ZKDebuggingExecBreakpoint(ZKExecutionContext& context, uint32_t line, uint3
     ZKDebuggerBreakpoint(context, {static_cast<uint16_t>(line), static_cast<uint16_t>(column)});
 }
 
+// Secure mode without other languages lists none.
 void ZKScriptingEvalAlternateLanguages(ZKExecutionContext& context, ZKStringRef& result)
 {
+    if (!ZKSecureModeCanUseAlternateLanguage())
+        return void(result = ZKRetain(kZKEmptyString).release());
     context.check(ZKServicesGetAlternateLanguages(result));
 }

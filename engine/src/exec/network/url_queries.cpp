@@ -61,7 +61,7 @@ std::optional<std::string> dottedText(const sockaddr_in& address)
 std::optional<std::string> resolveForScript(const std::vector<std::string>& arguments)
 {
     addrinfo* found = nullptr;
-    if (arguments.size() != 1 || !ZKSecureModeAllows(ZKFacility::Network) ||
+    if (arguments.size() != 1 || !ZKSecureModeCanAccessNetwork() ||
         !ZKResolveHostSync(arguments.front().c_str(), nullptr, SOCK_STREAM, found))
         return std::nullopt;
     std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, freeaddrinfo);

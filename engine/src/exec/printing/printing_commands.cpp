@@ -17,20 +17,11 @@
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
 #include "support/exec_errors.h"
-#include "support/secure_mode.h"
 #include "system/services.h"
 
 #include <optional>
 
 namespace {
-
-bool allowsPrinting(ZKExecutionContext& context)
-{
-    if (ZKSecureModeAllows(ZKFacility::Printing))
-        return true;
-    context.raiseError(ZKExecError::SecurityPrinterAccessNotAllowed);
-    return false;
-}
 
 // The stack must be open for its cards to be drawn.
 // What a dialog that is not there answers.
@@ -98,7 +89,7 @@ std::optional<ZKPrintOptions> readOptions(ZKArrayRef options)
 // counts as a cancel, so that a missing dialog never reads as the user's go-ahead.
 void answerPrintDialog(ZKExecutionContext& context, ZKPrinterDialog which, bool asSheet)
 {
-    if (!allowsPrinting(context))
+    if (!context.ensurePrinterAccess())
         return;
     std::string answer;
     if (ZKPrinter::usesSystemDialogs()) {
@@ -133,13 +124,13 @@ void endCustomJob()
 
 void ZKPrintingExecOpenPrinting(ZKExecutionContext& context)
 {
-    if (allowsPrinting(context))
+    if (context.ensurePrinterAccess())
         gZKPrinting.current().open(context);
 }
 
 void ZKPrintingExecOpenPrintingWithDialog(ZKExecutionContext& context, bool asSheet)
 {
-    if (!allowsPrinting(context))
+    if (!context.ensurePrinterAccess())
         return;
     ZKPrinter& printer = gZKPrinting.current();
     if (!printer.showDialog(ZKPrinterDialog::Printer, asSheet).empty())
@@ -151,11 +142,11 @@ void ZKPrintingExecOpenPrintingWithDialog(ZKExecutionContext& context, bool asSh
 void ZKPrintingExecOpenPrintingToDevice(ZKExecutionContext& context, ZKStringRef device, ZKStringRef path,
                                         ZKArrayRef options)
 {
-    if (!allowsPrinting(context))
+    if (!context.ensurePrinterAccess())
         return;
     // A file is written, so the disk must be open to scripts too.
-    if (!ZKSecureModeCanAccessDisk())
-        return context.raiseError(ZKExecError::SecurityDiskAccessNotAllowed);
+    if (!context.ensureDiskAccess())
+        return;
     if (gZKPrinting.custom && gZKPrinting.custom->isJobOpen())
         return gZKPrinting.custom->open(context);
     // Files are named in UTF-8 on this system.
@@ -192,7 +183,7 @@ void ZKPrintingExecResetPrinting(ZKExecutionContext& context)
 
 void ZKPrintingExecPrintBreak(ZKExecutionContext& context)
 {
-    if (!allowsPrinting(context) || !openStack(context, nullptr))
+    if (!context.ensurePrinterAccess() || !openStack(context, nullptr))
         return;
     const BusyWhilePrinting busy(context);
     gZKPrinting.current().printBreak(context);
@@ -201,7 +192,7 @@ void ZKPrintingExecPrintBreak(ZKExecutionContext& context)
 void ZKPrintingExecPrintAllCards(ZKExecutionContext& context, ZKStack* stack, ZKPrintedCards cards,
                                  const std::optional<ZKPrintArea>& area)
 {
-    if (!allowsPrinting(context) || !(stack = openStack(context, stack)))
+    if (!context.ensurePrinterAccess() || !(stack = openStack(context, stack)))
         return;
     const std::optional<ZKRectangle> source = rectangleOf(area);
     const BusyWhilePrinting busy(context);
@@ -211,7 +202,7 @@ void ZKPrintingExecPrintAllCards(ZKExecutionContext& context, ZKStack* stack, ZK
 void ZKPrintingExecPrintSomeCards(ZKExecutionContext& context, int32_t count, const std::optional<ZKPrintArea>& area)
 {
     ZKStack* stack = nullptr;
-    if (!allowsPrinting(context) || !(stack = openStack(context, nullptr)))
+    if (!context.ensurePrinterAccess() || !(stack = openStack(context, nullptr)))
         return;
     const std::optional<ZKRectangle> source = rectangleOf(area);
     const BusyWhilePrinting busy(context);
@@ -222,7 +213,7 @@ void ZKPrintingExecPrintCard(ZKExecutionContext& context, ZKCard* card, const st
                              const std::optional<ZKRectangle>& into)
 {
     ZKStack* stack = card ? card->getStack() : nullptr;
-    if (!allowsPrinting(context) || !(stack = openStack(context, stack)))
+    if (!context.ensurePrinterAccess() || !(stack = openStack(context, stack)))
         return;
     if (!card)
         card = stack->currentCard();
@@ -239,28 +230,28 @@ void ZKPrintingExecPrintCard(ZKExecutionContext& context, ZKCard* card, const st
 
 void ZKPrintingExecPrintAnchor(ZKExecutionContext& context, ZKStringRef name, ZKPoint at)
 {
-    if (allowsPrinting(context))
+    if (context.ensurePrinterAccess())
         gZKPrinting.current().printAnchor(context, ZKStringToStdUTF8(name), at);
 }
 
 void ZKPrintingExecPrintLink(ZKExecutionContext& context, ZKPrintLinkKind kind, ZKStringRef target,
                              const ZKRectangle& area)
 {
-    if (allowsPrinting(context))
+    if (context.ensurePrinterAccess())
         gZKPrinting.current().printLink(context, ZKStringToStdUTF8(target), area, kind);
 }
 
 void ZKPrintingExecPrintBookmark(ZKExecutionContext& context, ZKStringRef title, ZKPoint at, uint32_t level,
                                  bool closed)
 {
-    if (allowsPrinting(context))
+    if (context.ensurePrinterAccess())
         gZKPrinting.current().printBookmark(context, ZKStringToStdUTF8(title), at, level, closed);
 }
 
 void ZKPrintingExecPrintUnicodeBookmark(ZKExecutionContext& context, ZKDataRef title, ZKPoint at, uint32_t level,
                                         bool closed)
 {
-    if (!allowsPrinting(context))
+    if (!context.ensurePrinterAccess())
         return;
     const uint32_t length = ZKDataGetLength(title);
     ZKRef<ZKStringRef> text;

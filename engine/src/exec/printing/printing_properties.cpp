@@ -10,7 +10,6 @@
 #include "printers/interface/system_printers.h"
 #include "support/exec_errors.h"
 #include "support/geometry.h"
-#include "support/secure_mode.h"
 
 #include <algorithm>
 #include <bit>
@@ -299,10 +298,8 @@ void ZKPrintingSetOutput(ZKPrintOutput output)
 
 void ZKPrintingGetAvailablePrinters(ZKExecutionContext& context, ZKStringRef& names)
 {
-    if (!ZKSecureModeAllows(ZKFacility::Printing)) {
-        context.raiseError(ZKExecError::SecurityPrinterAccessNotAllowed);
+    if (!context.ensurePrinterAccess())
         return;
-    }
     std::string listed;
     if (!ZKSystemPrintersList(listed))
         listed.clear();
