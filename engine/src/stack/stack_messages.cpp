@@ -51,8 +51,13 @@ void ZKStack::handleTimerMessage(ZKNameRef name, ZKParameter* parameters)
     ZKObjectPin pin(this);
     if (m_autoScroll != AutoScroll::None && ZKNameIsEqualToCaseless(name, kZKNameInternal))
         return stepMenuScroll();
-    if (m_idleCallback && ZKNameIsEqualToCaseless(name, kZKNameIdle))
-        m_idleCallback(this);
+    if (ZKNameIsEqualToCaseless(name, kZKNameIdle)) {
+        // A stack hears "idle" only while its window is the active one; becoming active again queues it anew.
+        if (!isActive())
+            return;
+        if (m_idleCallback && isOpen() && getCurrentTool() == ZKTool::Browse)
+            m_idleCallback(this);
+    }
     ZKObject::handleTimerMessage(name, parameters);
 }
 
