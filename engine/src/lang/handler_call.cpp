@@ -17,7 +17,7 @@ void ZKHandlerCallSite::resolve()
 
 void ZKHandlerCallSite::call(ZKExecutionContext& context, ZKScriptPosition position, ZKHandlerKind kind)
 {
-    ZKKeywordsExecHandlerCall(context, m_form, m_arguments, m_name, position, kind, m_cache);
+    ZKKeywordsExecHandlerCall(context, {*this, position, kind});
 }
 
 bool ZKUserFunctionCall::parse(ZKScriptPoint& point, ZKThePrefix)

@@ -15,21 +15,34 @@ public:
     explicit ZKHandlerCallSite(ZKNameRef name) : m_name(ZKRetain(name)) {}
 
     ZKNameRef name() const { return m_name; }
+    ZKHandlerCallForm form() const { return m_form; }
+    const ZKParameterList& arguments() const { return m_arguments; }
+    ZKHandlerCallCache& cache() { return m_cache; }
     // Runs the call; the outcome is the context's status.
     void call(ZKExecutionContext& context, ZKScriptPosition position, ZKHandlerKind kind);
     // Finds out whether the engine's built-in parts take the name, and how the arguments can be passed.
     void resolve();
 
 protected:
-    ZKHandlerCallForm form() const { return m_form; }
-    ZKHandlerCallCache& cache() { return m_cache; }
-
     ZKParameterList m_arguments;
 
 private:
     ZKRef<ZKNameRef> m_name;
     ZKHandlerCallCache m_cache;
     ZKHandlerCallForm m_form = ZKHandlerCallForm::Listed;
+};
+
+// One call that a site makes: the site, which knows the name, the arguments and what the calls before found, and where
+// and as what kind of handler's call this one is made.
+struct ZKHandlerCall {
+    ZKHandlerCallSite& site;
+    ZKScriptPosition position;
+    ZKHandlerKind kind;
+
+    ZKNameRef name() const { return site.name(); }
+    ZKHandlerCallForm form() const { return site.form(); }
+    const ZKParameterList& arguments() const { return site.arguments(); }
+    ZKHandlerCallCache& cache() const { return site.cache(); }
 };
 
 class ZKUserFunctionCall final : public ZKExpression, public ZKHandlerCallSite {

@@ -16,6 +16,7 @@
 #include "object/object.h"
 #include "object/object_run.h"
 #include "object/parent_script.h"
+#include "runloop/attention.h"
 #include "runloop/display_connection.h"
 #include "runloop/runloop_globals.h"
 #include "support/error_list.h"
@@ -35,6 +36,11 @@ ZKExecError notFoundError(ZKHandlerKind kind)
     return isFunction(kind) ? ZKExecError::FunctionBadFunctionHandler : ZKExecError::HandlerCantFindHandler;
 }
 
+ZKExecError sourceError(ZKHandlerKind kind)
+{
+    return isFunction(kind) ? ZKExecError::FunctionBadSource : ZKExecError::HandlerBadSource;
+}
+
 // The script whose private handlers the call can reach: the behaviour's when a behaviour's handler is running.
 ZKObject* scriptObject(const ZKExecutionContext& context)
 {
@@ -44,111 +50,136 @@ ZKObject* scriptObject(const ZKExecutionContext& context)
     return context.object();
 }
 
-// The handler of the name in the script that the call can reach first, private or not.
-ZKHandler* findOwnHandler(const ZKExecutionContext& context, ZKHandlerKind kind, ZKNameRef name,
-                          ZKHandlerCallCache& cache)
+// The handler of the name in the script that the call can reach first, private or not, and whether it can take the
+// call at once as far as the path goes: it is private, or nothing comes before the object's own script.
+ZKHandler* findOwnHandler(const ZKExecutionContext& context, ZKHandlerCall call)
 {
+    ZKHandlerCallCache& cache = call.cache();
     ZKObject* object = scriptObject(context);
     if (cache.epoch == gZKMessages.pathEpoch && cache.script == object) [[likely]]
         return cache.handler;
-    ZKHandler* handler = object ? object->findHandler(kind, name) : nullptr;
+    ZKHandler* handler = object ? object->findHandler(call.kind, call.name()) : nullptr;
     const bool takesAtOnce =
-        handler && !handler->takesReferences() &&
-        (handler->isPrivate() || (gZKMessages.frontScripts.empty() && object->takesOwnMessagesDirectly()));
+        handler && (handler->isPrivate() || (gZKMessages.frontScripts.empty() && object->takesOwnMessagesDirectly()));
     // Finding the handler may have parsed the script, which changes the epoch.
-    cache = {gZKMessages.pathEpoch, object, handler, takesAtOnce};
+    cache = {gZKMessages.pathEpoch, object, handler, takesAtOnce, handler && !handler->takesReferences()};
     return cache.handler;
 }
 
-[[gnu::cold]] ZKExecStatus failCall(ZKExecutionContext& context, ZKHandlerKind kind, ZKNameRef name,
-                                    ZKScriptPosition position)
+// Whether the handler that findOwnHandler() found takes the call at once, without the message path: the path allows
+// it, which its epoch vouches for; the running handler is none of a behaviour's, whose script is not the object's own;
+// and no card leads the path elsewhere, which the epoch does not follow.
+bool takesAtOnce(const ZKExecutionContext& context, const ZKHandlerCallCache& cache)
 {
-    gZKExecErrors.addWithValue(notFoundError(kind), position.line, position.column, name);
+    return cache.takesAtOnce && !context.parentScriptUse() &&
+           (!gZKMessages.dynamicPathCard || cache.handler->isPrivate());
+}
+
+[[gnu::cold]] ZKExecStatus failCall(ZKExecutionContext& context, ZKHandlerCall call, ZKNameRef name)
+{
+    gZKExecErrors.addWithValue(notFoundError(call.kind), call.position.line, call.position.column, name);
     if (!gZKMessages.errorObject && context.object())
         gZKMessages.errorObject = context.object();
     return Error;
 }
 
-ZKExecStatus runPrivateHandler(ZKExecutionContext& context, ZKHandler& handler, ZKParameter* parameters,
-                               ZKHandlerKind kind, ZKScriptPosition position)
-{
-    ZKObject& object = *context.object();
-    const ZKExecStatus status = context.parentScriptUse()
-                                    ? object.executeBehaviorHandler(handler, parameters, *context.parentScriptUse())
-                                    : object.executeHandler(handler, parameters);
-    if (status == Pass || status == Error)
-        return failCall(context, kind, handler.name(), position);
-    return status;
-}
-
 // What a call along the path comes to, from what the front scripts and then the path answered.
-ZKExecStatus outcomeOfPath(ZKExecutionContext& context, ZKHandlerKind kind, ZKNameRef name, ZKScriptPosition position,
-                           ZKExecStatus front, ZKExecStatus status)
+ZKExecStatus outcomeOfPath(ZKExecutionContext& context, ZKHandlerCall call, ZKExecStatus front, ZKExecStatus status)
 {
-    if (isFunction(kind))
+    if (isFunction(call.kind))
         return front == Pass && status == NotHandled ? Pass : status;
     if (status == Error || status == Pass || status == NotHandled || status == NotFound)
-        return failCall(context, kind, name, position);
+        return failCall(context, call, call.name());
     return status;
 }
 
-// Along the path from its front. When nothing comes before the object's own script, the handler of that script that
-// the call site remembers takes the message at once, and what it passes goes on as it would.
-ZKExecStatus sendAlongPath(ZKExecutionContext& context, ZKHandler* ownHandler, ZKParameter* parameters, ZKNameRef name,
-                           ZKHandlerKind kind, ZKScriptPosition position)
+// A handler of the object's own script takes the call at once, with its arguments from `arguments`: a private one
+// runs for the call alone, and a public one takes the message as the path would give it to the object's script, so
+// that what it passes goes on as it would. A private one that fails is named as `failedName` says: a call whose
+// arguments are in a list has always named the handler as it is declared, the others as the call spells it.
+template <typename Arguments>
+[[gnu::always_inline]] inline ZKExecStatus runOwnHandler(ZKExecutionContext& context, const ZKHandlerCall& call,
+                                                         ZKHandler& handler, Arguments& arguments, ZKNameRef failedName)
+{
+    ZKObject& object = *context.object();
+    if (handler.isPrivate()) {
+        const ZKObjectPin pin(&object);
+        const ZKExecStatus status = arguments.run(object, handler);
+        return status == Pass || status == Error ? failCall(context, call, failedName) : status;
+    }
+    // No card leads the path elsewhere, which takesAtOnce() vouches for, so none does within the run.
+    const ZKScopedValue dynamicPath(gZKMessages.dynamicPath, false);
+    const ZKExecStatus status = object.handleOwnMessage(handler, call.kind, call.name(), arguments);
+    // Most handlers end well: then nothing went on along the path and nothing failed.
+    if (status == Normal) [[likely]]
+        return Normal;
+    return outcomeOfPath(context, call, NotHandled, status);
+}
+
+// A private handler of a behaviour's script, while a handler of that script runs.
+ZKExecStatus runBehaviorsPrivateHandler(ZKExecutionContext& context, ZKHandlerCall call, ZKHandler& handler,
+                                        ZKParameter* parameters)
+{
+    const ZKExecStatus status =
+        context.object()->executeBehaviorHandler(handler, parameters, *context.parentScriptUse());
+    return status == Pass || status == Error ? failCall(context, call, handler.name()) : status;
+}
+
+// Along the path from its front.
+ZKExecStatus sendAlongPath(ZKExecutionContext& context, ZKHandlerCall call, ZKParameter* parameters)
 {
     ZKObject* object = context.object();
-    const bool takesAtOnce = ownHandler && object && gZKMessages.frontScripts.empty() && !context.parentScriptUse() &&
-                             object->takesOwnMessagesDirectly();
     const ZKExecStatus front =
-        gZKMessages.frontScripts.empty() || takesAtOnce ? NotHandled : ZKInsertedScriptsHandle(kind, name, parameters);
-    ZKScopedValue dynamicPath(gZKMessages.dynamicPath, static_cast<bool>(gZKMessages.dynamicPathCard));
+        gZKMessages.frontScripts.empty() ? NotHandled : ZKInsertedScriptsHandle(call.kind, call.name(), parameters);
+    const ZKScopedValue dynamicPath(gZKMessages.dynamicPath, static_cast<bool>(gZKMessages.dynamicPathCard));
     ZKExecStatus status = front;
-    if (takesAtOnce)
-        status = object->handleOwnMessage(*ownHandler, kind, name, parameters);
-    else if (ZKMessageGoesOn(front) && object)
-        status = object->handleMessage(kind, name, parameters, object);
-    return outcomeOfPath(context, kind, name, position, front, status);
+    if (ZKMessageGoesOn(front) && object)
+        status = object->handleMessage(call.kind, call.name(), parameters, object);
+    return outcomeOfPath(context, call, front, status);
 }
 
-ZKExecStatus deliverToBuiltIn(ZKParameter* parameters, ZKNameRef name, ZKScriptPosition position)
+ZKExecStatus deliverToBuiltIn(ZKHandlerCall call, ZKParameter* parameters)
 {
     ZKExecStatus status = NotHandled;
-    ZKHookCallExternalHandler(name, parameters, status);
+    ZKHookCallExternalHandler(call.name(), parameters, status);
     // A handler built into the engine fails without a text of its own: the call says which one failed.
     if (status == Error)
-        gZKExecErrors.addWithValue(ZKExecError::ExternalHandlerException, position.line, position.column, name);
+        gZKExecErrors.addWithValue(ZKExecError::ExternalHandlerException, call.position.line, call.position.column,
+                                   call.name());
     return status;
 }
 
-ZKExecStatus deliverToScripts(ZKExecutionContext& context, ZKHandler* ownHandler, ZKParameter* parameters,
-                              ZKNameRef name, ZKHandlerKind kind, ZKScriptPosition position)
+// The arguments in a list go to the handler that the call site found, or else along the path.
+ZKExecStatus deliverToScripts(ZKExecutionContext& context, ZKHandlerCall call, ZKHandler* ownHandler,
+                              ZKParameter* parameters)
 {
+    // The call site's epoch vouches for the handler that takesAtOnce() answers for.
+    if (takesAtOnce(context, call.cache())) {
+        ZKListedArguments arguments(parameters);
+        return runOwnHandler(context, call, *ownHandler, arguments, ownHandler->name());
+    }
     if (ownHandler && ownHandler->isPrivate())
-        return runPrivateHandler(context, *ownHandler, parameters, kind, position);
-    return sendAlongPath(context, ownHandler, parameters, name, kind, position);
-}
-
-ZKExecError sourceError(ZKHandlerKind kind)
-{
-    return isFunction(kind) ? ZKExecError::FunctionBadSource : ZKExecError::HandlerBadSource;
+        return runBehaviorsPrivateHandler(context, call, *ownHandler, parameters);
+    return sendAlongPath(context, call, parameters);
 }
 
 // The arguments of a call that binds them straight into the callee's frame, evaluated into the slots that its
 // parameters take. A number written out is copied from its literal, another argument that is no variable is
-// evaluated, in order; a whole variable is read when the frame is bound, as a container would be.
+// evaluated, in order; a whole variable is read when the frame is bound, as a container would be. As the arguments
+// of ZKObject::handleOwnMessage they serve a handler that cannot pass.
 class ArgumentValues {
 public:
     static constexpr uint32_t kMaxCount = 8;
 
-    ArgumentValues(const ZKParameterList& arguments, ZKHandlerCallForm form, ZKHandlerKind kind)
-        : m_arguments(arguments), m_slots(arguments.size()), m_kind(kind),
-          m_hasVariables(form != ZKHandlerCallForm::Values)
+    ArgumentValues(ZKExecutionContext& context, const ZKHandlerCall& call)
+        : m_context(context), m_arguments(call.arguments()), m_slots(call.arguments().size()), m_kind(call.kind),
+          m_hasVariables(call.form() != ZKHandlerCallForm::Values)
     {}
 
     // Every argument that is not a whole variable, in their order. Each argument's slot is made on the way.
-    bool evaluate(ZKExecutionContext& context)
+    bool evaluate()
     {
+        ZKExecutionContext& context = m_context;
         for (ZKParameter& argument : m_arguments) {
             if (const ZKExecValue* literal = argument.numberLiteral()) {
                 m_slots.makeNext(*literal);
@@ -169,24 +200,26 @@ public:
         return true;
     }
 
-    // The whole variables, read into their slots just before script runs.
-    ZKArgumentSlots& bound(ZKExecutionContext& context)
+    [[gnu::always_inline]] ZKExecStatus run(ZKObject& object, ZKHandler& handler)
     {
-        if (m_hasVariables)
-            readVariables(context);
-        return m_slots;
+        return object.executeHandler(handler, bound());
     }
+
+    // A handler that has no "pass" statement passes nothing on; one that has takes its arguments from
+    // KeptArguments.
+    bool passes() const { return false; }
+    ZKParameter* passed() const { return nullptr; }
 
     // The arguments as the path passes them: each whole variable by its container, each other argument by the value
     // that it passed.
-    ZKParameterList list(ZKExecutionContext& context) const
+    ZKParameterList list() const
     {
         ZKParameterList passed;
         uint32_t index = 0;
         for (ZKParameter& argument : m_arguments) {
             ZKParameter& link = passed.append();
             if (argument.namesWholeVariable())
-                link.prepare(context, argument, sourceError(m_kind));
+                link.prepare(m_context, argument, sourceError(m_kind));
             else
                 link.setExecValue(m_slots.value(index));
             ++index;
@@ -209,102 +242,69 @@ private:
         return true;
     }
 
-    void readVariables(ZKExecutionContext& context)
+    // The whole variables, read into their slots just before script runs.
+    ZKArgumentSlots& bound()
+    {
+        if (m_hasVariables)
+            readVariables();
+        return m_slots;
+    }
+
+    void readVariables()
     {
         uint32_t index = 0;
         for (ZKParameter& argument : m_arguments) {
             if (argument.namesWholeVariable())
-                readVariable(context, *argument.expression(), index);
+                readVariable(*argument.expression(), index);
             ++index;
         }
     }
 
     // A local's value is copied from its slot; another variable's is lent, or evaluated into the slot.
-    void readVariable(ZKExecutionContext& context, ZKExpression& variable, uint32_t index)
+    void readVariable(ZKExpression& variable, uint32_t index)
     {
-        const ZKExecValue* value = ZKPeekSlotValue(context, variable);
+        const ZKExecValue* value = ZKPeekSlotValue(m_context, variable);
         if (!value)
-            value = variable.borrowOrEval(context, m_slots.value(index));
+            value = variable.borrowOrEval(m_context, m_slots.value(index));
         if (value && value != &m_slots.value(index))
             m_slots.fill(index, *value);
     }
 
+    ZKExecutionContext& m_context;
     const ZKParameterList& m_arguments;
     ZKArgumentSlots m_slots;
     ZKHandlerKind m_kind;
     bool m_hasVariables;
 };
 
-// Whether the handler that the call site remembers takes the call at once, with its arguments bound straight into its
-// frame: nothing stands before the script that holds it, which the path's epoch vouches for, and no dynamic path may
-// lead elsewhere. A watcher of messages or a trace of the stack is left to the run of the handler, which tells them
-// just as the run of a handler found along the path does.
-bool takesStraightIntoFrame(const ZKExecutionContext& context, const ZKHandlerCallCache& cache)
-{
-    if (!cache.takesAtOnce || context.parentScriptUse() || ZKDebuggerIsActive())
-        return false;
-    return cache.handler->isPrivate() || !gZKMessages.dynamicPathCard;
-}
+// The arguments of a handler that may pass, bound from the values; since it may change its parameters before it
+// passes, what goes on along the path is kept aside first, as the arguments were passed.
+class KeptArguments {
+public:
+    explicit KeptArguments(ArgumentValues& values) : m_values(values), m_passed(values.list()) {}
 
-[[gnu::always_inline]] inline ZKExecStatus runInFrame(ZKExecutionContext& context, ZKHandler& handler,
-                                                      ArgumentValues& arguments)
-{
-    return context.object()->executeHandler(handler, arguments.bound(context));
-}
+    ZKExecStatus run(ZKObject& object, ZKHandler& handler) { return m_values.run(object, handler); }
+    bool passes() const { return true; }
+    ZKParameter* passed() const { return m_passed; }
 
-// The arguments become the handler's parameters, which it may change before it passes: what goes on along the path
-// is kept aside first. Only a handler with a "pass" statement in its body can pass.
-[[gnu::noinline]] ZKExecStatus runAndPass(ZKExecutionContext& context, ZKHandler& handler, ArgumentValues& arguments,
-                                          ZKNameRef name, ZKHandlerKind kind)
+private:
+    ArgumentValues& m_values;
+    const ZKParameterList m_passed;
+};
+
+// Whether the handler that the call site found, which takes the call at once, can have its arguments bound straight
+// into its frame: it takes none by reference, and no debugger may have an argument evaluated again. A watcher of
+// messages or a trace of the stack is left to the run of the handler, which tells them just as the run of a handler
+// found along the path does.
+bool bindsStraightIntoFrame(const ZKHandlerCallCache& cache)
 {
-    ZKObject& object = *context.object();
-    const ZKParameterList passed = arguments.list(context);
-    const ZKExecStatus status = runInFrame(context, handler, arguments);
-    if (!ZKMessageGoesOn(status) || !object.owner())
-        return status;
-    return ZKMessageCombine(status, object.owner()->handleMessage(kind, name, passed, &object));
+    return cache.takesValues && !ZKDebuggerIsActive();
 }
 
 // The status that a call leaves, from what the handler or the path answered.
 ZKExecStatus finalStatus(ZKExecStatus status)
 {
     return status == ExitHandler || status == Pass ? Normal : status;
-}
-
-// What handleOwnMessage() does for the message of a call, with the frame bound from the values, and the status that
-// the call leaves. What the handler passes goes on along the path with the arguments as they were passed.
-[[gnu::always_inline]] inline ZKExecStatus takeAtOnce(ZKExecutionContext& context, ZKHandler& handler,
-                                                      ArgumentValues& arguments, ZKNameRef name, ZKHandlerKind kind,
-                                                      ZKScriptPosition position)
-{
-    ZKObject& object = *context.object();
-    const ZKObjectPin pin(&object);
-    if (handler.isPrivate()) {
-        const ZKExecStatus status = runInFrame(context, handler, arguments);
-        return finalStatus(status == Pass || status == Error ? failCall(context, kind, name, position) : status);
-    }
-    // No card leads the path elsewhere, which takesStraightIntoFrame() vouches for, so none does within the run.
-    const ZKScopedValue dynamicPath(gZKMessages.dynamicPath, false);
-    object.readyForMessage(name);
-    const ZKExecStatus status = handler.mayPass() ? runAndPass(context, handler, arguments, name, kind)
-                                                  : runInFrame(context, handler, arguments);
-    // Most handlers end well: then nothing goes on along the path and nothing failed.
-    if (status == Normal) [[likely]]
-        return Normal;
-    ZKMessageNoteError(status, object);
-    return finalStatus(outcomeOfPath(context, kind, name, position, NotHandled, status));
-}
-
-// Asking the display is a virtual call, which also delivers a termination request; a key held down is seen just as well
-// on every so many calls. The calls are counted down, so that the count is tested where it lies.
-bool abortKeyIsDown()
-{
-    constexpr uint32_t kAbortKeyInterval = 64;
-    static uint32_t callsLeft = kAbortKeyInterval;
-    if (--callsLeft != 0) [[likely]]
-        return false;
-    callsLeft = kAbortKeyInterval;
-    return gZKDisplay && gZKDisplay->abortKey();
 }
 
 // While a call runs, the calling context is the current one, and stands at the place of the call on the stack of
@@ -326,36 +326,43 @@ private:
     ZKScopedContextPush m_interrupted;
 };
 
-void callWithList(ZKExecutionContext& context, bool isBuiltIn, const ZKParameterList& arguments, ZKNameRef name,
-                  ZKScriptPosition position, ZKHandlerKind kind, ZKHandlerCallCache& cache)
+void callWithList(ZKExecutionContext& context, ZKHandlerCall call)
 {
     // Each call has its own arguments, so that a call among the arguments of another keeps them apart.
     ZKParameterList passed;
-    if (!arguments.evaluate(context, sourceError(kind), passed))
+    if (!call.arguments().evaluate(context, sourceError(call.kind), passed))
         return;
+    const bool isBuiltIn = call.form() == ZKHandlerCallForm::BuiltIn;
     // Looked up once the arguments have run, which may have changed scripts.
-    ZKHandler* ownHandler = isBuiltIn ? nullptr : findOwnHandler(context, kind, name, cache);
-    const ScopedCall call(context, position);
-    context.setStatus(finalStatus(isBuiltIn ? deliverToBuiltIn(passed, name, position)
-                                            : deliverToScripts(context, ownHandler, passed, name, kind, position)));
+    ZKHandler* ownHandler = isBuiltIn ? nullptr : findOwnHandler(context, call);
+    const ScopedCall scoped(context, call.position);
+    context.setStatus(
+        finalStatus(isBuiltIn ? deliverToBuiltIn(call, passed) : deliverToScripts(context, call, ownHandler, passed)));
 }
 
-[[gnu::always_inline]] inline ZKExecStatus callDirectly(ZKExecutionContext& context, ZKHandlerCallForm form,
-                                                        const ZKParameterList& arguments, ZKNameRef name,
-                                                        ZKScriptPosition position, ZKHandlerKind kind,
-                                                        ZKHandlerCallCache& cache)
+[[gnu::noinline]] ZKExecStatus runKeepingArguments(ZKExecutionContext& context, ZKHandlerCall call, ZKHandler& handler,
+                                                   ArgumentValues& values)
 {
-    ArgumentValues values(arguments, form, kind);
-    if (!values.evaluate(context))
+    KeptArguments arguments(values);
+    return runOwnHandler(context, call, handler, arguments, call.name());
+}
+
+[[gnu::always_inline]] inline ZKExecStatus callDirectly(ZKExecutionContext& context, const ZKHandlerCall& call)
+{
+    ArgumentValues values(context, call);
+    if (!values.evaluate())
         return context.status();
-    ZKHandler* ownHandler = findOwnHandler(context, kind, name, cache);
-    const ScopedCall call(context, position);
+    ZKHandler* ownHandler = findOwnHandler(context, call);
+    const ScopedCall scoped(context, call.position);
     ZKExecStatus status;
-    if (takesStraightIntoFrame(context, cache)) [[likely]] {
-        status = takeAtOnce(context, *ownHandler, values, name, kind, position);
+    if (takesAtOnce(context, call.cache()) && bindsStraightIntoFrame(call.cache())) [[likely]] {
+        status = ownHandler->mayPass() ? runKeepingArguments(context, call, *ownHandler, values)
+                                       : runOwnHandler(context, call, *ownHandler, values, call.name());
+        if (status != Normal) [[unlikely]]
+            status = finalStatus(status);
     } else {
-        const ZKParameterList passed = values.list(context);
-        status = finalStatus(deliverToScripts(context, ownHandler, passed, name, kind, position));
+        const ZKParameterList passed = values.list();
+        status = finalStatus(deliverToScripts(context, call, ownHandler, passed));
     }
     context.setStatus(status);
     return status;
@@ -363,22 +370,19 @@ void callWithList(ZKExecutionContext& context, bool isBuiltIn, const ZKParameter
 
 // Inline in each of the two calls below, so that a function whose number is asked for is called without another call.
 // Answers the status that the call leaves in the context.
-[[gnu::always_inline]] inline ZKExecStatus execHandlerCall(ZKExecutionContext& context, ZKHandlerCallForm form,
-                                                           const ZKParameterList& arguments, ZKNameRef name,
-                                                           ZKScriptPosition position, ZKHandlerKind kind,
-                                                           ZKHandlerCallCache& cache)
+[[gnu::always_inline]] inline ZKExecStatus execHandlerCall(ZKExecutionContext& context, const ZKHandlerCall& call)
 {
-    if (abortKeyIsDown()) [[unlikely]] {
+    if (gZKAttention.abortKeyPollIsDue() && gZKDisplay && gZKDisplay->abortKey()) [[unlikely]] {
         context.raiseError(ZKExecError::HandlerAborted);
         return Error;
     }
-    if (isFunction(kind))
+    if (isFunction(call.kind))
         gZKAttention.exitToTop = false;
     // An active debugger may have an argument evaluated again, which the list does.
-    const bool isDirect = form == ZKHandlerCallForm::Direct || form == ZKHandlerCallForm::Values;
+    const bool isDirect = call.form() == ZKHandlerCallForm::Direct || call.form() == ZKHandlerCallForm::Values;
     if (isDirect && !ZKDebuggerIsActive()) [[likely]]
-        return callDirectly(context, form, arguments, name, position, kind, cache);
-    callWithList(context, form == ZKHandlerCallForm::BuiltIn, arguments, name, position, kind, cache);
+        return callDirectly(context, call);
+    callWithList(context, call);
     return context.status();
 }
 
@@ -398,20 +402,18 @@ ZKHandlerCallForm ZKHandlerCallFormOf(const ZKParameterList& arguments)
     return form;
 }
 
-void ZKKeywordsExecHandlerCall(ZKExecutionContext& context, ZKHandlerCallForm form, const ZKParameterList& arguments,
-                               ZKNameRef name, ZKScriptPosition position, ZKHandlerKind kind, ZKHandlerCallCache& cache)
+void ZKKeywordsExecHandlerCall(ZKExecutionContext& context, const ZKHandlerCall& call)
 {
-    execHandlerCall(context, form, arguments, name, position, kind, cache);
+    execHandlerCall(context, call);
 }
 
 // Defined here rather than with the rest of the node, so that asking a call for its number runs the call without a
 // call between.
 double ZKUserFunctionCall::evalNumber(ZKExecutionContext& context)
 {
-    const ZKNameRef function = name();
-    if (execHandlerCall(context, form(), m_arguments, function, position(), ZKHandlerKind::Function, cache()) != Normal)
-        [[unlikely]] {
-        context.raiseError(ZKExecError::FunctionBadFunctionHandler, function);
+    const ZKHandlerCall call{*this, position(), ZKHandlerKind::Function};
+    if (execHandlerCall(context, call) != Normal) [[unlikely]] {
+        context.raiseError(ZKExecError::FunctionBadFunctionHandler, call.name());
         return kZKNoNumber;
     }
     const ZKExecValue& value = gZKScript.result->value();

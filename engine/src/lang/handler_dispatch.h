@@ -18,6 +18,8 @@ struct ZKHandlerCallCache {
     // Whether the handler can take the call at once as far as the path goes: it is private, or nothing stands before
     // the script that holds it. What changes without the path, such as a watcher, is asked at each call.
     bool takesAtOnce = false;
+    // Whether the handler takes every parameter by value, so that a call can bind its arguments into its frame.
+    bool takesValues = false;
 };
 
 // What the parse of a call found out about its name and its arguments.
@@ -36,8 +38,9 @@ enum class ZKHandlerCallForm : uint8_t {
 // The form of a call of a script's handler with these arguments.
 ZKHandlerCallForm ZKHandlerCallFormOf(const ZKParameterList& arguments);
 
+// One call of a handler by name, as its site makes it (lang/handler_call.h).
+struct ZKHandlerCall;
+
 // Calls a handler by name: a private one of the running script, or else whatever the message path finds. Each argument
 // is passed by its container when it names one, and otherwise by its value.
-void ZKKeywordsExecHandlerCall(ZKExecutionContext& context, ZKHandlerCallForm form, const ZKParameterList& arguments,
-                               ZKNameRef name, ZKScriptPosition position, ZKHandlerKind kind,
-                               ZKHandlerCallCache& cache);
+void ZKKeywordsExecHandlerCall(ZKExecutionContext& context, const ZKHandlerCall& call);

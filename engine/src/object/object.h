@@ -272,8 +272,13 @@ public:
     // Whether a message that starts here and that a handler of this object's own script takes may run that handler
     // at once, as handleOwnMessage() does: there is no behaviour, and nothing to do before the script is searched.
     virtual bool takesOwnMessagesDirectly() const { return !m_parentScript; }
-    // What handleMessage does with this object as `passFrom`, once the search of its script has found the handler.
-    ZKExecStatus handleOwnMessage(ZKHandler& handler, ZKHandlerKind kind, ZKNameRef name, ZKParameter* parameters);
+    // What handleMessage does with this object as `passFrom`, once the search of its script has found the handler: runs
+    // it with what `arguments` gives, and sends on along the path what it passes. `Arguments` is where the arguments
+    // come from: a list (ZKListedArguments), or values that a call binds straight into the frame; object_run.h says
+    // what it answers, and holds the definition.
+    template <typename Arguments>
+    [[gnu::always_inline]] inline ZKExecStatus handleOwnMessage(ZKHandler& handler, ZKHandlerKind kind, ZKNameRef name,
+                                                                Arguments& arguments);
     // What the object does before it takes any message. Mostly nothing has changed since the message before found the
     // object ready, which its rectangle and flags tell without a call.
     void readyForMessage(ZKNameRef name)

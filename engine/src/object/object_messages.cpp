@@ -237,16 +237,6 @@ ZKExecStatus ZKObject::handleMessage(ZKHandlerKind kind, ZKNameRef name, ZKParam
     return ZKMessageNoteError(status, *this);
 }
 
-ZKExecStatus ZKObject::handleOwnMessage(ZKHandler& handler, ZKHandlerKind kind, ZKNameRef name, ZKParameter* parameters)
-{
-    ZKObjectPin pin(this);
-    readyForMessage(name);
-    ZKExecStatus status = runHandler(handler, parameters, *this, nullptr);
-    if (ZKMessageGoesOn(status) && m_owner)
-        status = ZKMessageCombine(status, m_owner->handleMessage(kind, name, parameters, this));
-    return ZKMessageNoteError(status, *this);
-}
-
 ZKExecStatus ZKObject::handleMessageLocally(ZKHandlerKind kind, ZKNameRef name, ZKParameter* parameters)
 {
     ZKObjectPin pin(this);

@@ -1,5 +1,5 @@
-// A run of one of an object's own handlers whose arguments are bound straight into its frame, made where the call
-// stands.
+// A run of one of an object's own handlers where the call stands: with its arguments bound straight into its frame, or
+// taken from a list, and the message that the handler passes sent on along the path.
 #pragma once
 
 #include "foundation/scope_guard.h"
@@ -22,4 +22,33 @@ inline ZKExecStatus ZKObject::executeHandler(ZKHandler& handler, ZKArgumentSlots
     if (status == ZKExecStatus::Error) [[unlikely]]
         noteFailedRun(*this);
     return status;
+}
+
+// Arguments in a list, as a message carries them: the handler binds them, and a pass sends the list on.
+class ZKListedArguments {
+public:
+    explicit ZKListedArguments(ZKParameter* parameters) : m_parameters(parameters) {}
+
+    ZKExecStatus run(ZKObject& object, ZKHandler& handler) { return object.executeHandler(handler, m_parameters); }
+    // Whether a message that the handler passes goes on along the path, and with which arguments.
+    bool passes() const { return true; }
+    ZKParameter* passed() const { return m_parameters; }
+
+private:
+    ZKParameter* m_parameters;
+};
+
+template <typename Arguments>
+inline ZKExecStatus ZKObject::handleOwnMessage(ZKHandler& handler, ZKHandlerKind kind, ZKNameRef name,
+                                               Arguments& arguments)
+{
+    const ZKObjectPin pin(this);
+    readyForMessage(name);
+    ZKExecStatus status = arguments.run(*this, handler);
+    // Most handlers end well: then nothing goes on along the path and nothing failed.
+    if (status == ZKExecStatus::Normal) [[likely]]
+        return status;
+    if (ZKMessageGoesOn(status) && m_owner && arguments.passes())
+        status = ZKMessageCombine(status, m_owner->handleMessage(kind, name, arguments.passed(), this));
+    return ZKMessageNoteError(status, *this);
 }
