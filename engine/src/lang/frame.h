@@ -19,17 +19,23 @@ class ZKParameter;
 class ZKFrame {
 public:
     // The frame is of no use until bind() has succeeded. Whichever bind() a run takes is called right after the frame
-    // is made: it takes the slots that the destructor gives back, and makes each of them even when it fails.
+    // is made; the slots lie in the ZKArgumentSlots that it binds, which owns them and outlives the frame.
     explicit ZKFrame(ZKHandler& handler) : m_handler(handler) {}
     ~ZKFrame();
     ZKFrame(const ZKFrame&) = delete;
     ZKFrame& operator=(const ZKFrame&) = delete;
 
-    // Takes the slots and gives each formal parameter the prepared argument: its container if the parameter is taken by
-    // reference, and otherwise the argument's value. False when a by-reference parameter has no container to take.
-    bool bind(const ZKExecutionContext& context, ZKParameter* parameters);
-    // The same for a call whose arguments were evaluated straight into the slots that its parameters take: the frame
-    // takes those slots over. The handler takes no argument by reference, and is no property handler.
+    // How many of the arguments the formal parameters are bound from: a property handler without a key in brackets
+    // does not see the property's name. The bind() below takes the slots of that many.
+    uint32_t countBound(ZKParameter* parameters);
+    // Makes the slots of the counted arguments, and binds them: each formal parameter gets the prepared argument, its
+    // container if the parameter is taken by reference, and otherwise the argument's value. False when a by-reference
+    // parameter has no container to take; the slots are all made even then.
+    bool bind(const ZKExecutionContext& context, ZKArgumentSlots& arguments);
+    // The slots of the arguments become the formal parameters that they are passed to, and those beyond them the
+    // arguments that follow the locals; the other slots are made after them in the same stretch. A call whose
+    // arguments were evaluated straight into the slots binds them so, for a handler that takes no argument by
+    // reference and is no property handler; the other bind() ends with this.
     void bind(ZKArgumentSlots& arguments);
     // Makes the context see these slots.
     void attach(ZKExecutionContext& context)
@@ -72,19 +78,13 @@ private:
 
     static constexpr uint8_t kBorrowed = ZKVariable::Flag::BorrowedName;
 
-    // The steps of bind(). Those that make slots move `slot` past them.
-    uint32_t countBound(ZKParameter* parameters);
+    // The steps of bind(), from the slots of the bound arguments on.
+    void bindSlots(ZKArgumentSlots& arguments);
     void countSlots(uint32_t boundCount);
-    ZKVariable* takeSlots(uint32_t boundCount);
-    void nameArgumentSlots(uint32_t passedCount);
-    void moveExtraSlotsPastLocals(uint32_t passedCount);
-    bool makeFormalSlots(const ZKExecutionContext& context, ZKVariable*& slot, const ZKParameter*& argument);
-    void makeLocalSlots(ZKVariable*& slot);
-    void makeItSlot(ZKVariable& slot);
+    void nameArgumentSlots(ZKArgumentSlots& arguments, uint32_t boundCount);
+    void moveExtraSlotsPastLocals(ZKArgumentSlots& arguments, uint32_t boundCount);
+    void makeLocalSlots(ZKArgumentSlots& arguments);
     void freshenRunLocals();
-    // The slot of a parameter that is passed by value, with what the argument passes, if there is one.
-    [[gnu::always_inline]] static void makeParameterSlot(const ZKExecutionContext& context, ZKVariable& slot,
-                                                         ZKNameRef name, const ZKParameter* argument);
     // What a "do" declared belongs to this run alone.
     [[gnu::cold]] void forgetRunLocals();
     // Counted by the handler once it is parsed; the arguments beyond the formal parameters are the rest.
@@ -99,17 +99,17 @@ private:
     ZKParameter* m_bound = nullptr;
     uint32_t m_slotCount = 0;
     uint32_t m_passedCount = 0;
-    Mark m_previousMark;
     // Kept as the handler had them when the run began, so that it can forget what the run declared.
     uint32_t m_declaredLocals = 0;
     // Made on the first such local, since few runs have one.
     std::unique_ptr<std::vector<std::unique_ptr<ZKVariable>>> m_runLocals;
 };
 
-// The slots that a call's arguments are evaluated into, in their order, before the handler that takes the call is
-// known. They lie where the first slots of the callee's frame will, so that a frame that takes them over
-// (ZKFrame::bind) finds its parameters made, and no value is copied. Slots that no frame took are given back with
-// their values.
+// The slots of one run of a handler, and their one owner: a stretch of the slot stack, taken as this is made, in which
+// each slot is made in place; as this ends, the value of each slot made is let go of, and the slot stack is given back
+// where it stood. A call makes it for its arguments, evaluated in their order before the handler that takes the call is
+// known, where the first slots of the callee's frame go; the frame (ZKFrame::bind) makes the rest of its slots in it,
+// so that no value is copied. Slots that no frame took are given back with their values too.
 class ZKArgumentSlots {
 public:
     explicit ZKArgumentSlots(uint32_t count);
@@ -117,6 +117,7 @@ public:
     ZKArgumentSlots(const ZKArgumentSlots&) = delete;
     ZKArgumentSlots& operator=(const ZKArgumentSlots&) = delete;
 
+    // The arguments'.
     uint32_t count() const { return m_count; }
     // Makes the next argument's slot, empty or with a copy of the value.
     ZKExecValue& makeNext();
@@ -131,14 +132,19 @@ public:
 private:
     friend class ZKFrame;
 
-    // Hands the slots to a frame that needs `slotCount` of them, all made: where they lie, or moved to where the
-    // slot stack has room for so many. `previous` is where the slot stack stood before they were taken.
-    ZKVariable* handOver(uint32_t slotCount, ZKFrame::Mark& previous);
+    // What a frame asks of its stretch. Grows it to `slotCount` slots, the arguments' first: where they lie, or moved
+    // to where the slot stack has room for so many. Answers the first slot.
+    ZKVariable* extend(uint32_t slotCount);
+    // Makes the slot at `index` from what ZKVariable's constructor takes. Either no slot was made there, or its value
+    // has moved away, so that there is nothing to let go of.
+    template <typename... Arguments>
+    void makeAt(uint32_t index, Arguments&&... arguments);
+    // The frame has made each of its slots.
+    void noteMade(uint32_t slotCount) { m_made = slotCount; }
 
     // Before the slots, which are taken from the slot stack as this is made.
     ZKFrame::Mark m_previous;
     ZKVariable* m_slots;
     uint32_t m_count;
     uint32_t m_made = 0;
-    bool m_isTaken = false;
 };

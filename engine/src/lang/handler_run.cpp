@@ -18,10 +18,8 @@
 
 using enum ZKExecStatus;
 
-// From which argument on the formal parameters are bound, and how many are bound.
-[[gnu::always_inline]] inline uint32_t ZKFrame::countBound(ZKParameter* parameters)
+uint32_t ZKFrame::countBound(ZKParameter* parameters)
 {
-    // A property handler without a key in brackets does not see the property's name.
     m_bound = parameters;
     const bool skipsName = m_bound && m_handler.isPropertyHandler() && !m_handler.m_hasKeyParameter;
     if (skipsName) [[unlikely]]
@@ -33,55 +31,33 @@ using enum ZKExecStatus;
     return boundCount;
 }
 
-// The slots of the formal parameters, each made from its argument; `argument` is left at the first one beyond them.
-// False when a by-reference parameter has no container to stand for.
-[[gnu::always_inline]] inline bool ZKFrame::makeFormalSlots(const ZKExecutionContext& context, ZKVariable*& slot,
-                                                            const ZKParameter*& argument)
+// Each bound argument's slot is made from it: a by-reference parameter has no slot value, as it stands for the
+// argument's container, and any other takes the value that the argument passes.
+bool ZKFrame::bind(const ZKExecutionContext& context, ZKArgumentSlots& arguments)
 {
     bool isBound = true;
-    for (const ZKHandler::FormalParameter& formal : m_handler.m_parameters) {
-        // A by-reference parameter has no slot value: it stands for the argument's container.
-        if (formal.isByReference) [[unlikely]] {
-            new (slot++) ZKVariable(formal.name.get(), kBorrowed);
-            isBound = isBound && argument && argument->getContainer();
+    uint32_t index = 0;
+    for (const ZKParameter* argument = m_bound; argument; argument = argument->next(), ++index) {
+        if (isByReference(index)) [[unlikely]] {
+            arguments.makeNext();
+            isBound = isBound && argument->getContainer();
+        } else if (const ZKContainer* container = argument->getContainer()) {
+            arguments.makeNext(container->evalExecValue(context));
         } else {
-            makeParameterSlot(context, *slot++, formal.name.get(), argument);
+            arguments.makeNext(argument->storedValue());
         }
-        argument = argument ? argument->next() : nullptr;
     }
+    for (; index < formalCount(); ++index)
+        isBound = isBound && !isByReference(index);
+    bindSlots(arguments);
     return isBound;
-}
-
-// Each formal parameter, then each local, then each argument beyond the formal parameters gets its slot, and every
-// slot that a passed value goes to starts with that value. Slots are made even after a failure, so that the
-// destructor finds each of them made.
-[[gnu::always_inline]] inline bool ZKFrame::bind(const ZKExecutionContext& context, ZKParameter* parameters)
-{
-    ZKVariable* slot = takeSlots(countBound(parameters));
-    const ZKParameter* argument = m_bound;
-    const bool isBound = makeFormalSlots(context, slot, argument);
-    makeLocalSlots(slot);
-    for (; argument; argument = argument->next())
-        makeParameterSlot(context, *slot++, kZKEmptyName, argument);
-    freshenRunLocals();
-    return isBound;
-}
-
-void ZKFrame::makeParameterSlot(const ZKExecutionContext& context, ZKVariable& slot, ZKNameRef name,
-                                const ZKParameter* argument)
-{
-    if (!argument)
-        new (&slot) ZKVariable(name, kBorrowed);
-    else if (const ZKContainer* container = argument->getContainer())
-        new (&slot) ZKVariable(name, kBorrowed, container->evalExecValue(context));
-    else
-        new (&slot) ZKVariable(name, kBorrowed, argument->storedValue());
 }
 
 ZKExecStatus ZKHandler::exec(ZKExecutionContext& context, ZKParameter* parameters)
 {
     ZKFrame frame(*this);
-    if (!frame.bind(context, parameters)) [[unlikely]] {
+    ZKArgumentSlots arguments(frame.countBound(parameters));
+    if (!frame.bind(context, arguments)) [[unlikely]] {
         gZKExecErrors.addWithValue(ZKExecError::HandlerBadParameter, static_cast<uint16_t>(m_firstLine - 1), 1, m_name);
         return Error;
     }

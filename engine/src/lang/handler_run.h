@@ -1,5 +1,5 @@
 // The part of running a handler that a call of a handler of its own script makes where it stands: the slots of a
-// run, the run's frame and the loop over its statements.
+// run and their owner, the run's frame and the loop over its statements.
 #pragma once
 
 #include "foundation/scope_guard.h"
@@ -92,18 +92,9 @@ private:
     Mark m_top;
 };
 
+// The slots are their stretch's to let go of (ZKArgumentSlots), which outlives the frame.
 [[gnu::always_inline]] inline ZKFrame::~ZKFrame()
 {
-    // The slots borrow their names from the handler, so only their values have anything to release; the storage is
-    // simply taken again by the next run.
-    // Walked by pointer: releasing a value could change any member as far as the compiler can tell. Every run has a
-    // slot at least, for "it" if for nothing else, so the walk asks for the end only after the first.
-    assert(m_slotCount != 0);
-    ZKVariable *slot = m_slots, *end = m_slots + m_slotCount;
-    do
-        slot->m_value.~ZKExecValue();
-    while (++slot != end);
-    SlotStack::instance().release(m_previousMark);
     // Declaring a local while the handler runs makes the innermost run's variable for it at once, so a run without
     // run locals has nothing of its own to forget.
     if (m_runLocals) [[unlikely]]
@@ -128,33 +119,21 @@ inline uint32_t ZKFrame::localCount() const
     m_slotCount = formalCount + localCount() + (boundCount > formalCount ? boundCount - formalCount : 0);
 }
 
-// Takes as many slots as the run needs when so many arguments are bound.
-[[gnu::always_inline]] inline ZKVariable* ZKFrame::takeSlots(uint32_t boundCount)
-{
-    countSlots(boundCount);
-    m_slots = SlotStack::instance().take(m_slotCount, m_previousMark);
-    return m_slots;
-}
-
-// The slot of "it" when it is the one local of the handler, as in most, with the empty name that it starts as. It is
-// made from what it is known to hold, a name, rather than copied from its declaration, which would ask what kind of
+// The slots of the locals that the handler declared when it was parsed, each with its first value, after the formal
+// parameters. The slot of "it", when it is the one local of the handler as in most, is made with the empty name that
+// it starts as, from what it is known to hold rather than copied from its declaration, which would ask what kind of
 // value that holds.
-[[gnu::always_inline]] inline void ZKFrame::makeItSlot(ZKVariable& slot)
+[[gnu::always_inline]] inline void ZKFrame::makeLocalSlots(ZKArgumentSlots& arguments)
 {
-    new (&slot) ZKVariable(kZKNameIt, kBorrowed, ZKExecValue::ofName(kZKEmptyName));
-}
-
-// The slots of the locals that the handler declared when it was parsed, each with its first value.
-[[gnu::always_inline]] inline void ZKFrame::makeLocalSlots(ZKVariable*& slot)
-{
+    uint32_t index = formalCount();
     if (m_handler.m_localsAreJustIt) [[likely]] {
-        makeItSlot(*slot++);
+        arguments.makeAt(index, kZKNameIt, kBorrowed, ZKExecValue::ofName(kZKEmptyName));
         return;
     }
     const ZKDeclaration* declaration = m_handler.m_locals.data();
-    for (uint32_t local = 0, count = localCount(); local != count; ++local, ++slot, ++declaration)
-        new (slot)
-            ZKVariable(declaration->name.get(), localSlotFlags(declaration->value != nullptr), declaration->initial);
+    for (const uint32_t end = index + localCount(); index != end; ++index, ++declaration)
+        arguments.makeAt(index, declaration->name.get(), localSlotFlags(declaration->value != nullptr),
+                         declaration->initial);
 }
 
 // Locals that an outer run declared with "do" are fresh in this one too.
@@ -164,76 +143,85 @@ inline uint32_t ZKFrame::localCount() const
         runLocal(local);
 }
 
-// The slots of the arguments become the formal parameters that they are passed to, and those beyond them the
-// arguments that follow the locals; the other slots are made after them.
 [[gnu::always_inline]] inline void ZKFrame::bind(ZKArgumentSlots& arguments)
 {
-    const uint32_t passedCount = arguments.count();
-    m_passedCount = passedCount;
-    countSlots(passedCount);
-    m_slots = arguments.handOver(m_slotCount, m_previousMark);
-    nameArgumentSlots(passedCount);
-    if (passedCount > formalCount() && localCount() != 0) [[unlikely]]
-        moveExtraSlotsPastLocals(passedCount);
-    ZKVariable* slot = m_slots + formalCount();
-    makeLocalSlots(slot);
+    m_passedCount = arguments.count();
+    bindSlots(arguments);
+}
+
+[[gnu::always_inline]] inline void ZKFrame::bindSlots(ZKArgumentSlots& arguments)
+{
+    const uint32_t boundCount = arguments.count();
+    countSlots(boundCount);
+    m_slots = arguments.extend(m_slotCount);
+    nameArgumentSlots(arguments, boundCount);
+    if (boundCount > formalCount() && localCount() != 0) [[unlikely]]
+        moveExtraSlotsPastLocals(arguments, boundCount);
+    makeLocalSlots(arguments);
+    arguments.noteMade(m_slotCount);
     freshenRunLocals();
 }
 
 // Each formal parameter's slot gets its name; those that no argument reaches are made empty.
-[[gnu::always_inline]] inline void ZKFrame::nameArgumentSlots(uint32_t passedCount)
+[[gnu::always_inline]] inline void ZKFrame::nameArgumentSlots(ZKArgumentSlots& arguments, uint32_t boundCount)
 {
     const ZKHandler::FormalParameter* formal = m_handler.m_parameters.data();
-    ZKVariable* slot = m_slots;
-    for (uint32_t index = 0, count = formalCount(); index != count; ++index, ++slot, ++formal) {
-        if (index < passedCount)
-            slot->m_name = formal->name.get();
+    for (uint32_t index = 0, count = formalCount(); index != count; ++index, ++formal) {
+        if (index < boundCount)
+            m_slots[index].m_name = formal->name.get();
         else
-            new (slot) ZKVariable(formal->name.get(), kBorrowed);
+            arguments.makeAt(index, formal->name.get(), kBorrowed);
     }
 }
 
 // The arguments beyond the formal parameters were evaluated where the locals go. From the last one down, so that
 // none is overwritten before it has moved.
-[[gnu::noinline]] inline void ZKFrame::moveExtraSlotsPastLocals(uint32_t passedCount)
+[[gnu::noinline]] inline void ZKFrame::moveExtraSlotsPastLocals(ZKArgumentSlots& arguments, uint32_t boundCount)
 {
-    for (uint32_t index = passedCount, formalCount = this->formalCount(); index-- != formalCount;)
-        new (&m_slots[index + localCount()]) ZKVariable(kZKEmptyName, kBorrowed, std::move(m_slots[index].m_value));
+    for (uint32_t index = boundCount, formalCount = this->formalCount(); index-- != formalCount;)
+        arguments.makeAt(index + localCount(), kZKEmptyName, kBorrowed, std::move(m_slots[index].m_value));
 }
 
 inline ZKArgumentSlots::ZKArgumentSlots(uint32_t count)
     : m_slots(ZKFrame::SlotStack::instance().take(count, m_previous)), m_count(count)
 {}
 
+// The slots borrow their names from the handler, so only their values have anything to let go of; the storage is
+// simply taken again by the next run. Walked by pointer: letting go of a value could change any member as far as the
+// compiler can tell.
 inline ZKArgumentSlots::~ZKArgumentSlots()
 {
-    if (m_isTaken)
-        return;
-    for (uint32_t index = 0; index != m_made; ++index)
-        m_slots[index].m_value.~ZKExecValue();
+    for (ZKVariable *slot = m_slots, *end = m_slots + m_made; slot != end; ++slot)
+        slot->m_value.~ZKExecValue();
     ZKFrame::SlotStack::instance().release(m_previous);
+}
+
+template <typename... Arguments>
+inline void ZKArgumentSlots::makeAt(uint32_t index, Arguments&&... arguments)
+{
+    new (&m_slots[index]) ZKVariable(std::forward<Arguments>(arguments)...);
 }
 
 inline ZKExecValue& ZKArgumentSlots::makeNext()
 {
-    ZKVariable* slot = new (&m_slots[m_made++]) ZKVariable(kZKEmptyName, ZKFrame::kBorrowed);
-    return slot->m_value;
+    makeAt(m_made, kZKEmptyName, ZKFrame::kBorrowed);
+    return m_slots[m_made++].m_value;
 }
 
 inline void ZKArgumentSlots::makeNext(const ZKExecValue& value)
 {
-    new (&m_slots[m_made++]) ZKVariable(kZKEmptyName, ZKFrame::kBorrowed, value);
+    makeAt(m_made++, kZKEmptyName, ZKFrame::kBorrowed, value);
 }
 
 inline void ZKArgumentSlots::makeNext(ZKExecValue&& value)
 {
-    new (&m_slots[m_made++]) ZKVariable(kZKEmptyName, ZKFrame::kBorrowed, std::move(value));
+    makeAt(m_made++, kZKEmptyName, ZKFrame::kBorrowed, std::move(value));
 }
 
-// An empty slot has nothing to release, so it is simply made again.
+// An empty slot has nothing to let go of, so it is simply made again.
 inline void ZKArgumentSlots::fill(uint32_t index, const ZKExecValue& value)
 {
-    new (&m_slots[index]) ZKVariable(kZKEmptyName, ZKFrame::kBorrowed, value);
+    makeAt(index, kZKEmptyName, ZKFrame::kBorrowed, value);
 }
 
 inline ZKExecValue& ZKArgumentSlots::value(uint32_t index)
@@ -246,11 +234,10 @@ inline const ZKExecValue& ZKArgumentSlots::value(uint32_t index) const
     return m_slots[index].m_value;
 }
 
-inline ZKVariable* ZKArgumentSlots::handOver(uint32_t slotCount, ZKFrame::Mark& previous)
+inline ZKVariable* ZKArgumentSlots::extend(uint32_t slotCount)
 {
-    m_isTaken = true;
-    previous = m_previous;
-    return ZKFrame::SlotStack::instance().extend(m_slots, m_made, slotCount);
+    m_slots = ZKFrame::SlotStack::instance().extend(m_slots, m_made, slotCount);
+    return m_slots;
 }
 
 // Makes a run the handler's innermost one for as long as it lasts.
