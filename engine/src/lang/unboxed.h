@@ -77,7 +77,8 @@ template <ZKLocalNumber Reading>
 // Adds the brackets' own line to the error of what they hold.
 [[gnu::cold]] void ZKRaiseGroupingError(ZKExecutionContext& context);
 
-// The number of what brackets hold, as the brackets' own evalNumber answers it, with one virtual call rather than two.
+// The number of what brackets hold, which the brackets' own evalNumber answers too: an operator reads it so with one
+// virtual call rather than two.
 [[gnu::always_inline]] inline double ZKReadGroupedNumber(ZKExecutionContext& context, ZKOperator& grouping)
 {
     ZKExpression* inner = grouping.rightOperand();

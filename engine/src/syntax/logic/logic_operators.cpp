@@ -167,8 +167,8 @@ private:
     }
 };
 
-// "(": the inner expression, whatever its type, is the right operand. Operators read its number through
-// ZKReadGroupedNumber, which answers as evalNumber() does.
+// "(": the inner expression, whatever its type, is the right operand. Its number is read by ZKReadGroupedNumber, by
+// operators straight and by evalNumber() too.
 class GroupingOperator final : public ZKOperator {
 public:
     GroupingOperator() : ZKOperator(ZKPrecedence::OpenParenthesis) { setShape(Shape::Grouping); }
@@ -183,14 +183,10 @@ public:
 
     double evalNumber(ZKExecutionContext& context) override
     {
-        if (!m_right) {
-            context.raiseError(ZKExecError::GroupingBadRightOperand);
-            return kZKNoNumber;
-        }
-        const double number = ZKReadNumber(context, *m_right);
-        if (std::isnan(number) && context.hasFailed())
-            context.raiseError(ZKExecError::GroupingBadRightOperand);
-        return number;
+        if (m_right) [[likely]]
+            return ZKReadGroupedNumber(context, *this);
+        context.raiseError(ZKExecError::GroupingBadRightOperand);
+        return kZKNoNumber;
     }
 
     ZKTruth evalTruth(ZKExecutionContext& context) override
