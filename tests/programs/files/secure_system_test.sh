@@ -103,6 +103,7 @@ check_line() {
     [[ -z $touched ]] || fail "$statements: touched $(echo "$touched" | cut -c1-300)"
 }
 
+strace -qq -o /dev/null true || { echo "strace cannot trace programs here"; exit 1; }
 make_canaries
 make_stacks
 
