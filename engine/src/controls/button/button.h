@@ -390,7 +390,8 @@ private:
     uint16_t m_labelWidth = 0;
     uint16_t m_family = 0;
     uint16_t m_hoveredTab = kZKNoTab;
-    uint32_t m_menuOpenedAt = 0; // The event time of the press that opened the menu.
+    uint32_t m_menuOpenedAt = 0;  // The event time of the press that opened the menu.
+    ZKPoint m_mouseAtMenuOpening; // Where the mouse was when the menu opened, in the button's stack.
     uint8_t m_menuDepth = 0;
     uint8_t m_menuMouseButton = 1;
     ZKMenuMode m_menuMode = ZKMenuMode::None;

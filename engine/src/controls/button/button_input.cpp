@@ -212,7 +212,10 @@ bool ZKButton::moveInMenuMode(int16_t x, int16_t y)
 {
     m_mousePosition = {x, y};
     ZKPoint point{x, y};
-    if (isMenu(ZKMenuMode::Pulldown) && m_menu && !isMouseOverMenu(*m_menu) && !isMousePointInside()) {
+    // A window that appears or takes the pointer reports the mouse where it rests; that is no move, and a pulldown
+    // that a key opened would otherwise go back at once to the pulldown under the mouse.
+    bool moved = point != m_mouseAtMenuOpening;
+    if (isMenu(ZKMenuMode::Pulldown) && m_menu && moved && !isMouseOverMenu(*m_menu) && !isMousePointInside()) {
         if (ZKButton* other = siblingPulldown(0, &point)) {
             moveMenuTo(other);
             return true;

@@ -202,6 +202,7 @@ void ZKButton::openMenu(bool grab)
     }
     // The item under the mouse shows its hilite at once. The mouse is in the coordinates of the stack under it.
     const ZKStack* under = gZKStacks.mouseStack ? gZKStacks.mouseStack : getStack();
+    m_mouseAtMenuOpening = under->mapPointToStack(gZKInput.mouse, getStack());
     ZKPoint mouse = under->mapPointToStack(gZKInput.mouse, m_menu);
     m_menu->handleMouseMove(mouse.x, mouse.y);
     // Opened by a key, the menu starts at its first item, and an option menu at its choice.
