@@ -16,6 +16,7 @@
 #include "support/error_list.h"
 #include "support/names.h"
 #include "support/text_bridge.h"
+#include "system/system_globals.h"
 
 using enum ZKExecStatus;
 
@@ -53,7 +54,8 @@ void ZKStack::handleTimerMessage(ZKNameRef name, ZKParameter* parameters)
         return stepMenuScroll();
     if (ZKNameIsEqualToCaseless(name, kZKNameIdle)) {
         // A stack hears "idle" only while its window is the active one; becoming active again queues it anew.
-        if (!isActive())
+        // Without a user interface no window ever has the focus, and every stack hears it.
+        if (!isActive() && !gZKSystem.noUserInterface)
             return;
         if (m_idleCallback && isOpen() && getCurrentTool() == ZKTool::Browse)
             m_idleCallback(this);
