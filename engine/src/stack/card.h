@@ -215,6 +215,11 @@ public:
 private:
     friend class ZKStack;
     friend class ZKGroup;
+
+    // The border of a card in a menu in the Macintosh look, whatever its own width.
+    static constexpr uint16_t kMenuBorderWidth = 3;
+    bool hasMenuLook() const;
+
     // The longer procedures, each in a file of its own.
     friend class ZKCardCloning;
     friend class ZKCardFocus;

@@ -1,7 +1,9 @@
 // A card draws its background, its controls in layer order, the selection handles, its border and the marquee.
 #include "graphics/blend/ink.h"
+#include "render/appearance_globals.h"
 #include "render/graphics_context.h"
 #include "render/pattern.h"
+#include "render/theme.h"
 #include "stack/card.h"
 #include "stack/group.h"
 #include "stack/stack.h"
@@ -62,14 +64,35 @@ void ZKCard::drawBackground(ZKGraphicsContext& context, const ZKRectangle& dirty
 // A printed card has the border that the printer's settings give it, not its own.
 void ZKCard::drawBorder(ZKGraphicsContext& context, const ZKRectangle& dirty)
 {
+    const bool menuLook = hasMenuLook();
+    const uint16_t width = menuLook ? kMenuBorderWidth : m_borderWidth;
     if (!hasFlag(ZKObjectFlag::ShowBorder) || context.getType() == ZKContextType::Meta ||
-        ZKRectangleIsWithin(dirty, ZKRectangleInset(m_rect, m_borderWidth)))
+        ZKRectangleIsWithin(dirty, ZKRectangleInset(m_rect, width)))
         return;
     ZKScopedGraphicsState state(context);
-    if (hasFlag(ZKObjectFlag::ThreeD))
-        ZKObject::drawBorder(context, m_rect, ZKBorderStyle::Raised, m_borderWidth);
-    else
+    if (hasFlag(ZKObjectFlag::ThreeD)) {
+        ZKObject::drawBorder(context, m_rect, ZKBorderStyle::Raised, width);
+    } else if (menuLook) {
+        // A menu's frame: the outline, and inside it a ring in the top colour and one in the bottom colour.
+        drawBorderOutline(context, m_rect, width - 1);
+        drawBorderOutline(context, ZKRectangleInset(m_rect, 1), 1, ZKColorSlot::Top);
+        drawBorderOutline(context, ZKRectangleInset(m_rect, 2), 1, ZKColorSlot::Bottom);
+    } else {
         drawBorderOutline(context, m_rect, m_borderWidth);
+    }
+}
+
+// A pulldown, popup, option or cascading menu drawn in the Macintosh look has a frame of its own width.
+bool ZKCard::hasMenuLook() const
+{
+    const ZKStack* stack = getStack();
+    if (!stack)
+        return false;
+    const ZKWindowMode mode = stack->windowMode();
+    if (mode < ZKWindowMode::Pulldown || mode > ZKWindowMode::Cascade)
+        return false;
+    return gZKAppearance.lookAndFeel == ZKLookAndFeel::Macintosh ||
+           (gZKAppearance.theme && gZKAppearance.theme->getThemeFamilyId() == ZKLookAndFeel::Macintosh);
 }
 
 void ZKCard::drawSelectionHandles(ZKGraphicsContext& context)
