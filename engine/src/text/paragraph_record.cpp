@@ -312,8 +312,10 @@ ZKIOStatus ZKParagraph::save(ZKIOHandle& stream, uint32_t version, const ZKTextF
     if (withAttrs)
         ZK_IO_TRY(ZKParagraphAttrsSave(attrs(), stream, version));
     const uint32_t largest = kLargestStoredRange / (wide ? 2 : 1);
+    // Only an open paragraph is laid out: a closed one, as the text of a card that is not shown, has no lines whose
+    // segments its blocks could share.
     const std::vector<bool> sharesLine =
-        unicode ? std::vector<bool>(m_blocks.size(), false) : blocksSharingLines(layout(), m_blocks);
+        !unicode && m_isOpen ? blocksSharingLines(layout(), m_blocks) : std::vector<bool>(m_blocks.size(), false);
     for (size_t index = 0; index < m_blocks.size(); index++) {
         const ZKBlock& block = m_blocks[index];
         // Empty blocks are written too: they hold the style for typing.

@@ -8,6 +8,7 @@
 #include "tests/engine/text/utf8_strings.h"
 #include "text/formats/text_import.h"
 #include "text/paragraph_list.h"
+#include "text/text_host.h"
 
 #include <gtest/gtest.h>
 
@@ -155,13 +156,16 @@ uint32_t wordAt(const std::string& bytes, size_t at)
     return word;
 }
 
-// Files before Unicode mark a block that is laid out in a line of several segments; later ones never do.
+// Files before Unicode mark a block that is laid out in a line of several segments; later ones never do, nor does a
+// closed paragraph, which is not laid out.
 TEST(ParagraphRecord, LegacyFilesMarkBlocksInLinesOfSeveralSegments)
 {
     constexpr uint32_t kSharesLine = 1u << 19;
-    const ZKParagraphList list = ZKTextToParagraphs(string("a\tb\nab"));
+    ZKParagraphList list = ZKTextToParagraphs(string("a\tb\nab"));
     // Each paragraph: its tag, its counted native text with the terminator, then one block record of 9 bytes: the
     // tag, the flags, the start and the length.
+    EXPECT_EQ(wordAt(save(list, kZKFileVersionBinaryHeader), 1 + 2 + 4 + 1) & kSharesLine, 0u) << "closed";
+    list.open(ZKDetachedTextHost::shared());
     const std::string legacy = save(list, kZKFileVersionBinaryHeader);
     EXPECT_EQ(wordAt(legacy, 1 + 2 + 4 + 1) & kSharesLine, kSharesLine) << "a tab makes two segments";
     EXPECT_EQ(wordAt(legacy, 16 + 1 + 2 + 3 + 1) & kSharesLine, 0u) << "a line of one segment";
