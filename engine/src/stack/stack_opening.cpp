@@ -69,6 +69,7 @@ private:
     bool sendOpenMessages(ZKCard& current, ZKCard& card);
     void failPreOpen();
     void redrawCard();
+    void updateMenubarScroll();
     void rememberCard(ZKCard& card);
     void openIcon();
     void showWindow();
@@ -186,9 +187,7 @@ bool ZKStackOpening::openCard()
         return true;
     fitMenu();
     fitDialog();
-    m_stack.setState(ZKStackState::UpdatingScroll, true);
-    m_stack.updateMenubarScroll();
-    m_stack.setState(ZKStackState::UpdatingScroll, false);
+    updateMenubarScroll();
     releaseLock();
     // The window shows whichever card is current: one that a pre-open handler went to as well.
     if (cardHandle && isStillOn(card))
@@ -464,6 +463,15 @@ void ZKStackOpening::redrawCard()
         m_stack.dirtyAll();
 }
 
+// An opening recomputes the platform's menu-bar scroll with the stack's state saying so, both before and after the
+// window shows.
+void ZKStackOpening::updateMenubarScroll()
+{
+    m_stack.setState(ZKStackState::UpdatingScroll, true);
+    m_stack.updateMenubarScroll();
+    m_stack.setState(ZKStackState::UpdatingScroll, false);
+}
+
 void ZKStackOpening::rememberCard(ZKCard& card)
 {
     if (ZKWindowModeIsTopLevel(m_mode) && !m_stack.hasStackState(ZKStackExtraState::IdeOverride))
@@ -488,11 +496,8 @@ void ZKStackOpening::showWindow()
         return;
     redrawCard();
     m_stack.applyWindowOptions(m_mode > ZKWindowMode::Sheet);
-    if (m_stack.hasState(ZKStackState::ExplicitRect)) {
-        m_stack.setState(ZKStackState::UpdatingScroll, true);
-        m_stack.updateMenubarScroll();
-        m_stack.setState(ZKStackState::UpdatingScroll, false);
-    }
+    if (m_stack.hasState(ZKStackState::ExplicitRect))
+        updateMenubarScroll();
     if (m_mode <= ZKWindowMode::Sheet)
         m_stack.handleWindowRectChange(false);
 }
