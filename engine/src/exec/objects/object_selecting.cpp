@@ -24,6 +24,13 @@ bool isSelectable(ZKExecutionContext& context, const ZKObject& object)
     return false;
 }
 
+// A field takes a script's selection only while it is open and takes part in traversal: one that can't be tabbed
+// into has no text selection to show.
+bool takesTextSelection(const ZKField& field)
+{
+    return field.isOpen() && field.hasFlag(ZKObjectFlag::TraversalOn);
+}
+
 void chooseMenuItem(ZKExecutionContext& context, ZKButton& button, int32_t item)
 {
     button.setPropertyFrom<int32_t>(context, 0, ZKPropertyCode::MenuHistory, ZKPropertyForm::Plain, item);
@@ -72,7 +79,7 @@ void ZKInterfaceExecSelectObjects(ZKExecutionContext& context, const std::vector
 
 void ZKInterfaceExecSelectAllTextOfField(ZKExecutionContext& context, ZKField& field)
 {
-    if (!isSelectable(context, field))
+    if (!isSelectable(context, field) || !takesTextSelection(field))
         return;
     ZKRef<ZKStringRef> text;
     if (!field.getPropertyAs<ZKStringRef>(context, 0, ZKPropertyCode::Text, ZKPropertyForm::Plain, text.inOut()))
@@ -94,7 +101,7 @@ void ZKInterfaceExecSelectTextOfField(ZKExecutionContext& context, ZKPreposition
                                       const ZKObjectChunk& chunk)
 {
     auto& field = static_cast<ZKField&>(*chunk.object);
-    if (!isSelectable(context, field))
+    if (!isSelectable(context, field) || !takesTextSelection(field))
         return;
     auto start = static_cast<int32_t>(chunk.mark.start);
     auto finish = static_cast<int32_t>(chunk.mark.finish);
