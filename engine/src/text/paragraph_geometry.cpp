@@ -15,11 +15,6 @@ int32_t ceilToInt(float value)
     return static_cast<int32_t>(std::ceil(value));
 }
 
-bool isWordPart(ZKStringRef text, int32_t index)
-{
-    return ZKStringCodepointIsWordPart(ZKStringGetCharAtIndex(text, static_cast<uint32_t>(index)));
-}
-
 } // namespace
 
 const ZKParagraphLayout& ZKParagraph::layout() const
@@ -265,15 +260,13 @@ ZKTextRange ZKParagraph::locatePoint(int32_t x, int32_t y, bool wholeWords, bool
         if (std::optional<ZKTextRange> link = getLinkRange(index))
             return *link;
     }
-    if (index >= length() || !isWordPart(m_text, index))
+    if (index >= length() || isWhiteSpace(index))
         return {index, index};
-    int32_t start = index;
-    while (start > 0 && isWordPart(m_text, start - 1))
-        start--;
-    int32_t end = index;
-    while (end < length() && isWordPart(m_text, end))
-        end++;
-    return {start, end};
+    // The word is the one a double click takes: accents, apostrophes and the like stay inside it.
+    int32_t start = prevWordIndex(index + 1);
+    if (isWhiteSpace(start))
+        start = index;
+    return {start, nextWordIndex(index)};
 }
 
 bool ZKParagraph::findLineAtHeight(int32_t& budget, uint32_t& line, int32_t* units) const
