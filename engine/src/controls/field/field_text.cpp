@@ -11,7 +11,9 @@
 
 namespace {
 
-// Formatted text puts an empty line between paragraphs, and wraps lines that are one paragraph.
+// Formatted text ends a paragraph with an empty line, and wraps lines that are one paragraph: a line feed followed by
+// another ends the paragraph and both are taken; any other line feed is a space. A third line feed in a row is thus
+// the space at the start of the next paragraph.
 ZKRef<ZKStringRef> unformat(ZKStringRef text)
 {
     ZKRef<ZKStringRef> plain;
@@ -22,18 +24,12 @@ ZKRef<ZKStringRef> unformat(ZKStringRef text)
         const ZKUniChar unit = ZKStringGetCharAtIndex(text, index);
         if (unit != '\n') {
             ZKStringAppendChar(plain, unit);
-            continue;
-        }
-        uint32_t run = 1;
-        while (index + run < length && ZKStringGetCharAtIndex(text, index + run) == '\n')
-            run++;
-        if (run == 1) {
-            ZKStringAppendChar(plain, ' ');
-            continue;
-        }
-        for (uint32_t each = 1; each < run; each++)
+        } else if (index + 1 < length && ZKStringGetCharAtIndex(text, index + 1) == '\n') {
             ZKStringAppendChar(plain, '\n');
-        index += run - 1;
+            index++;
+        } else {
+            ZKStringAppendChar(plain, ' ');
+        }
     }
     return plain;
 }
