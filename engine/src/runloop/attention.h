@@ -39,6 +39,11 @@ struct alignas(uint64_t) ZKAttention {
     {
         if (--callsUntilAbortKeyPoll != 0) [[likely]]
             return false;
+        return restartAbortKeyPoll();
+    }
+
+    [[gnu::cold, gnu::noinline]] bool restartAbortKeyPoll()
+    {
         callsUntilAbortKeyPoll = kAbortKeyPollInterval;
         return true;
     }
