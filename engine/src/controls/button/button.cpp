@@ -391,6 +391,9 @@ void ZKButton::setCardData(ZKCardDataList& list, uint32_t cardId)
     // The card hands each control the record it took from it, in the same order.
     std::unique_ptr<ZKFieldData> front = std::move(list.front());
     list.erase(list.begin());
+    // A shared hilite belongs to no card: the record that a card hands back is a blank, and the button keeps its own.
+    if (hasFlag(ZKButtonFlag::SharedHilite))
+        return;
     auto data = std::unique_ptr<ZKButtonData>(static_cast<ZKButtonData*>(front.release()));
     data->setCardId(cardId);
     std::erase_if(m_cardHilites, [&](const std::unique_ptr<ZKButtonData>& each) { return each->cardId() == cardId; });
@@ -424,6 +427,9 @@ void ZKButton::pruneCardData()
 
 void ZKButton::collapseCardData()
 {
+    // The shared hilite is the one to keep; finding it brings it to the front.
+    if (hasFlag(ZKButtonFlag::SharedHilite))
+        findCardData(0);
     if (m_cardHilites.size() > 1)
         m_cardHilites.resize(1);
     if (!m_cardHilites.empty() && !hasFlag(ZKButtonFlag::SharedHilite)) {

@@ -108,12 +108,13 @@ public:
         return ZKIOWriteUInt8(button.m_mnemonic, stream);
     }
 
+    // One card's part carries that card's hilite; a shared hilite is every card's, so it goes with any part, or a
+    // copied and pasted button would come back unhilited.
     static ZKIOStatus saveCardHilites(ZKButton& button, ZKIOHandle& stream, uint32_t part)
     {
-        if (part != 0 && button.hasFlag(ZKButtonFlag::SharedHilite))
-            return ZKIOStatus::Normal;
+        const uint32_t partCard = part != 0 && button.hasFlag(ZKButtonFlag::SharedHilite) ? 0 : part;
         for (const std::unique_ptr<ZKButtonData>& data : button.m_cardHilites) {
-            if (part != 0 && data->cardId() != part)
+            if (part != 0 && data->cardId() != partCard)
                 continue;
             ZK_IO_TRY(ZKIOWriteRecordTag(ZKRecordTag::ButtonData, stream));
             ZK_IO_TRY(ZKIOWriteUInt32(part != 0 ? 0 : data->cardId(), stream));
