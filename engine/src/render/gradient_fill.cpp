@@ -100,14 +100,15 @@ bool store(Field& field, Field value)
 bool setPoint(ZKExecutionContext& context, ZKGradientFill& gradient, ZKPoint& point, const ZKExecValue& value)
 {
     ZKPoint converted;
-    if (!context.convert(value, converted)) {
+    if (!context.check(context.convert(value, converted))) {
         gradient.forgetOldPoints();
         return false;
     }
     return store(point, converted);
 }
 
-// Answers whether the record changed.
+// Answers whether the record changed. A value that is not of the key's kind fails the context, as a property of that
+// kind would.
 bool setKey(ZKExecutionContext& context, ZKGradientFill& gradient, Key key, const ZKExecValue& value)
 {
     uint32_t number = 0;
@@ -135,11 +136,12 @@ bool setKey(ZKExecutionContext& context, ZKGradientFill& gradient, Key key, cons
     case Key::Mirror:
     case Key::Wrap: {
         bool on = false;
-        return context.convert(value, on) && store(key == Key::Mirror ? gradient.mirror : gradient.wrap, on);
+        return context.check(context.convert(value, on)) &&
+               store(key == Key::Mirror ? gradient.mirror : gradient.wrap, on);
     }
     case Key::Repeat: {
         int32_t repeat = 0;
-        if (!context.convert(value, repeat))
+        if (!context.check(context.convert(value, repeat)))
             return false;
         return store(gradient.repeat, uint8_t(std::clamp<int32_t>(repeat, 1, kMaxRepeat)));
     }
