@@ -141,9 +141,11 @@ ZKRectangle ZKGraphic::getPointsRect(const ZKRectangle& rect) const
         result.width = int16_t(result.width - std::max(0, marks.maxX));
         result.height = int16_t(result.height - std::max(0, marks.maxY));
         result = ZKRectangleInset(result, m_markerLineSize / 2 + 1);
+        // Markers wider than the stroke room would leave no area at all.
+        result.width = std::max<int16_t>(result.width, 1);
+        result.height = std::max<int16_t>(result.height, 1);
     }
-    result.width = std::max<int16_t>(result.width, 1);
-    result.height = std::max<int16_t>(result.height, 1);
+    // Otherwise a straight line keeps its zero extent, which the resize cache widens by one on its own.
     return result;
 }
 
