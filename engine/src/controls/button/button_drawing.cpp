@@ -317,8 +317,10 @@ void ZKButtonPainter::drawFrame()
 
 void ZKButtonPainter::drawStandardFrame()
 {
+    // The body casts the shadow: its strips fill the band of the control that the offset took from the body, where
+    // strips cast by the whole control would lie outside it and never show.
     if (has(ZKObjectFlag::Shadow))
-        m_button.drawShadow(m_context, m_control, m_button.shadowOffset());
+        m_button.drawShadow(m_context, m_body, m_button.shadowOffset());
     uint16_t border = m_button.borderWidth();
     bool armedOrFocused = is(ZKButtonState::Armed) || is(ZKObjectState::Focused);
     // Where the theme draws the mark, the mark alone shows the hilite.
