@@ -513,6 +513,7 @@ private:
     void runKeyAction(ZKFieldAction action);
     void tabKeyAction();
     void returnKeyAction();
+    bool fitsAnotherLine();
     void centerCaret();
     void scrollByKey(ZKFieldAction action);
     void moveByKey(ZKFieldAction action);

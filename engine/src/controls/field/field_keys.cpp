@@ -27,6 +27,8 @@ constexpr int32_t kListStepDown = 4;
 // A wheel step scrolls this share of the text area, in percent.
 constexpr int32_t kWheelStepPercent = 15;
 constexpr int32_t kPercent = 100;
+// The caret is drawn as two halves, and each is lengthened as the whole caret is: two pixels more in all.
+constexpr int32_t kHalfCaretOutsets = 2;
 
 bool isDown(uint16_t modifiers)
 {
@@ -215,15 +217,21 @@ void ZKField::returnKeyAction()
 {
     if (!m_selection)
         return;
-    if (hasFlag(ZKFieldFlag::AutoTab)) {
-        const ZKRectangle caret = caretRectOnCard(caretIndex());
-        if (getTextRect().bottom() < caret.bottom() + caret.height * 2) {
-            if (ZKCard* card = getCard())
-                card->takeFocusForward(false);
-            return;
-        }
+    if (hasFlag(ZKFieldFlag::AutoTab) && !fitsAnotherLine()) {
+        if (ZKCard* card = getCard())
+            card->takeFocusForward(false);
+        return;
     }
     replaceRangeByEditing(*m_selection, ZKSTR("\n"), ZKUndoKind::TypeText, UndoStep::New);
+}
+
+// Whether a line below the caret's would still show: the caret's top plus two caret heights, each measured as the
+// caret's upper and lower halves are, each lengthened by a pixel at either end.
+bool ZKField::fitsAnotherLine()
+{
+    const ZKRectangle caret = caretRectOnCard(caretIndex());
+    const int32_t halvesHeight = caret.height + kHalfCaretOutsets;
+    return m_rect.y + getTextAreaHeight() >= caret.y + 2 * halvesHeight;
 }
 
 void ZKField::centerCaret()
