@@ -44,7 +44,7 @@ constexpr ControlClass kClasses[] = {
     {ZKObjectType::Image, ZKRecordTag::Image, make<ZKImage>},
     {ZKObjectType::Scrollbar, ZKRecordTag::Scrollbar, make<ZKScrollbar>},
     {ZKObjectType::Graphic, ZKRecordTag::Graphic, make<ZKGraphic>},
-    {ZKObjectType::Magnifier, ZKRecordTag::Magnifier, make<ZKMagnifier>},
+    {ZKObjectType::Magnifier, ZKRecordTag::Magnifier, make<ZKMagnify>},
     {ZKObjectType::ColorPalette, ZKRecordTag::ColorPalette, make<ZKColorPalette>},
     {ZKObjectType::EPS, ZKRecordTag::EPS, make<ZKEPS>},
     {ZKObjectType::Player, ZKRecordTag::Player, make<ZKPlayer>},

@@ -6,21 +6,21 @@
 #include "stack/stack.h"
 #include "support/record_tag.h"
 
-ZKMagnifier::~ZKMagnifier()
+ZKMagnify::~ZKMagnify()
 {
     if (gZKMagnify.control == this)
         gZKMagnify.control = nullptr;
 }
 
-ZKControl* ZKMagnifier::clone(ZKCloneOwner ownedBy, ZKPlacement placement, ZKAttachVisibility visibility)
+ZKControl* ZKMagnify::clone(ZKCloneOwner ownedBy, ZKPlacement placement, ZKAttachVisibility visibility)
 {
-    auto* copy = new ZKMagnifier(*this);
+    auto* copy = new ZKMagnify(*this);
     if (ownedBy == ZKCloneOwner::Card)
         copy->attach(placement, visibility);
     return copy;
 }
 
-void ZKMagnifier::open()
+void ZKMagnify::open()
 {
     ZKControl::open();
     gZKMagnify.control = this;
@@ -28,7 +28,7 @@ void ZKMagnifier::open()
 }
 
 // Closing the magnifier ends the magnified editing, but leaves its stack alone.
-void ZKMagnifier::close()
+void ZKMagnify::close()
 {
     ZKControl::close();
     if (gZKMagnify.image)
@@ -37,14 +37,14 @@ void ZKMagnifier::close()
         gZKMagnify.control = nullptr;
 }
 
-void ZKMagnifier::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKControlDrawing)
+void ZKMagnify::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKControlDrawing)
 {
     if (gZKMagnify.image)
         gZKMagnify.image->drawMagnified(context, dirty, m_rect);
 }
 
 // On entering, the pointer takes the cursor of the tool that paints the image.
-bool ZKMagnifier::handleMouseMove(int16_t x, int16_t y)
+bool ZKMagnify::handleMouseMove(int16_t x, int16_t y)
 {
     if (!gZKMagnify.image || !ZKRectangleContainsPoint(m_rect, x, y))
         return false;
@@ -56,44 +56,44 @@ bool ZKMagnifier::handleMouseMove(int16_t x, int16_t y)
     return gZKMagnify.image->magnifiedMouseMove(int16_t(x - m_rect.x), int16_t(y - m_rect.y));
 }
 
-void ZKMagnifier::loseMouseFocus()
+void ZKMagnify::loseMouseFocus()
 {
     m_cursorSet = false;
     ZKControl::loseMouseFocus();
 }
 
-bool ZKMagnifier::handleDoubleDown(uint16_t button)
+bool ZKMagnify::handleDoubleDown(uint16_t button)
 {
     return gZKMagnify.image && gZKMagnify.image->magnifiedDoubleDown(button);
 }
 
-bool ZKMagnifier::handleDoubleUp(uint16_t button)
+bool ZKMagnify::handleDoubleUp(uint16_t button)
 {
     return gZKMagnify.image && gZKMagnify.image->magnifiedDoubleUp(button);
 }
 
-bool ZKMagnifier::handleMouseDown(uint16_t button)
+bool ZKMagnify::handleMouseDown(uint16_t button)
 {
     return gZKMagnify.image && gZKMagnify.image->magnifiedMouseDown(button);
 }
 
-bool ZKMagnifier::handleMouseUp(uint16_t button, ZKButtonRelease)
+bool ZKMagnify::handleMouseUp(uint16_t button, ZKButtonRelease)
 {
     return gZKMagnify.image && gZKMagnify.image->magnifiedMouseUp(button);
 }
 
-ZKIOStatus ZKMagnifier::save(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version)
+ZKIOStatus ZKMagnify::save(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version)
 {
     ZK_IO_TRY(ZKIOWriteRecordTag(ZKRecordTag::Magnifier, stream));
     return ZKObject::save(stream, part, extended, version);
 }
 
-ZKIOStatus ZKMagnifier::saveExtendedData(ZKObjectWriter& writer, uint32_t part, uint32_t version)
+ZKIOStatus ZKMagnify::saveExtendedData(ZKObjectWriter& writer, uint32_t part, uint32_t version)
 {
     return saveRemainder(writer, part, version);
 }
 
-ZKIOStatus ZKMagnifier::loadExtendedData(ZKObjectReader& reader, uint32_t version, uint32_t length)
+ZKIOStatus ZKMagnify::loadExtendedData(ZKObjectReader& reader, uint32_t version, uint32_t length)
 {
     return loadRemainder(reader, version, length);
 }

@@ -5,11 +5,11 @@
 
 class ZKImage;
 
-class ZKMagnifier : public ZKControl {
+class ZKMagnify : public ZKControl {
 public:
-    ZKMagnifier() = default;
-    ZKMagnifier(const ZKMagnifier& other) : ZKControl(other) {}
-    ~ZKMagnifier() override;
+    ZKMagnify() = default;
+    ZKMagnify(const ZKMagnify& other) : ZKControl(other) {}
+    ~ZKMagnify() override;
 
     ZKObjectType getType() const override { return ZKObjectType::Magnifier; }
     const char* getTypeName() const override { return "magnifier"; }
@@ -39,7 +39,7 @@ private:
 // One image at a time is magnified, into the magnifier of the stack "Magnify".
 struct ZKMagnifyGlobals {
     ZKImage* image = nullptr;
-    ZKMagnifier* control = nullptr;
+    ZKMagnify* control = nullptr;
     ZKRectangle rect{};    // The magnified area, relative to the image.
     uint8_t dashPhase = 0; // 0 to 7: the outlines around the magnified area move on with it.
     ZKPoint dragFrom{};    // Card coordinates: where the pointer was as the frame was last moved.
