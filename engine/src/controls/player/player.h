@@ -64,6 +64,9 @@ void ZKCustomFormat(ZKExecutionContext& context, const ZKPlayerConstraints& cons
 // Fills a rounded rectangle whose corners are no rounder than half its shorter side, so that the thin bands of the
 // controller and its popups end round rather than pointed.
 void ZKPlayerFillBand(ZKGraphicsContext& context, const ZKRectangle& rect, uint16_t radius);
+// Fills an oval the way the controller's knobs are: grey at the top and bottom of the `depth` pixels from `top`
+// down, white halfway between.
+void ZKPlayerFillKnob(ZKGraphicsContext& context, const ZKRectangle& oval, int32_t top, int32_t depth);
 
 constexpr uint32_t kZKNoPlayerTime = UINT32_MAX;
 constexpr uint16_t kZKPlayerControllerHeight = 26;

@@ -2,6 +2,7 @@
 #include "controls/player/player.h"
 
 #include "object/named_color.h"
+#include "render/gradient_fill.h"
 #include "render/graphics_context.h"
 #include "support/geometry.h"
 
@@ -42,7 +43,6 @@ constexpr uint16_t grey(uint32_t level)
 constexpr ZKColor kBarColor = {grey(34), grey(34), grey(34)};
 constexpr ZKColor kGrooveColor = {grey(56), grey(56), grey(56)};
 constexpr ZKColor kLoadedColor = {grey(62), grey(62), grey(62)};
-constexpr ZKColor kThumbColor = {grey(183), grey(183), grey(183)};
 // The thumb is an oval about its left grip, across the groove.
 constexpr int32_t kThumbWidth = 10;
 constexpr int32_t kThumbHeight = 9;
@@ -66,6 +66,21 @@ ZKPoint at(const ZKRectangle& rect, int32_t dx, int32_t dy)
 }
 
 } // namespace
+
+void ZKPlayerFillKnob(ZKGraphicsContext& context, const ZKRectangle& oval, int32_t top, int32_t depth)
+{
+    constexpr ZKGColor kKnobEdge = 0xFFB7B7B7; // Grey 183 of 255, opaque.
+    constexpr uint16_t kMiddle = 0x7FFF;
+    constexpr uint16_t kEnd = 0xFFFF;
+    ZKGradientFill gradient;
+    gradient.from = {int16_t(oval.x), int16_t(top)};
+    gradient.to = {int16_t(oval.x), int16_t(top + std::max(depth, 1))};
+    gradient.via = {int16_t(oval.x + std::max(depth, 1)), int16_t(top)};
+    gradient.ramp = {{0, kKnobEdge}, {kMiddle, kZKGColorWhite}, {kEnd, kKnobEdge}};
+    context.setGradient(&gradient);
+    context.fillArc(oval, 0, kFullCircle);
+    context.setGradient(nullptr);
+}
 
 void ZKPlayerFillBand(ZKGraphicsContext& context, const ZKRectangle& rect, uint16_t radius)
 {
@@ -197,6 +212,9 @@ constexpr int32_t kTimeBandHeight = 3;
 // The thumb's oval is centred this far into its part.
 constexpr int32_t kThumbCentre = 4;
 constexpr int32_t kThumbTop = 8;
+// The thumb's shading runs from grey through white to grey over these rows of the part.
+constexpr int32_t kShadeTop = 7;
+constexpr int32_t kShadeDepth = 11;
 
 void fillGlyph(ZKGraphicsContext& context, const ZKRectangle& box, std::span<const std::array<double, 2>> fractions)
 {
@@ -353,8 +371,8 @@ void ZKPlayer::drawThumb(ZKGraphicsContext& context)
     const ZKRectangle thumb = partRect(ZKPlayerPart::Thumb);
     if (thumb.width == 0)
         return;
-    context.setForeground(kThumbColor);
-    context.fillArc(
-        ZKRectangleMake(thumb.x + kThumbCentre - kThumbWidth / 2, thumb.y + kThumbTop, kThumbWidth, kThumbHeight), 0,
-        kFullCircle);
+    ZKPlayerFillKnob(
+        context,
+        ZKRectangleMake(thumb.x + kThumbCentre - kThumbWidth / 2, thumb.y + kThumbTop, kThumbWidth, kThumbHeight),
+        thumb.y + kShadeTop, kShadeDepth);
 }

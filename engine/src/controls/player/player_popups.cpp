@@ -26,7 +26,6 @@ constexpr int32_t kVolumeHeight = 80;
 constexpr int32_t kVolumeRise = 107;
 constexpr int32_t kRateWidth = 52;
 constexpr int32_t kRateHeight = 26;
-constexpr uint16_t kFullCircle = 360;
 
 constexpr uint16_t grey(uint32_t level)
 {
@@ -34,7 +33,6 @@ constexpr uint16_t grey(uint32_t level)
 }
 constexpr ZKColor kPopupColor = {grey(34), grey(34), grey(34)};
 constexpr ZKColor kInsetColor = {grey(56), grey(56), grey(56)};
-constexpr ZKColor kKnobColor = {grey(183), grey(183), grey(183)};
 
 struct PopupGlobals {
     ZKObjectHandle volume;
@@ -64,10 +62,9 @@ Popup& popupIn(ZKObjectHandle& handle, Popup* (*make)())
 
 void drawKnob(ZKGraphicsContext& context, const ZKRectangle& box, int32_t diameter)
 {
-    context.setForeground(kKnobColor);
     int32_t x = box.x + box.width / 2 - diameter / 2;
     int32_t y = box.y + box.height / 2 - diameter / 2;
-    context.fillArc(ZKRectangleMake(x, y, diameter, diameter), 0, kFullCircle);
+    ZKPlayerFillKnob(context, ZKRectangleMake(x, y, diameter, diameter), y, diameter);
 }
 
 void drawTrack(ZKGraphicsContext& context, const ZKRectangle& track)

@@ -220,6 +220,22 @@ TEST(PlayerBand, AThinBandHasRoundEnds)
     EXPECT_EQ(alphaAt(0, kHeight / 2), kOpaque);
 }
 
+// The thumb and the popups' knobs are shaded grey at their top and bottom, white across their middle.
+TEST(PlayerKnob, AKnobIsShadedGreyWhiteGrey)
+{
+    constexpr uint32_t kSide = 24;
+    constexpr uint32_t kEdgeGrey = 183;
+    constexpr uint32_t kWhite = 255;
+    std::vector<uint32_t> pixels(size_t(kSide) * kSide, 0);
+    ZKRasterContext context(kSide, kSide, kSide * 4, pixels.data(), ZKGContextAlpha::Transparent);
+    context.setForeground(kZKColorBlack);
+    ZKPlayerFillKnob(context, ZKRectangleMake(0, 0, kSide, kSide), 0, kSide);
+    auto greenAt = [&](uint32_t y) { return (pixels[y * kSide + kSide / 2] >> 8) & 0xFF; };
+    EXPECT_NEAR(greenAt(kSide / 2), kWhite, 12);
+    EXPECT_NEAR(greenAt(1), kEdgeGrey, 12);
+    EXPECT_NEAR(greenAt(kSide - 2), kEdgeGrey, 12);
+}
+
 // A second of frames at 30 a second, in a QuickTime movie whose time scale is 1000.
 class PlayerMovieTest : public PlayerControllerTest {
 protected:
