@@ -412,5 +412,6 @@ bool ZKPlayer::handleKeyDown(ZKStringRef text, uint32_t key)
     }
     if (hasState(ZKObjectState::NoMessages))
         return false;
-    return ZKControl::handleKeyDown(text, key);
+    // Only the key messages: space and Return play and pause a player, and are no click on it.
+    return ZKObject::handleKeyDown(text, key);
 }

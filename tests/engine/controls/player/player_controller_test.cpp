@@ -321,10 +321,14 @@ TEST_F(PlayerMovieTest, KeysPlayPauseAndStep)
 {
     ZKPlayer* player = load();
     ASSERT_NE(player, nullptr);
+    run("set the script of player \"Movie\" to \"on mouseUp\" & return & \"set the uUps of me to 1\" & return & "
+        "\"end mouseUp\"");
     player->handleKeyDown(ZKSTR(" "), kZKKeySpace);
     EXPECT_FALSE(player->isPaused());
-    player->handleKeyDown(ZKSTR(" "), kZKKeySpace);
+    player->handleKeyDown(ZKSTR("\r"), kZKKeyReturn);
     EXPECT_TRUE(player->isPaused());
+    // Playing and pausing by key is no click.
+    EXPECT_EQ(evaluate("the uUps of player \"Movie\""), "");
     run("set the currenttime of player \"Movie\" to 500");
     player->handleKeyDown(kZKEmptyString, kZKKeyRight);
     EXPECT_EQ(evaluate("the currenttime of player \"Movie\""), "533");
