@@ -136,6 +136,8 @@ public:
     bool handleDoubleDown(uint16_t button) override;
     bool handleDoubleUp(uint16_t button) override;
     bool handleKeyDown(ZKStringRef text, uint32_t key) override;
+    // A player acts on a key as it goes down; its release is nobody's message.
+    bool handleKeyUp(ZKStringRef, uint32_t) override { return false; }
 
     uint16_t playLoudness() const { return m_playLoudness; }
     // Kept from 0 to 100, and given to a loaded movie.

@@ -327,8 +327,12 @@ TEST_F(PlayerMovieTest, KeysPlayPauseAndStep)
     EXPECT_FALSE(player->isPaused());
     player->handleKeyDown(ZKSTR("\r"), kZKKeyReturn);
     EXPECT_TRUE(player->isPaused());
-    // Playing and pausing by key is no click.
+    // Playing and pausing by key is no click, and a player takes no key as it comes up.
     EXPECT_EQ(evaluate("the uUps of player \"Movie\""), "");
+    run("set the script of player \"Movie\" to \"on keyUp\" & return & \"set the uKeyUps of me to 1\" & return & "
+        "\"end keyUp\"");
+    EXPECT_FALSE(player->handleKeyUp(ZKSTR("a"), 'a'));
+    EXPECT_EQ(evaluate("the uKeyUps of player \"Movie\""), "");
     run("set the currenttime of player \"Movie\" to 500");
     player->handleKeyDown(kZKEmptyString, kZKKeyRight);
     EXPECT_EQ(evaluate("the currenttime of player \"Movie\""), "533");
