@@ -57,9 +57,18 @@ bool ZKStack::handleMouseDown(uint16_t button)
     return takesInput() && m_currentCard->handleMouseDown(button);
 }
 
+// After a release the card sees the mouse where it is, so that a handler hears of the pointer again (a mouseMove
+// after the mouseUp) and a control that the release changed is checked for the mouse anew. Menus and other
+// transient windows are left alone.
 bool ZKStack::handleMouseUp(uint16_t button, ZKButtonRelease release)
 {
-    return takesInput() && m_currentCard->handleMouseUp(button, release);
+    if (!takesInput())
+        return false;
+    ZKObjectPin pin(this);
+    const bool handled = m_currentCard->handleMouseUp(button, release);
+    if (takesInput() && gZKStacks.mouseStack == this && getMode() <= ZKWindowMode::Sheet)
+        m_currentCard->handleMouseMove(gZKInput.mouse.x, gZKInput.mouse.y);
+    return handled;
 }
 
 bool ZKStack::handleDoubleDown(uint16_t button)
