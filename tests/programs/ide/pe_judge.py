@@ -92,7 +92,8 @@ def check(output, engine, resources_only):
                     for key, value in sorted(table.entries.items()):
                         print("string", key.decode(), value.decode())
         fixed = pe.VS_FIXEDFILEINFO[0]
-        print("fixed", "%08x%08x" % (fixed.FileVersionMS, fixed.FileVersionLS))
+        print("fixed", "%08x%08x" % (fixed.FileVersionMS, fixed.FileVersionLS),
+              "%08x%08x" % (fixed.ProductVersionMS, fixed.ProductVersionLS))
     if RT_MANIFEST in found:
         print("manifest", found[RT_MANIFEST][1].decode())
     if RT_GROUP_ICON in found:

@@ -70,7 +70,8 @@ expect() {
     [[ $report == "$2" ]] || fail "$(basename "$1") has:"$'\n'"$report"
 }
 
-version=$'FileVersion=1.2.3.4\nProductVersion=1.2.3\nCompanyName=Vexel'
+# Four numbers make the version words, whatever follows them; three make none.
+version=$'FileVersion=1.2.3.4 beta\nProductVersion=1.2.3\nCompanyName=Vexel'
 result=$(deploy "$work/app.exe" DEPLOY_APPICON="$work/app.ico" DEPLOY_MANIFEST="$work/manifest.xml" \
     DEPLOY_VERSION="$version")
 [[ -z $result ]] || fail "app: $result"
@@ -80,9 +81,9 @@ expect "$work/app.exe" "3 1 2 3
 16 1
 24 1
 string CompanyName Vexel
-string FileVersion 1.2.3.4
+string FileVersion 1.2.3.4 beta
 string ProductVersion 1.2.3
-fixed 0001000200030004
+fixed 0001000200030004 0000000000000000
 manifest <assembly/>
 group 1 1
 group 111 2 3"
@@ -96,7 +97,7 @@ expect "$work/both.exe" "3 1 2 3
 14 111 112
 16 1
 string FileDescription Engine
-fixed 0009000900090009
+fixed 0009000900090009 0000000000000000
 group 111 1 2
 group 112 3"
 
@@ -107,7 +108,7 @@ expect "$work/resources.exe" "3 1 2 3
 14 1 111
 16 1
 string FileDescription Engine
-fixed 0009000900090009
+fixed 0009000900090009 0000000000000000
 group 1 1
 group 111 2 3" resources-only
 
@@ -122,7 +123,7 @@ for stack in "$PWD/examples/hello.kiv" ""; do
 14 1 111
 16 1
 string FileDescription Engine
-fixed 0009000900090009
+fixed 0009000900090009 0000000000000000
 group 1 1
 group 111 2 3"
 done

@@ -91,15 +91,14 @@ struct VersionWords {
     uint32_t low = 0;
 };
 
-// Four numbers a.b.c.d, or nothing.
+// Four numbers a.b.c.d, or nothing. What follows the fourth number ("1.2.0.7 beta") is only for the string block.
 VersionWords versionWords(ZKExecutionContext& context, ZKArrayRef version, ZKNameRef key)
 {
     ZKRef<ZKStringRef> text;
     if (!context.fetchArrayElementAsString(version, ZKKeyCase::Insensitive, key, text.out()))
         return {};
     unsigned a = 0, b = 0, c = 0, d = 0;
-    char rest = 0;
-    if (std::sscanf(ZKStringToStdUTF8(text).c_str(), "%u.%u.%u.%u%c", &a, &b, &c, &d, &rest) != 4)
+    if (std::sscanf(ZKStringToStdUTF8(text).c_str(), "%u.%u.%u.%u", &a, &b, &c, &d) != 4)
         return {};
     return {(a << 16) | (b & 0xFFFF), (c << 16) | (d & 0xFFFF)};
 }
