@@ -81,7 +81,9 @@ EVP_PKEY* makeKey(const std::vector<uint8_t>& key)
     const uint32_t bits = view.u32(4);
     const uint32_t exponent = view.u32(8);
     const size_t whole = bits / 8, half = bits / 16;
-    if (bits == 0 || key.size() < kKeyHeaderSize + half * 9)
+    // The modulus and the private exponent are whole lengths, the other five numbers half lengths. Nine half lengths
+    // are less than that when the bit length is not a multiple of 16.
+    if (bits == 0 || key.size() < kKeyHeaderSize + 2 * whole + 5 * half)
         return ZKDeploySetError(ZKDeployError::CannotDecodePrivateKey), nullptr;
     std::unique_ptr<OSSL_PARAM_BLD, decltype(&OSSL_PARAM_BLD_free)> builder(OSSL_PARAM_BLD_new(), OSSL_PARAM_BLD_free);
     std::vector<std::unique_ptr<BIGNUM, decltype(&BN_free)>> numbers;
