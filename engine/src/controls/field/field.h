@@ -209,6 +209,8 @@ public:
     // The width that lines wrap at, at least 1.
     int32_t getLayoutWidth() const;
     int32_t getTextAreaHeight() const;
+    // The field less the band that a shadow of a positive offset takes along its bottom and right.
+    ZKRectangle getBodyRect() const;
     ZKRectangle getTextRect() const;
     ZKRectangle getVisibleTextRect() const;
 

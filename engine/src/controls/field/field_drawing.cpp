@@ -91,8 +91,10 @@ void ZKField::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKContr
     context.changeOpaque(wasOpaque);
     context.setOpacity(kOpaque);
     context.setInk(ZKInk::SrcCopy);
+    // The body casts the shadow: its strips fill the band that the offset took from the body, where strips cast by
+    // the whole field would lie outside it and never show.
     if (hasFlag(ZKObjectFlag::Shadow))
-        drawShadow(context, m_rect, shadowOffset());
+        drawShadow(context, getBodyRect(), shadowOffset());
     if (getFocusBorderWidth() != 0)
         drawFocusBorder(context, dirty);
     if (hasLayer)

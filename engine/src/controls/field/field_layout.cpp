@@ -164,14 +164,21 @@ int32_t ZKField::getTextAreaHeight() const
     return withinExtent(height);
 }
 
+ZKRectangle ZKField::getBodyRect() const
+{
+    ZKRectangle body = m_rect;
+    const ZKRectangle inside = ZKRectangleInset(m_rect, borderWidth());
+    const int32_t offset = shadowOffset();
+    if (hasFlag(ZKObjectFlag::Shadow) && offset > 0 && offset < inside.width && offset < inside.height) {
+        body.width = uint16_t(body.width - offset);
+        body.height = uint16_t(body.height - offset);
+    }
+    return body;
+}
+
 ZKRectangle ZKField::getTextRect() const
 {
-    ZKRectangle rect = ZKRectangleInset(m_rect, borderWidth());
-    const int32_t offset = shadowOffset();
-    if (hasFlag(ZKObjectFlag::Shadow) && offset > 0 && offset < rect.width && offset < rect.height) {
-        rect.width = uint16_t(rect.width - offset);
-        rect.height = uint16_t(rect.height - offset);
-    }
+    ZKRectangle rect = ZKRectangleInset(getBodyRect(), borderWidth());
     if (hasFlag(ZKObjectFlag::HScrollbar) && m_scrollbarWidth < rect.height)
         rect.height = uint16_t(rect.height + 1 - m_scrollbarWidth);
     if (hasFlag(ZKObjectFlag::VScrollbar) && m_scrollbarWidth < rect.width)
