@@ -2,6 +2,7 @@
 #include "image/formats.h"
 #include "image/image_stream.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -109,12 +110,27 @@ private:
         if (!known || !ZKImageReadExact(m_stream, info + 4, infoSize - 4))
             return false;
         m_core = infoSize == kCoreHeaderSize;
-        if (m_core) {
-            m_width = ZKImageLittle16(info + 4);
-            m_height = ZKImageLittle16(info + 6);
-            m_bitCount = ZKImageLittle16(info + 10);
-            return ZKImageLittle16(info + 8) == 1 && bitCountIsKnown();
+        if (!(m_core ? readCoreHeader(info) : readFullHeader(infoSize, info)))
+            return false;
+        // Sixteen-bit pixels without masks of their own are 5-5-5.
+        if (m_method == Method::Plain && m_bitCount == 16) {
+            m_method = Method::BitFields;
+            m_masks = {kRed555, kGreen555, kBlue555, 0};
         }
+        return bitCountIsKnown();
+    }
+
+    // The OS/2 header knows no compression.
+    bool readCoreHeader(const uint8_t* info)
+    {
+        m_width = ZKImageLittle16(info + 4);
+        m_height = ZKImageLittle16(info + 6);
+        m_bitCount = ZKImageLittle16(info + 10);
+        return ZKImageLittle16(info + 8) == 1;
+    }
+
+    bool readFullHeader(uint32_t infoSize, const uint8_t* info)
+    {
         auto width = int32_t(ZKImageLittle32(info + 4));
         auto height = int32_t(ZKImageLittle32(info + 8));
         if (width < 0 || height == INT32_MIN || ZKImageLittle16(info + 12) != 1)
@@ -133,11 +149,7 @@ private:
             m_masks = {ZKImageLittle32(info + 40), ZKImageLittle32(info + 44), ZKImageLittle32(info + 48), 0};
         if (infoSize >= kAlphaMaskHeaderSize)
             m_masks[3] = ZKImageLittle32(info + 52);
-        if (m_method == Method::Plain && m_bitCount == 16) {
-            m_method = Method::BitFields;
-            m_masks = {kRed555, kGreen555, kBlue555, 0};
-        }
-        return bitCountIsKnown();
+        return true;
     }
 
     bool bitCountIsKnown() const
@@ -173,12 +185,14 @@ private:
     {
         if (m_bitCount > 8)
             return true;
-        uint32_t count = m_colorsUsed ? m_colorsUsed : 1u << m_bitCount;
-        if (count > kZKMaximumPaletteSize)
-            return false;
+        uint32_t listed = m_colorsUsed ? m_colorsUsed : 1u << m_bitCount;
         uint32_t entrySize = m_core ? 3 : 4;
+        // A palette may list more colours than an index reaches: those are read past.
+        uint32_t count = std::min(listed, kZKMaximumPaletteSize);
+        uint64_t unused = uint64_t(listed - count) * entrySize;
         std::vector<uint8_t> entries(size_t(count) * entrySize);
-        if (!ZKImageReadExact(m_stream, entries.data(), entries.size()))
+        if (!ZKImageReadExact(m_stream, entries.data(), entries.size()) || unused > ZKImageRemainingBytes(m_stream) ||
+            !ZKImageSkip(m_stream, int64_t(unused)))
             return false;
         m_palette.resize(count);
         for (uint32_t i = 0; i < count; i++) {

@@ -211,6 +211,33 @@ TEST_F(DamagedFiles, BMPPixelsWithoutAColourAreTransparent)
     }
 }
 
+TEST_F(DamagedFiles, BMPHeadersOfEachKindLoad)
+{
+    // Two pixels: 5-5-5 white then blue in 16 bits, or palette entries 1 and 255 in 8 bits.
+    std::string sixteen = little16(0x7FFF) + little16(0x001F);
+    std::string core = "BM" + little32(30) + little32(0) + little32(26) + little32(12) + little16(2) + little16(1) +
+                       little16(1) + little16(16) + sixteen;
+    std::string longPalette;
+    for (uint32_t i = 0; i < 300; i++)
+        longPalette += little32(i % 256);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<uint32_t> pixels;
+    };
+    const Case kCases[] = {
+        {"OS/2 header of 16 bits", core, {0xFFFFFFFF, 0xFF0000FF}},
+        {"palette of more colours than an index reaches",
+         bmp(2, 1, 8, 0, longPalette, std::string("\x01\xFF\x00\x00", 4)),
+         {0xFF000001, 0xFF0000FF}},
+    };
+    for (const Case& test : kCases) {
+        ZKImageFrameList frames;
+        ASSERT_TRUE(loads(test.bytes, frames)) << test.name;
+        EXPECT_EQ(ZKTestPixels(*frames[0].image), test.pixels) << test.name;
+    }
+}
+
 TEST_F(DamagedFiles, WindowDumpsFollowTheirByteOrder)
 {
     // 0xF800 is pure red in 5-6-5; written least significant byte first, then most significant first.
