@@ -52,14 +52,11 @@ struct ErrorManager {
     std::abort();
 }
 
-// The library prints its warnings to standard error; a failure here is reported by the result alone.
-void ignoreMessage(j_common_ptr) {}
-
 void installErrors(ErrorManager& errors)
 {
     lib().jpeg_std_error(&errors.standard);
+    // Errors end in a jump and are reported by the result alone; warnings keep the library's own output.
     errors.standard.error_exit = exitWithError;
-    errors.standard.output_message = ignoreMessage;
 }
 
 struct Source {
