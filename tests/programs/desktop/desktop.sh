@@ -228,6 +228,23 @@ screenshot() {
 # What `timeout` ends with when it stops the command, and when it has to kill it.
 readonly timeout_expired=124 timeout_killed=137
 
+# settled_screenshot WINDOW FILE: a picture of the window once its drawing has settled, that is once two pictures in a
+# row agree, for as long as wait_until waits. A busy machine may take any time to finish drawing.
+settled_screenshot() {
+    rm -f "$2"
+    wait_until screenshot_agrees "$1" "$2"
+}
+screenshot_agrees() {
+    local next=$2.next.png
+    screenshot "$1" "$next" || return 1
+    if [[ -f $2 && $(compare -metric AE "$2" "$next" null: 2>&1) == 0 ]]; then
+        rm -f "$next"
+        return 0
+    fi
+    mv "$next" "$2"
+    return 1
+}
+
 # The log from the line that matches the first argument on, without lines that start with "#".
 log_since() {
     sed -n "/^$1\$/,\$p" "$log" | grep -v '^#'

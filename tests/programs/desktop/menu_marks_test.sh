@@ -19,8 +19,7 @@ picture_menu() {
     local menu
     menu=$(menu_windows | head -n 1)
     wait_until is_drawn "$menu" || fail "the File menu was never drawn for $1"
-    sleep 0.3
-    screenshot "$menu" "$work/$1.png"
+    settled_screenshot "$menu" "$work/$1.png" || fail "the File menu's picture never settled for $1"
     xdotool key Escape
     wait_until no_menu_window || fail "Escape did not close the File menu"
 }

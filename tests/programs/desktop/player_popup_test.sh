@@ -45,7 +45,7 @@ start_desktop
 start_stack "$work/player.kiv"
 wait_for_window "Player Popup" || finish
 expect_events ready
-sleep 0.3
+settled_screenshot "$window" "$work/shown.png" || fail "the player's window never settled"
 
 # The volume button is the first square of the controller bar, along the bottom of the player. The popup takes the
 # mouse as it opens, so the release of that press is the popup's and the player hears only "mouseDown".
