@@ -102,8 +102,10 @@ public:
         ZKRectangle region;
         ZKRectangle clip;
         if (control.isVisibleOrShown()) {
+            // A scrolling group's tiles hold all of its content, which scrolls beyond the group; only what lies
+            // within the group's own rectangle shows.
             bool scrolling = state.effectiveMode == ZKLayerMode::Scrolling;
-            clip = control.getDirtyRect();
+            clip = scrolling ? control.ZKControl::getDirtyRect() : control.getDirtyRect();
             region = scrolling ? control.getLayerContentRect() : clip;
             clip = ZKRectangleIntersect(clip, visible);
         }

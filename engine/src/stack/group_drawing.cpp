@@ -38,8 +38,11 @@ void ZKGroup::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKContr
         context.fillRect(how == ZKControlDrawing::Isolated ? dirty : m_rect);
     }
     {
+        // The tiles of a scrolling layer are kept as the content moves under the group, so they take all of it.
         ZKScopedGraphicsState state(context);
-        context.clipToRect(ZKRectangleIntersect(dirty, getContentArea()));
+        const bool wholeContent =
+            how == ZKControlDrawing::AsSprite && layerState().effectiveMode == ZKLayerMode::Scrolling;
+        context.clipToRect(wholeContent ? dirty : ZKRectangleIntersect(dirty, getContentArea()));
         for (ZKControl* child : m_children)
             child->drawWithinDirtyRect(context, dirty);
     }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# What a window shows after a group moves, drawn afresh and through the tile cache: the group at its new place and
-# the card where it was.
+# What a window shows after a group moves and a scrolling group scrolls, drawn afresh and through the tile cache: the
+# group at its new place and the card where it was; within the scrolling group the part of its content scrolled into
+# it, and beyond it none.
 #
 #     redraw_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -24,10 +25,13 @@ for mode in direct accelerated; do
     wait_for_line ready
     expect_pixel 30 30 "#0000FF"
     expect_pixel 150 100 "#FFC864"
+    expect_pixel 190 90 "#008000"
     xdotool mousemove --window "$window" 200 130 click 1
     wait_for_line moved
     expect_pixel 30 30 "#FFC864"
     expect_pixel 100 120 "#0000FF"
+    expect_pixel 190 90 "#800080"
+    expect_pixel 190 60 "#FFC864"
     grep -q "^error" "$log" && fail "$mode: the stack failed: $(cat "$log")"
     kill "$program_pid" 2>/dev/null
     wait "$program_pid" 2>/dev/null
