@@ -119,6 +119,10 @@ on startUp
    check (the printerName is "Refusing"), "default printerName: " & the printerName
    set the printerName to "office"
    check (the printerName is "Office"), "printerName in another case: " & the printerName
+   -- A name that the system does not list chooses no printer, not the default one.
+   set the printerName to "Nowhere"
+   check (the result is "unknown printer" and the printerName is "Office"), \
+         "printerName of no printer: " & the result & ", " & the printerName
    check (the printerFeatures is "collate,copies,color,duplex"), "printerFeatures: " & the printerFeatures
    -- The queue prints within its margins.
    check (the printRect is "18,36,594,756"), "printRect: " & the printRect

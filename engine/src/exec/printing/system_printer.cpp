@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <strings.h>
 #include <unistd.h>
@@ -71,21 +72,24 @@ std::string defaultPrinterName(const ZKSystemPrinters& printers)
     return printers.defaultPrinter(name.out()) ? name.get() : std::string();
 }
 
-// The printer of that name in any case; the default printer for an empty name or one that names none.
-std::string resolvePrinter(const ZKSystemPrinters& printers, const std::string& wanted)
+// The printer of that name in any case, or the default printer for an empty name; none for a name that the system
+// does not list, which must not quietly choose another printer.
+std::optional<std::string> resolvePrinter(const ZKSystemPrinters& printers, const std::string& wanted)
 {
+    if (wanted.empty())
+        return defaultPrinterName(printers);
     PlugInText names(printers);
-    if (!wanted.empty() && printers.listPrinters(names.out())) {
-        const std::string all = names.get();
-        for (size_t start = 0; start <= all.size();) {
-            const size_t end = std::min(all.find('\n', start), all.size());
-            const std::string name = all.substr(start, end - start);
-            if (strcasecmp(name.c_str(), wanted.c_str()) == 0)
-                return name;
-            start = end + 1;
-        }
+    if (!printers.listPrinters(names.out()))
+        return std::nullopt;
+    const std::string all = names.get();
+    for (size_t start = 0; start <= all.size();) {
+        const size_t end = std::min(all.find('\n', start), all.size());
+        const std::string name = all.substr(start, end - start);
+        if (!name.empty() && strcasecmp(name.c_str(), wanted.c_str()) == 0)
+            return name;
+        start = end + 1;
     }
-    return defaultPrinterName(printers);
+    return std::nullopt;
 }
 
 // Settings are stored as lines of "name=number".
@@ -221,11 +225,13 @@ bool SystemPrinter::choose(const std::string& wanted)
     const ZKSystemPrinters* printers = service();
     if (!printers)
         return false;
-    std::string name = resolvePrinter(*printers, wanted);
-    ZKSystemPrinterFacts facts = {};
-    if (!name.empty() && !printers->describePrinter(name.c_str(), &facts))
+    std::optional<std::string> name = resolvePrinter(*printers, wanted);
+    if (!name)
         return false;
-    m_name = std::move(name);
+    ZKSystemPrinterFacts facts = {};
+    if (!name->empty() && !printers->describePrinter(name->c_str(), &facts))
+        return false;
+    m_name = std::move(*name);
     m_facts = facts;
     m_chosen = true;
     return true;
