@@ -569,6 +569,7 @@ protected:
 
     // Makes the size the only one that the window can have.
     void fixSize(uint16_t width, uint16_t height);
+    void keepMenuInPlace(const ZKRectangle& old);
     void setMinimumSize(uint16_t width, uint16_t height);
     // The desktop's window for the stack, made from its mode and decorations.
     void createPlatformWindow();

@@ -178,11 +178,13 @@ void ZKStack::setRect(const ZKRectangle& rect)
     ZKRectangle windowRect = requestViewRect(rect);
     if (windowRect.x != m_rect.x || windowRect.y != m_rect.y)
         setState(ZKStackState::ExplicitRect, true);
-    uint16_t oldWidth = m_rect.width, oldHeight = m_rect.height;
+    const ZKRectangle old = m_rect;
     m_rect = m_savedRect = windowRect;
     m_menuScroll = 0;
     m_menuHeight = 0;
     if (isOpen() && m_window) {
+        if (m_mode == ZKWindowMode::Pulldown || m_mode == ZKWindowMode::Option)
+            keepMenuInPlace(old);
         if (ZKRedrawIsScreenLocked()) {
             setState(ZKStackState::NeedsReopen, true);
             ZKRedrawScheduleUpdate();
@@ -191,7 +193,19 @@ void ZKStack::setRect(const ZKRectangle& rect)
         }
     }
     if (m_currentCard)
-        resizeCardToWindow(oldWidth, oldHeight);
+        resizeCardToWindow(old.width, old.height);
+}
+
+// A menu that shows below or over its button stays where it opened when a script sizes it, and keeps the new height
+// as its only one.
+void ZKStack::keepMenuInPlace(const ZKRectangle& old)
+{
+    m_rect.x = old.x;
+    m_rect.y = old.y;
+    m_savedRect = m_rect;
+    m_minHeight = m_maxHeight = m_menuHeight = m_rect.height;
+    forgetViewCheck();
+    requestViewRect(m_rect);
 }
 
 ZKRectangle ZKStack::getRectangle(bool effective) const
