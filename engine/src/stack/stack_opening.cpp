@@ -27,6 +27,10 @@ namespace {
 constexpr double kModalWaitSeconds = 10;
 constexpr int16_t kMenuMargin = 8;
 constexpr int16_t kCascadeOffset = 4;
+// How far a drawer stands off the edge of its parent's rectangle, which leaves out the parent's frame: below and
+// above it the title bar, beside it the border.
+constexpr int16_t kDrawerGapVertical = 25;
+constexpr int16_t kDrawerGapHorizontal = 18;
 
 // The rectangle against which a menu is placed, and how.
 struct Placement {
@@ -60,6 +64,7 @@ private:
     void prepareWindow();
     void place();
     void placeMenuBelow();
+    void placeDrawer();
     void fitMenu();
     void fitDialog();
     bool fitMenuVertically(ZKRectangle& rect, const ZKRectangle& usable) const;
@@ -313,6 +318,9 @@ void ZKStackOpening::place()
         m_stack.alignRect(ZKRectangleOffset(m_anchor, -kCascadeOffset, -kCascadeOffset), ZKPlacement::AfterRight,
                           ZKPlacement::AlignTop);
         break;
+    case ZKWindowMode::Drawer:
+        placeDrawer();
+        break;
     default:
         break;
     }
@@ -328,6 +336,34 @@ void ZKStackOpening::placeMenuBelow()
         m_anchor.y + m_anchor.height + height > display->workArea.y + display->workArea.height - kMenuMargin &&
         m_anchor.y - height > display->workArea.y + kMenuMargin;
     m_stack.alignRect(m_anchor, ZKPlacement::AlignLeft, goesAbove ? ZKPlacement::AboveTop : ZKPlacement::BelowBottom);
+}
+
+// The desktop attaches no drawer to its window: the engine places it against the parent's edge that it names, no
+// longer or wider than the parent, the edge's middles together.
+void ZKStackOpening::placeDrawer()
+{
+    if (!m_parent)
+        return;
+    ZKRectangle& rect = m_stack.m_rect;
+    const ZKRectangle& parent = m_parent->rect();
+    ZKRectangle anchor = m_anchor;
+    switch (m_position) {
+    case ZKWindowPosition::ParentBottom:
+        rect.width = std::min(rect.width, parent.width);
+        anchor.height = static_cast<uint16_t>(anchor.height + kDrawerGapVertical);
+        return m_stack.alignRect(anchor, ZKPlacement::CenterHorizontally, ZKPlacement::BelowBottom);
+    case ZKWindowPosition::ParentTop:
+        rect.width = std::min(rect.width, parent.width);
+        return m_stack.alignRect(ZKRectangleOffset(anchor, 0, -kDrawerGapVertical), ZKPlacement::CenterHorizontally,
+                                 ZKPlacement::AboveTop);
+    case ZKWindowPosition::ParentRight:
+        rect.height = std::min(rect.height, parent.height);
+        anchor.width = static_cast<uint16_t>(anchor.width + kDrawerGapHorizontal);
+        return m_stack.alignRect(anchor, ZKPlacement::AfterRight, ZKPlacement::CenterVertically);
+    default:
+        return m_stack.alignRect(ZKRectangleOffset(anchor, -kDrawerGapHorizontal, 0), ZKPlacement::BeforeLeft,
+                                 ZKPlacement::CenterVertically);
+    }
 }
 
 // A menu stays on the display that it opens on, within a margin; one that is cut short scrolls its items.
