@@ -475,6 +475,8 @@ public:
 
     void gainKeyboardFocus() override;
     void loseKeyboardFocus() override;
+    // Queues "idle" for the stack and its card, where their scripts handle it.
+    void queueIdleTimers();
     bool takeFocusForward(bool fromEnd) override;
     bool takeFocusBackward(bool fromEnd) override;
     bool handleKeyDown(ZKStringRef text, uint32_t key) override;

@@ -207,6 +207,9 @@ bool ZKStackOpening::openCard()
         m_stack.setState(ZKStackState::Opening, false);
     if (!opened && cardHandle && isStillOn(card))
         return false;
+    // A window that takes the focus queues the first "idle"; without a user interface none ever does.
+    if (m_handle && gZKSystem.noUserInterface)
+        m_stack.queueIdleTimers();
 
     if (m_handle && ZKWindowModeIsModal(m_mode))
         runModalLoop();

@@ -72,6 +72,11 @@ void ZKStack::gainKeyboardFocus()
     if (!self)
         return;
     updateMenubar();
+    queueIdleTimers();
+}
+
+void ZKStack::queueIdleTimers()
+{
     if (handles(ZKHandledMessage::Idle))
         gZKDisplay->addTimer(this, kZKNameIdle, gZKRunLoop.idleRate);
     if (m_currentCard && m_currentCard->handles(ZKHandledMessage::Idle))
