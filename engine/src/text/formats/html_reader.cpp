@@ -723,6 +723,8 @@ private:
     void handleList(Tag tag, bool closing, const Attributes& attributes)
     {
         if (closing) {
+            // The open item's text belongs to the list, and what follows the list starts a paragraph of its own.
+            endParagraph();
             m_itemOpen = false;
             const auto found = std::find_if(m_levels.rbegin(), m_levels.rend(),
                                             [&](const ListLevel& level) { return level.tag == tag; });

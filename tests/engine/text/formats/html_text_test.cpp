@@ -146,6 +146,13 @@ TEST(HtmlText, ListsAndParagraphAttributes)
     EXPECT_EQ(last.textAlign, ZKTextAlign::Center);
     EXPECT_TRUE(last.hidden);
     EXPECT_EQ(last.leftIndent, 5);
+
+    // The end of a list ends the paragraph of its last item, closed or not.
+    const ZKParagraphList open = read("<ul><li>item</ul>after");
+    ASSERT_EQ(open.size(), 2u);
+    EXPECT_EQ(text(open), "item\nafter");
+    EXPECT_EQ(open.at(0)->attrs().listStyle, ZKListStyle::Disc);
+    EXPECT_FALSE(open.at(1)->attrs().isList());
 }
 
 TEST(HtmlText, EscapesTabsNbspAndMarkup)
