@@ -106,13 +106,13 @@ ZKRef<ZKStringRef> toString(const std::u16string& units)
     return text;
 }
 
-// A font name loses the style words at its end, which the run's style carries instead.
+// A font name loses the style words at its end, and the separator before them ("Times Bold", "Helvetica-Bold"),
+// which the run's style carries instead.
 std::string baseFontName(std::string name)
 {
-    for (const char* suffix : {" Bold Italic", " Bold", " Italic"}) {
-        const std::string_view tail(suffix);
-        if (name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0)
-            return name.substr(0, name.size() - tail.size());
+    for (std::string_view tail : {"Bold Italic", "Bold", "Italic"}) {
+        if (name.size() > tail.size() && name.ends_with(tail))
+            return name.substr(0, name.size() - tail.size() - 1);
     }
     return name;
 }
