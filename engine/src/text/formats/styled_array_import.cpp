@@ -11,6 +11,7 @@
 #include "text/paragraph_style.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -49,6 +50,18 @@ std::optional<uint32_t> fetchUnsigned(ZKArrayRef array, ZKNameRef key)
     if (!text || !ZKStringToUnsigned(text, value))
         return std::nullopt;
     return value;
+}
+
+// A number of any form, rounded to the nearest integer as the property setters round it.
+template <typename Number>
+std::optional<Number> fetchRounded(ZKArrayRef array, ZKNameRef key)
+{
+    ZKRef<ZKStringRef> text = fetchString(array, key);
+    double value = 0;
+    if (!text || !ZKStringToReal(text, value) || !std::isfinite(value))
+        return std::nullopt;
+    return static_cast<Number>(
+        std::clamp<double>(std::round(value), std::numeric_limits<Number>::min(), std::numeric_limits<Number>::max()));
 }
 
 std::optional<bool> fetchBoolean(ZKArrayRef array, ZKNameRef key)
@@ -139,12 +152,12 @@ ZKCharacterStyle readCharacterStyle(ZKArrayRef array)
     ZKCharacterStyle style;
     style.foreColor = fetchColor(array, ZKNAME("textColor"));
     style.backColor = fetchColor(array, ZKNAME("backgroundColor"));
-    if (std::optional<int16_t> shift = fetchNumber<int16_t>(array, ZKNAME("textShift")))
+    if (std::optional<int16_t> shift = fetchRounded<int16_t>(array, ZKNAME("textShift")))
         style.setTextShift(*shift);
     if (ZKRef<ZKStringRef> font = fetchString(array, ZKNAME("textFont")))
         style.setTextFont(font);
-    if (std::optional<uint32_t> size = fetchUnsigned(array, ZKNAME("textSize")); size && *size > 0)
-        style.textSize = static_cast<uint16_t>(std::min<uint32_t>(*size, UINT16_MAX));
+    if (std::optional<int32_t> size = fetchRounded<int32_t>(array, ZKNAME("textSize")); size && *size > 0)
+        style.textSize = static_cast<uint16_t>(std::min<int32_t>(*size, UINT16_MAX));
     uint16_t word = 0;
     if (ZKRef<ZKStringRef> text = fetchString(array, ZKNAME("textStyle")); text && ZKTextStyleParse(text, word))
         style.setTextStyle(word);

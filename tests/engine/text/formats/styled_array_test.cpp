@@ -163,4 +163,19 @@ TEST(StyledArray, WrongShapesAreSkipped)
     EXPECT_FALSE(list.first()->blocks()[0].hasAttrs());
 }
 
+TEST(StyledArray, SizesAndShiftsOfAnyNumberFormAreRounded)
+{
+    const ZKRef<ZKArrayRef> runStyle =
+        array({{"textSize", value(string("14.7"))}, {"textShift", value(string("-2.7"))}});
+    const ZKRef<ZKArrayRef> exponent = array({{"textSize", value(string("1e1"))}});
+    const ZKRef<ZKArrayRef> first = array({{"text", value(string("a"))}, {"style", value(runStyle)}});
+    const ZKRef<ZKArrayRef> second = array({{"text", value(string("b"))}, {"style", value(exponent)}});
+    const ZKParagraphList list = ZKStyledArrayToParagraphs(value(sequence({value(first), value(second)})));
+    ASSERT_EQ(list.size(), 1u);
+    const ZKCharacterStyle& style = list.first()->findBlockAt(0).style();
+    EXPECT_EQ(style.textSize, 15);
+    EXPECT_EQ(style.textShift, -3);
+    EXPECT_EQ(list.first()->findBlockAt(1).style().textSize, 10);
+}
+
 } // namespace
