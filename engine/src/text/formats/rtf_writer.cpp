@@ -225,7 +225,8 @@ private:
         if (attrs.backgroundColor)
             m_colors.add(ZKColorToPixel(*attrs.backgroundColor));
         collectList(attrs);
-        m_paragraphLists.push_back(attrs.isList() && attrs.listStyle != ZKListStyle::Skip ? m_list : std::nullopt);
+        // A paragraph without a label goes on the list it stands in, if any.
+        m_paragraphLists.push_back(attrs.isList() && m_list ? std::optional(m_finishedLists.size()) : std::nullopt);
     }
 
     void collectRun(const ZKCharacterStyle& style)
@@ -238,31 +239,19 @@ private:
 
     void endList()
     {
-        if (m_list)
+        if (m_list) {
             m_lists.add(*m_list);
+            m_finishedLists.push_back(*m_list);
+        }
         m_list.reset();
     }
 
     void endCollecting()
     {
         endList();
-        // Each paragraph refers to the entry of its list's final signature.
-        for (std::optional<uint32_t>& signature : m_paragraphLists)
-            m_listNumbers.push_back(signature ? m_lists.find(finalSignature(*signature)) + 1 : 0);
-    }
-
-    // Signatures only grow while a list goes on, so a paragraph's list is the entry whose levels begin like its own.
-    uint32_t finalSignature(uint32_t signature) const
-    {
-        for (uint32_t entry : m_lists.values()) {
-            const uint32_t count = levelCount(signature);
-            bool same = levelCount(entry) >= count;
-            for (uint32_t level = 0; same && level < count; level++)
-                same = levelStyle(entry, level) == levelStyle(signature, level);
-            if (same)
-                return entry;
-        }
-        return signature;
+        // Each paragraph refers to the entry of the signature that its list had when it ended.
+        for (const std::optional<size_t>& list : m_paragraphLists)
+            m_listNumbers.push_back(list ? m_lists.find(m_finishedLists[*list]) + 1 : 0);
     }
 
     void collectList(const ZKParagraphStyle& attrs)
@@ -282,7 +271,6 @@ private:
         if (levelCount(signature) < level + 1)
             signature = (signature & ~kLevelCountMask) | (level + 1);
         signature = (signature & ~(((1u << kLevelBits) - 1) << shift)) | (code << shift);
-        // The list ends and starts again when a grown signature is what another paragraph registered before.
         m_list = signature;
     }
 
@@ -529,7 +517,9 @@ private:
     Table<uint32_t> m_lists;
     // The list that the paragraphs collected so far go on, as a signature of its levels.
     std::optional<uint32_t> m_list;
-    std::vector<std::optional<uint32_t>> m_paragraphLists;
+    // The signature of each list of the text as it ended, in order; each paragraph of a list holds its place here.
+    std::vector<uint32_t> m_finishedLists;
+    std::vector<std::optional<size_t>> m_paragraphLists;
     std::vector<int32_t> m_listNumbers;
     size_t m_paragraphIndex = 0;
     ZKListCounter m_counter;

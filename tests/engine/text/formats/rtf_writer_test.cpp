@@ -44,6 +44,29 @@ TEST(RtfWriter, EscapesSpecialsAndCharactersOutsideTheCodePage)
     EXPECT_NE(written.find("\\'7B\\'7D\\'5C\\'09\\'8E \\u9731?"), std::string::npos) << written;
 }
 
+TEST(RtfWriter, EachListRefersToTheEntryOfItsOwnLevels)
+{
+    // Two levels, a plain paragraph, then a list of one level and a paragraph of it without a label.
+    ZKParagraphList list = ZKTextToParagraphs(string("one\ntwo\nplain\nthree\nskipped"));
+    const auto setList = [&](uint32_t line, ZKListStyle style, uint32_t depth) {
+        list.at(line)->changeAttrs([&](ZKParagraphStyle& attrs) {
+            attrs.setListStyle(style);
+            attrs.setListDepth(depth);
+        });
+    };
+    setList(0, ZKListStyle::Decimal, 1);
+    setList(1, ZKListStyle::LowerRoman, 2);
+    setList(3, ZKListStyle::Decimal, 1);
+    setList(4, ZKListStyle::Skip, 1);
+    const std::string written = rtf(list);
+    EXPECT_NE(written.find("\\ls1\\ilvl1{\\listtext\\tab i.\\tab}two"), std::string::npos) << written;
+    EXPECT_NE(written.find("\\ls2\\ilvl0{\\listtext\\tab 1.\\tab}three"), std::string::npos) << written;
+    EXPECT_NE(written.find("\\ls2\\ilvl0{\\listtext\\tab\\tab}skipped"), std::string::npos) << written;
+    const ZKParagraphList back = ZKRtfToParagraphs(string(written));
+    ASSERT_EQ(back.size(), 5u);
+    EXPECT_EQ(back.at(4)->attrs().listStyle, ZKListStyle::Skip);
+}
+
 TEST(RtfWriter, LinkTextMetadataAndFontNamesAreEscaped)
 {
     ZKParagraphList list = ZKTextToParagraphs(string("click"));
