@@ -2,6 +2,7 @@
 // the fonts, colours and lists for the header; a second writes the paragraphs.
 #include "foundation/name.h"
 #include "foundation/string.h"
+#include "foundation/text/native.h"
 #include "support/text_bridge.h"
 #include "text/formats/paragraph_walker.h"
 #include "text/formats/text_export.h"
@@ -58,6 +59,18 @@ void appendEscapedByte(std::string& out, uint8_t byte)
     }
 }
 
+// A letter followed by a combining mark is one native character where the code page has it precomposed.
+std::optional<uint8_t> composedWithNext(ZKStringRef text, ZKUniChar unit, int32_t index, int32_t end)
+{
+    if (index + 1 >= end)
+        return std::nullopt;
+    const ZKUniChar mark = ZKStringGetCharAtIndex(text, static_cast<uint32_t>(index + 1));
+    ZKNativeChar composed = 0;
+    if (!ZKUnicodeComposeToNative(unit, mark, composed))
+        return std::nullopt;
+    return composed;
+}
+
 // Text in the native code page where it can be, and as Unicode escapes where not. `extra` are characters that the
 // place in the document would otherwise take for its own syntax.
 void appendText(std::string& out, ZKStringRef text, ZKTextRange range, std::string_view extra = {})
@@ -65,16 +78,21 @@ void appendText(std::string& out, ZKStringRef text, ZKTextRange range, std::stri
     const auto& table = nativeTable();
     for (int32_t index = range.start; index < range.end; index++) {
         const ZKUniChar unit = ZKStringGetCharAtIndex(text, static_cast<uint32_t>(index));
-        const auto native = table.find(unit);
-        if (native == table.end()) {
+        std::optional<uint8_t> native = composedWithNext(text, unit, index, range.end);
+        if (native) {
+            index++;
+        } else if (const auto found = table.find(unit); found != table.end()) {
+            native = found->second;
+        }
+        if (!native) {
             out += "\\u" + std::to_string(unit) + '?';
-        } else if (extra.find(static_cast<char>(native->second)) != std::string_view::npos) {
+        } else if (extra.find(static_cast<char>(*native)) != std::string_view::npos) {
             out += "\\'";
             static constexpr char kHex[] = "0123456789ABCDEF";
-            out += kHex[native->second >> 4];
-            out += kHex[native->second & 0xF];
+            out += kHex[*native >> 4];
+            out += kHex[*native & 0xF];
         } else {
-            appendEscapedByte(out, native->second);
+            appendEscapedByte(out, *native);
         }
     }
 }

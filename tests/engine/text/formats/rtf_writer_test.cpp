@@ -42,6 +42,9 @@ TEST(RtfWriter, EscapesSpecialsAndCharactersOutsideTheCodePage)
 {
     const std::string written = rtf(ZKTextToParagraphs(string("{}\\\t\xC3\xA9 \xE2\x98\x83")));
     EXPECT_NE(written.find("\\'7B\\'7D\\'5C\\'09\\'8E \\u9731?"), std::string::npos) << written;
+    // A letter with a combining mark is the precomposed native character where there is one.
+    const std::string composed = rtf(ZKTextToParagraphs(string("e\xCC\x81 \xE2\x98\x83\xCC\x81")));
+    EXPECT_NE(composed.find("\\'8E \\u9731?\\u769?"), std::string::npos) << composed;
 }
 
 TEST(RtfWriter, EachListRefersToTheEntryOfItsOwnLevels)
