@@ -331,8 +331,7 @@ public:
     {
         if (!m_pageOpen || !name)
             return fail();
-        const std::string attributes =
-            "name=" + quoted(name) + " x=" + number(point.x) + " y=" + number(point.y) + " internal";
+        const std::string attributes = "name=" + quoted(name) + " x=" + number(point.x) + " y=" + number(point.y);
         cairo_tag_begin(m_context.get(), CAIRO_TAG_DEST, attributes.c_str());
         cairo_tag_end(m_context.get(), CAIRO_TAG_DEST);
         m_anchors[name] = true;

@@ -103,8 +103,10 @@ show(json.load(sys.stdin)["outlines"], 0)')
 [[ $outline == $'Cards open
 Été 😀 closed
   Inside open' ]] || fail "the outline reads: $outline"
-grep -aq '/Dest (Second)' "$scratch/open.pdf" && grep -aq '/Dests' "$scratch/open.pdf" ||
-    fail "the link to the anchor does not lead to a named destination"
+# The link comes before its anchor, which the document names as a destination on the second page.
+grep -aq '/Dest (Second)' "$scratch/open.pdf" || fail "the link to the anchor does not lead to a named destination"
+pdfinfo -dests "$scratch/cards.pdf" | grep -Eq '^ +2 .*"Second"$' ||
+    fail "the destinations are: $(pdfinfo -dests "$scratch/cards.pdf" | tr '\n' '|')"
 
 # The JPEG images are the only ones kept as JPEG, and their bytes are the file's.
 encodings=$(pdfimages -list "$scratch/cards.pdf" | awk 'NR > 2 { print $9 }' | sort | uniq -c | tr -s ' ' | sed 's/^ //')
