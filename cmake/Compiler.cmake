@@ -20,6 +20,15 @@ if(ZK_SANITIZERS MATCHES address)
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# Where a branch falls against the processor's 32-byte lines of code moves with every change elsewhere in the
+# program, and a branch that crosses or ends on one costs many Intel processors a slower path: padding the branches
+# keeps a loop's speed from moving by some percent with code that has nothing to do with it.
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag(-mbranches-within-32B-boundaries ZK_CAN_ALIGN_BRANCHES)
+if(ZK_CAN_ALIGN_BRANCHES AND CMAKE_BUILD_TYPE STREQUAL "Release")
+    add_compile_options(-mbranches-within-32B-boundaries)
+endif()
+
 # Thin archives only name their objects, so changing one file does not copy the whole library.
 set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
 set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
