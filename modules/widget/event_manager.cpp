@@ -115,6 +115,9 @@ void ZKWidgetEventManager::mouseCancel(ZKValueRef start)
     m_buttonState = 0;
     ZKRef<ZKValueRef> pressed = std::move(m_pressed);
     ZKWidget* host = ZKWidgetBase::getHost(pressed);
+    // The press is over: a control still marked as pressed would ignore the next press of the pointer tool.
+    if (host)
+        host->setState(ZKObjectState::MouseDown, false);
     if (host && host->isRunMode())
         route(start ? start : pressed.get(), ZKNAME("OnMouseCancel"), Routing::UntilHandled);
 }
