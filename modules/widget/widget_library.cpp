@@ -596,15 +596,27 @@ ZK_EXPORT void ZKWidgetGetMyStackNativeView(void** result)
     *result = stackView(myHost());
 }
 
+namespace {
+
 // One display serves every stack; without one it is null.
-ZK_EXPORT void ZKWidgetGetStackNativeDisplayOfWidget(ZKValueRef, void** result)
+void* nativeDisplay()
 {
-    *result = gZKDisplay ? gZKDisplay->getNativeDisplay() : nullptr;
+    return gZKDisplay ? gZKDisplay->getNativeDisplay() : nullptr;
+}
+
+} // namespace
+
+// The widget is asked about as for its other native handles, though the answer is the same for all.
+ZK_EXPORT void ZKWidgetGetStackNativeDisplayOfWidget(ZKValueRef widget, void** result)
+{
+    if (own(widget))
+        *result = nativeDisplay();
 }
 
 ZK_EXPORT void ZKWidgetGetMyStackNativeDisplay(void** result)
 {
-    *result = gZKDisplay ? gZKDisplay->getNativeDisplay() : nullptr;
+    if (myHost())
+        *result = nativeDisplay();
 }
 
 // Popups

@@ -164,24 +164,19 @@ private:
     int m_handle = 0;
 };
 
-// Widgets are told the native handle of the display that their stack is on, which a browser factory is given, and
-// none without a display.
-TEST(BrowserModule, WidgetsAreGivenTheNativeHandleOfTheirDisplay)
+// Only a widget's own handlers may ask for the display that its stack is on, which a browser factory is given: the
+// display's handle is no answer to code outside every widget, even where there is a display.
+TEST(BrowserModule, OnlyAWidgetIsGivenTheNativeHandleOfItsDisplay)
 {
     HandleDisplay display;
     ZKDisplayConnection* previous = std::exchange(gZKDisplay, &display);
     void* mine = nullptr;
     void* ofWidget = nullptr;
     ZKWidgetGetMyStackNativeDisplay(&mine);
+    EXPECT_EQ(takeError(), "No current widget.");
     ZKWidgetGetStackNativeDisplayOfWidget(nullptr, &ofWidget);
-    EXPECT_EQ(mine, display.getNativeDisplay());
-    EXPECT_EQ(ofWidget, display.getNativeDisplay());
-    ZKDisplayConnection plain;
-    gZKDisplay = &plain;
-    ZKWidgetGetMyStackNativeDisplay(&mine);
+    EXPECT_EQ(takeError(), "No current widget.");
     EXPECT_EQ(mine, nullptr);
-    gZKDisplay = nullptr;
-    ZKWidgetGetStackNativeDisplayOfWidget(nullptr, &ofWidget);
     EXPECT_EQ(ofWidget, nullptr);
     gZKDisplay = previous;
 }
