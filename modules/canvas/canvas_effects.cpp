@@ -19,9 +19,10 @@ constexpr float kDefaultDistance = 5;
 constexpr float kDefaultAngle = 60;
 constexpr uint32_t kSourceOver = 2;
 
+// The shadows and the glows; an effect made with a type of no name has none of their fields.
 bool hasSize(Type type)
 {
-    return type != Type::ColorOverlay;
+    return type == Type::InnerShadow || type == Type::OuterShadow || type == Type::InnerGlow || type == Type::OuterGlow;
 }
 
 bool hasDistance(Type type)

@@ -228,6 +228,10 @@ TEST(Canvas, EffectsHaveTheFieldsOfTheirType)
     ZKRef<ZKValueRef> overlay = make("ZKCanvasEffectMake", {integer(0)});
     EXPECT_EQ(call("ZKCanvasEffectGetSize", {retained(overlay), nullptr}).error,
               "Property \"size\" not valid for effect type color overlay");
+    // A type beyond the named ones is made, but has only the fields of every type.
+    ZKRef<ZKValueRef> unnamed = make("ZKCanvasEffectMake", {integer(9)});
+    EXPECT_EQ(call("ZKCanvasEffectGetSize", {retained(unnamed), nullptr}).error,
+              "Property \"size\" not valid for effect type ");
     ZKRef<ZKValueRef> shadow = make("ZKCanvasEffectMake", {integer(2)});
     Called knockout = call("ZKCanvasEffectGetKnockOut", {retained(shadow), nullptr});
     EXPECT_EQ(knockout.last(), reinterpret_cast<ZKValueRef>(kZKTrue));
