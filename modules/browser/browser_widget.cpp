@@ -13,6 +13,7 @@
 #include "modules/canvas/canvas_functions.h"
 #include "modules/engine/engine_functions.h"
 #include "modules/widget/widget_functions.h"
+#include "platform/core/desktop.h"
 #include "runloop/display_connection.h"
 #include "support/c_strings.h"
 #include "support/result.h"
@@ -27,6 +28,7 @@ namespace {
 
 // What the widget paints in place of a page, and what `do` answers, when it cannot show one.
 constexpr char kCannotShow[] = "The browser cannot show a page without a display.";
+constexpr char kNoWebEngine[] = "The browser cannot show a page without a web engine.";
 constexpr char kWithheld[] = "The browser cannot show a page in secure mode.";
 // Of the canvas's alignments in each direction, -1 before, 0 in the middle and 1 after.
 constexpr int32_t kMiddle = 0;
@@ -151,7 +153,8 @@ void openBrowser(BrowserWidget& widget)
     ZKWidgetGetMyStackNativeView(&parent);
     if (!ZKBrowserFactoryGet(nullptr, &factory) ||
         !ZKBrowserFactoryCreateBrowser(factory, display, parent, &widget.browser)) {
-        widget.cannotShow = kCannotShow;
+        // With a display, what is missing is the web view's plug-in or the WebKit that it opens.
+        widget.cannotShow = ZKPlatformIsDesktopOpen() ? kNoWebEngine : kCannotShow;
         ZKWidgetExecRedrawAll();
         return;
     }
