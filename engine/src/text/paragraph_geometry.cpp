@@ -276,9 +276,9 @@ bool ZKParagraph::findLineAtHeight(int32_t& budget, uint32_t& line, int32_t* uni
         return true;
     }
     const std::span<const ZKLine> lines = layout().lines();
-    // The space above is taken again on each page that the paragraph goes on to, as when it started.
-    if (hasAttrs())
-        budget -= getTopSpacing();
+    // The space above is taken again on each page that the paragraph goes on to, as when it started. A paragraph of
+    // its own sets none, yet takes the grid line above it.
+    budget -= getTopSpacing();
     for (; line < lines.size(); line++) {
         if (lines[line].height > budget)
             return false;

@@ -293,6 +293,9 @@ void ZKField::getPageRanges(ZKExecutionContext&, ZKFieldRanges& ranges)
     int32_t pageStart = 1;
     bool onPage = false;
     for (ZKParagraph& paragraph : m_paragraphs) {
+        // Every character is on some page, and so is the paragraph break: a hidden paragraph's go with the page it
+        // lies on, and a line taller than a page takes the rest of its paragraph onto a page of its own.
+        const int32_t paragraphEnd = counted + paragraph.length() + 1;
         for (uint32_t line = 0;;) {
             int32_t budget = remaining;
             uint32_t next = line;
@@ -300,12 +303,14 @@ void ZKField::getPageRanges(ZKExecutionContext&, ZKFieldRanges& ranges)
             const bool fitted = paragraph.findLineAtHeight(budget, next, &units);
             counted += units;
             if (fitted) {
-                counted++; // The paragraph break.
+                counted = paragraphEnd;
                 remaining = budget;
                 onPage = true;
                 break;
             }
             const bool placedAny = onPage || next > line;
+            if (!placedAny)
+                counted = paragraphEnd;
             ranges.ranges.emplace_back(pageStart, counted);
             pageStart = counted + 1;
             remaining = page;
