@@ -4,6 +4,7 @@
 // the reader takes each start from the sum of the lengths before it, so that long paragraphs survive.
 #include "foundation/string.h"
 #include "object/logical_font_table.h"
+#include "support/legacy_translation.h"
 #include "support/stack_io.h"
 #include "system/io_handle.h"
 #include "text/layout/paragraph_layout.h"
@@ -245,6 +246,16 @@ std::vector<ZKBlock> tileBlocks(std::vector<BlockRecord> records, int32_t length
     return blocks;
 }
 
+// Native characters of a file from the other legacy code page are translated; UTF-16 ones never are.
+void appendNativeText(ZKStringRef text, std::string_view bytes)
+{
+    std::string chars(bytes);
+    if (ZKScopedLegacyTranslation::isActive())
+        ZKConvertLatin1ToNative(chars.data(), chars.size());
+    ZKStringAppendNativeChars(text, reinterpret_cast<const ZKNativeChar*>(chars.data()),
+                              static_cast<uint32_t>(chars.size()));
+}
+
 // Appends the characters of a block of the form before Unicode files, and gives the record their count.
 bool appendLegacyText(ZKStringRef text, std::string_view bytes, BlockRecord& record, bool wide)
 {
@@ -253,8 +264,7 @@ bool appendLegacyText(ZKStringRef text, std::string_view bytes, BlockRecord& rec
     const std::string_view stored = bytes.substr(record.start, record.length);
     const uint32_t before = ZKStringGetLength(text);
     if (!wide) {
-        ZKStringAppendNativeChars(text, reinterpret_cast<const ZKNativeChar*>(stored.data()),
-                                  static_cast<uint32_t>(stored.size()));
+        appendNativeText(text, stored);
     } else {
         for (size_t index = 0; index + 1 < stored.size(); index += 2)
             ZKStringAppendChar(text,
@@ -366,7 +376,10 @@ ZKIOStatus ZKParagraph::load(ZKIOHandle& stream, uint32_t version, bool hasAttrs
         }
         records.push_back(std::move(record));
     }
-    if (!unicode && !blocksHoldText)
+    // Blocks that cover nothing leave the bytes as they are; only a paragraph without any takes them translated.
+    if (!unicode && !blocksHoldText && records.empty())
+        appendNativeText(built, legacy);
+    else if (!unicode && !blocksHoldText)
         ZKStringAppendNativeChars(built, reinterpret_cast<const ZKNativeChar*>(legacy.data()),
                                   static_cast<uint32_t>(legacy.size()));
     ZKRef<ZKStringRef> content = mutableCopyOf(built);

@@ -2,6 +2,7 @@
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "object/logical_font_table.h"
+#include "support/legacy_translation.h"
 #include "support/record_tag.h"
 #include "support/stack_io.h"
 #include "system/io_handle.h"
@@ -240,6 +241,42 @@ TEST(ParagraphRecord, LegacyBlocksTakeTheirBytesOfTheText)
         ASSERT_EQ(ZKServicesTakeHandleBuffer(writer, bytes), ZKIOStatus::Normal);
         const ZKParagraphList list = load(bytes, kZKFileVersionUTF8Labels);
         EXPECT_EQ(utf8(list.text()), test.text) << testing::PrintToString(test.blocks);
+    }
+}
+
+// A file from the other legacy code page keeps its native text in ISO 8859-1, where 0xE9 is an e with an acute accent;
+// its UTF-16 blocks need no translation.
+TEST(ParagraphRecord, LegacyTextFromTheOtherCodePageIsTranslated)
+{
+    struct Case {
+        std::vector<uint32_t> blockFlags;
+        const char* bytes;
+        const char* text;
+    };
+    constexpr uint32_t kWide = 1u << 29;
+    const Case cases[] = {
+        {{}, "\xE9t\xE9", "\u00E9t\u00E9"},
+        {{0}, "\xE9t\xE9", "\u00E9t\u00E9"},
+        {{kWide}, "\x00\xE9", "\u00E9"},
+    };
+    const ZKScopedLegacyTranslation translation(true);
+    for (const Case& test : cases) {
+        const std::string bytes(test.bytes, test.blockFlags == std::vector{kWide} ? 2 : 3);
+        ZKIOHandlePtr writer = ZKServicesCreateMemoryHandle();
+        ZKIOWriteUInt8(static_cast<uint8_t>(ZKRecordTag::Paragraph), *writer);
+        ZKIOWriteUInt16(static_cast<uint16_t>(bytes.size() + 1), *writer);
+        ZKIOWriteBytes(bytes.c_str(), bytes.size() + 1, *writer);
+        for (uint32_t flags : test.blockFlags) {
+            ZKIOWriteUInt8(static_cast<uint8_t>(ZKRecordTag::Block), *writer);
+            ZKIOWriteUInt32(flags, *writer);
+            ZKIOWriteUInt16(0, *writer);
+            ZKIOWriteUInt16(static_cast<uint16_t>(bytes.size()), *writer);
+        }
+        ZKIOWriteUInt8(static_cast<uint8_t>(ZKRecordTag::End), *writer);
+        std::string record;
+        ASSERT_EQ(ZKServicesTakeHandleBuffer(writer, record), ZKIOStatus::Normal);
+        const ZKParagraphList list = load(record, kZKFileVersionUTF8Labels);
+        EXPECT_EQ(utf8(list.text()), test.text) << testing::PrintToString(test.blockFlags);
     }
 }
 
