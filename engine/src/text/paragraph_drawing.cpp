@@ -119,8 +119,9 @@ private:
         for (size_t index = 0; index < segment.runs.size(); index++) {
             // Adjacent boxed runs make one box, whose inner edges are not drawn.
             const ZKBlockRun& run = segment.runs[index];
-            m_boxEdges.first = index == 0 || !isBoxed(segment.runs[index - 1]);
-            m_boxEdges.last = index + 1 == segment.runs.size() || !isBoxed(segment.runs[index + 1]);
+            m_boxEdges.inCell = segment.isCell;
+            m_boxEdges.first = segment.isCell || index == 0 || !isBoxed(segment.runs[index - 1]);
+            m_boxEdges.last = segment.isCell || index + 1 == segment.runs.size() || !isBoxed(segment.runs[index + 1]);
             drawRun(place, segment, run, content + run.x, selection);
         }
         drawFlags(place, segment, content);
@@ -255,7 +256,9 @@ private:
     void drawBox(const ZKBlockRun& run, int32_t left, int32_t width, int32_t baseline, uint16_t textStyle)
     {
         const float ascent = run.getAscent();
-        const ZKRectangle box = ZKRectangleMake(left - 1, int32_t(float(baseline) - ascent), width + 2,
+        // A plain box in a cell is a pixel wider than one elsewhere; a three-dimensional one is not.
+        const bool wider = m_boxEdges.inCell && !(textStyle & kZKTextStyleThreeDBox);
+        const ZKRectangle box = ZKRectangleMake(left - 1, int32_t(float(baseline) - ascent), width + (wider ? 3 : 2),
                                                 int32_t(std::ceil(ascent + run.getDescent())));
         ZKScopedGraphicsState state(m_context);
         const int32_t from = m_boxEdges.first ? box.x : box.x + 1;
@@ -329,10 +332,11 @@ private:
     const ZKParagraphMarks& m_marks;
     const ZKTextHost& m_host;
     ZKStringRef m_text;
-    // Which edges of its box the run being drawn draws.
+    // Which edges of its box the run being drawn draws. In a table cell every run is boxed on its own.
     struct {
         bool first = true;
         bool last = true;
+        bool inCell = false;
     } m_boxEdges;
 };
 
