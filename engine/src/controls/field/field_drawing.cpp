@@ -273,7 +273,7 @@ void ZKField::drawGrids(ZKGraphicsContext& context, const ZKRectangle& area, int
         std::vector<uint16_t> stops = m_tabStops;
         if (stops.empty())
             stops.push_back(uint16_t(std::max(std::lround(kSpacesPerTab * ZKParagraphSpaceWidth(*this)), 1L)));
-        const int32_t origin = m_rect.x + borderWidth() + m_margins.left - m_hScroll - kGridInset;
+        const int32_t origin = getBodyRect().x + borderWidth() + m_margins.left - m_hScroll - kGridInset;
         const size_t count = stops.size();
         const int32_t interval = count == 1 ? stops[0] : stops[count - 1] - stops[count - 2];
         for (size_t index = 0;; index++) {

@@ -231,7 +231,7 @@ bool ZKField::fitsAnotherLine()
 {
     const ZKRectangle caret = caretRectOnCard(caretIndex());
     const int32_t halvesHeight = caret.height + kHalfCaretOutsets;
-    return m_rect.y + getTextAreaHeight() >= caret.y + 2 * halvesHeight;
+    return getBodyRect().y + getTextAreaHeight() >= caret.y + 2 * halvesHeight;
 }
 
 void ZKField::centerCaret()

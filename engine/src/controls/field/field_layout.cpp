@@ -10,6 +10,7 @@
 #include "support/names.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -129,12 +130,12 @@ void ZKField::drawHiliteBorder(ZKGraphicsContext& context, const ZKRectangle& re
 
 int32_t ZKField::getTextLeft() const
 {
-    return m_rect.x + borderWidth() + m_margins.left - m_hScroll - kTextLeftInset;
+    return getBodyRect().x + borderWidth() + m_margins.left - m_hScroll - kTextLeftInset;
 }
 
 int32_t ZKField::getTextTop() const
 {
-    return m_rect.y + borderWidth() - kTextTopInset;
+    return getBodyRect().y + borderWidth() - kTextTopInset;
 }
 
 int32_t ZKField::getContentWidth() const
@@ -143,7 +144,7 @@ int32_t ZKField::getContentWidth() const
     if (borderWidth() != 0)
         width += kBorderAllowance - 2 * borderWidth();
     if (hasFlag(ZKObjectFlag::Shadow))
-        width -= shadowOffset();
+        width -= std::abs(shadowOffset());
     if (hasFlag(ZKObjectFlag::VScrollbar))
         width -= m_scrollbarWidth;
     return withinExtent(width);
@@ -158,20 +159,26 @@ int32_t ZKField::getTextAreaHeight() const
 {
     int32_t height = m_rect.height - 2 * borderWidth();
     if (hasFlag(ZKObjectFlag::Shadow))
-        height -= shadowOffset();
+        height -= std::abs(shadowOffset());
     if (hasFlag(ZKObjectFlag::HScrollbar))
         height -= m_scrollbarWidth;
     return withinExtent(height);
 }
 
+// A shadow takes a band of the field: below and right of the body, or above and left of it for a negative offset.
 ZKRectangle ZKField::getBodyRect() const
 {
     ZKRectangle body = m_rect;
     const ZKRectangle inside = ZKRectangleInset(m_rect, borderWidth());
     const int32_t offset = shadowOffset();
-    if (hasFlag(ZKObjectFlag::Shadow) && offset > 0 && offset < inside.width && offset < inside.height) {
-        body.width = uint16_t(body.width - offset);
-        body.height = uint16_t(body.height - offset);
+    const int32_t band = std::abs(offset);
+    if (hasFlag(ZKObjectFlag::Shadow) && band > 0 && band < inside.width && band < inside.height) {
+        body.width = uint16_t(body.width - band);
+        body.height = uint16_t(body.height - band);
+        if (offset < 0) {
+            body.x = int16_t(body.x + band);
+            body.y = int16_t(body.y + band);
+        }
     }
     return body;
 }
@@ -378,8 +385,8 @@ void ZKField::layoutScrollbars()
         int32_t y = area.y + area.height - width;
         int32_t length = area.width;
         if (shadow) {
-            offset <= 0 ? x += offset : y -= offset;
-            length = shrinkBy(length, offset);
+            offset <= 0 ? x -= offset : y -= offset;
+            length = shrinkBy(length, std::abs(offset));
         }
         if (m_vScrollbar)
             length = shrinkBy(length, width - 1);
@@ -391,8 +398,8 @@ void ZKField::layoutScrollbars()
         int32_t y = area.y;
         int32_t length = area.height;
         if (shadow) {
-            offset <= 0 ? y += offset : x -= offset;
-            length = shrinkBy(length, offset);
+            offset <= 0 ? y -= offset : x -= offset;
+            length = shrinkBy(length, std::abs(offset));
         }
         if (m_hScrollbar)
             length = shrinkBy(length, width - 1);
