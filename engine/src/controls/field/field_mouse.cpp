@@ -282,6 +282,8 @@ void ZKField::setCursorForPoint()
                              hitTestMouse({.withLineBreak = true}, start, end) && start >= m_selection->start &&
                              start < m_selection->end;
     stack->setCursor(onSelection ? ZKStandardCursor::Arrow : ZKStandardCursor::IBeam);
+    // Locking the text takes this cursor back, though the mouse does not move.
+    setState(ZKFieldState::TextCursor, true);
 }
 
 // While the mouse is held outside the text, the selection follows it and the text scrolls.

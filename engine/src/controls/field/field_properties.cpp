@@ -241,6 +241,11 @@ void ZKField::setLockText(ZKExecutionContext&, bool on)
     const bool changed = changeFieldFlag(ZKFieldFlag::LockText, on);
     if (!changed && !isList())
         return;
+    if (hasState(ZKFieldState::TextCursor)) {
+        setState(ZKFieldState::TextCursor, false);
+        if (ZKStack* stack = getStack())
+            stack->resetCursor();
+    }
     if (hasState(ZKObjectState::Focused) && !hasFlag(ZKObjectFlag::TraversalOn)) {
         // A locked field that cannot be tabbed into keeps neither the focus nor the insertion point.
         if (gZKInput.activeField == this)
