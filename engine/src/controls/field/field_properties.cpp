@@ -252,6 +252,9 @@ void ZKField::setLockText(ZKExecutionContext&, bool on)
             gZKInput.activeField = nullptr;
         setState(ZKObjectState::Focused, false);
         invalidateAll();
+    } else if (changed && hasState(ZKObjectState::Focused) && gZKDisplay) {
+        // Typing into the field goes through the input method only while it can be typed into.
+        gZKDisplay->activateIME(!on);
     }
     for (ZKScrollbar* scrollbar : {m_vScrollbar.get(), m_hScrollbar.get()}) {
         if (scrollbar)
