@@ -27,6 +27,8 @@ namespace {
 constexpr double kModalWaitSeconds = 10;
 constexpr int16_t kMenuMargin = 8;
 constexpr int16_t kCascadeOffset = 4;
+// A submenu cut short by the display lines up with its item's row to this much.
+constexpr int16_t kCascadeRowGap = 2;
 // How far a drawer stands off the edge of its parent's rectangle, which leaves out the parent's frame: below and
 // above it the title bar, beside it the border.
 constexpr int16_t kDrawerGapVertical = 25;
@@ -66,6 +68,7 @@ private:
     void placeMenuBelow();
     void placeDrawer();
     void fitMenu();
+    void placeCascadeLeft(ZKRectangle& rect, const ZKRectangle& usable, bool clipped);
     void fitDialog();
     bool fitMenuVertically(ZKRectangle& rect, const ZKRectangle& usable) const;
     void flipMenu(ZKRectangle& rect, const ZKRectangle& usable) const;
@@ -387,12 +390,8 @@ void ZKStackOpening::fitMenu()
     rect.x = static_cast<int16_t>(std::min<int32_t>(rect.x, usable.x + usable.width - kMenuMargin - rect.width));
     if (clipped && m_mode != ZKWindowMode::Popup)
         flipMenu(rect, usable);
-    if (m_mode == ZKWindowMode::Cascade && rect.x != placed.x) {
-        int16_t top = rect.y;
-        m_stack.alignRect(ZKRectangleOffset(m_anchor, kCascadeOffset, -kCascadeOffset), ZKPlacement::BeforeLeft,
-                          ZKPlacement::AlignTop);
-        rect.y = top;
-    }
+    if (m_mode == ZKWindowMode::Cascade && rect.x != placed.x)
+        placeCascadeLeft(rect, usable, clipped);
     m_stack.m_minHeight = m_stack.m_maxHeight = rect.height;
     m_stack.forgetViewCheck();
     m_stack.requestViewRect(rect);
@@ -413,6 +412,21 @@ void ZKStackOpening::fitDialog()
         rect.height == m_stack.m_rect.height)
         return;
     m_stack.setRect(rect);
+}
+
+// A submenu with no room right of its item opens left of it. One that is cut short as well keeps to its item's row,
+// from just above the item in the upper half of the display, and down to just below it in the lower.
+void ZKStackOpening::placeCascadeLeft(ZKRectangle& rect, const ZKRectangle& usable, bool clipped)
+{
+    const int16_t top = rect.y;
+    m_stack.alignRect(ZKRectangleOffset(m_anchor, kCascadeOffset, -kCascadeOffset), ZKPlacement::BeforeLeft,
+                      ZKPlacement::AlignTop);
+    rect.y = top;
+    if (!clipped)
+        return;
+    const bool inUpperHalf = m_anchor.y < usable.y + usable.height / 2;
+    rect.y =
+        static_cast<int16_t>(inUpperHalf ? m_anchor.y - kCascadeRowGap : rect.y + m_anchor.height + kCascadeRowGap);
 }
 
 // True when the menu had to be cut or moved up to stay within the margins.
