@@ -401,18 +401,18 @@ private:
 
     uint64_t toNanoseconds(uint32_t time) const { return gst_util_uint64_scale(time, GST_SECOND, m_timeScale); }
 
-    // A backward rate plays from the range's start to `at`; a forward one from `at` to the range's end.
+    // A backward rate plays from the range's start to `at`; a forward one from `at` to the range's end. The whole
+    // movie's end is set as "none" rather than left out, which would keep the end of a range played before.
     bool seekWithRate(double rate, uint64_t at)
     {
         auto flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
         bool whole = m_rangeEnd >= m_duration;
-        auto end = whole ? GST_SEEK_TYPE_NONE : GST_SEEK_TYPE_SET;
         gint64 endAt = whole ? gint64(GST_CLOCK_TIME_NONE) : gint64(toNanoseconds(m_rangeEnd));
         if (rate < 0)
             return gst_element_seek(m_playbin.get(), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
                                     gint64(toNanoseconds(m_rangeStart)), GST_SEEK_TYPE_SET, gint64(at));
-        return gst_element_seek(m_playbin.get(), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, gint64(at), end,
-                                endAt);
+        return gst_element_seek(m_playbin.get(), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, gint64(at),
+                                GST_SEEK_TYPE_SET, endAt);
     }
 
     // Handles one message; answers whether it is the end of an asynchronous change, or an error.
