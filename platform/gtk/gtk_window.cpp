@@ -68,6 +68,25 @@ void grabForLatestPopUp()
                       nullptr);
 }
 
+// The window that the window manager has put this one in, with its title bar and edges, or 0 when there is none:
+// the child of the root window that holds it.
+Window frameOf(Display* display, Window window)
+{
+    for (Window child = window;;) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, child, &root, &parent, &children, &count))
+            return 0;
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            return child == window ? 0 : child;
+        child = parent;
+    }
+}
+
 } // namespace
 
 ZKGtkWindow::ZKGtkWindow(ZKGtkEventQueue& queue, ZKToolkitListener& toolkitListener, const ZKToolkitWindowKind& kind,
@@ -101,10 +120,12 @@ ZKGtkWindow::ZKGtkWindow(ZKGtkEventQueue& queue, ZKToolkitListener& toolkitListe
     m_dropTarget.emplace(queue, listener, m_area);
     connectWindowSignals();
     connectInputSignals();
+    gdk_window_add_filter(nullptr, followFrameMoves, this);
 }
 
 ZKGtkWindow::~ZKGtkWindow()
 {
+    gdk_window_remove_filter(nullptr, followFrameMoves, this);
     hide();
     m_textInput.reset();
     m_toplevel.reset();
@@ -174,6 +195,7 @@ void ZKGtkWindow::connectWindowSignals()
     ZKGtkConnect(window, "map-event", [this](GdkEvent*) -> gboolean {
         if (m_keptAbove)
             gtk_window_set_keep_above(toplevel(), TRUE);
+        watchFrame();
         return FALSE;
     });
     ZKGtkConnect(window, "notify::is-active",
@@ -259,6 +281,26 @@ void ZKGtkWindow::followFocus()
     const bool focused = gtk_window_is_active(toplevel());
     m_textInput->setFocused(focused);
     m_listener.handleFocusChange(focused);
+}
+
+// While the user drags a window by its title bar, the window manager moves only its frame, and tells the window
+// itself where it is once the drag has ended; the frame's own notices give each step of the move as it is made.
+void ZKGtkWindow::watchFrame()
+{
+    Display* display = gdk_x11_get_default_xdisplay();
+    const ZKGtkIgnoredErrors ignored;
+    m_frame = frameOf(display, gdk_x11_window_get_xid(gdkWindow()));
+    if (m_frame)
+        XSelectInput(display, m_frame, StructureNotifyMask);
+}
+
+GdkFilterReturn ZKGtkWindow::followFrameMoves(GdkXEvent* native, GdkEvent*, gpointer data)
+{
+    auto* self = static_cast<ZKGtkWindow*>(data);
+    const auto* event = static_cast<const XEvent*>(native);
+    if (event->type == ConfigureNotify && self->m_frame && event->xconfigure.window == self->m_frame)
+        self->reportGeometrySoon();
+    return GDK_FILTER_CONTINUE;
 }
 
 uint32_t ZKGtkWindow::id()

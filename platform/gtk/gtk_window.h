@@ -66,6 +66,8 @@ private:
     void connectWindowSignals();
     void connectInputSignals();
 
+    void watchFrame();
+    static GdkFilterReturn followFrameMoves(GdkXEvent*, GdkEvent*, gpointer self);
     void applyGeometry();
     void applySizeHints();
     void reportGeometrySoon();
@@ -100,6 +102,8 @@ private:
     ZKPlatformRectangle m_content;
     ZKGtkTimer m_settling;
     bool m_geometryReportIsPosted = false;
+    // The window manager's frame around this window, or 0 when it has none.
+    unsigned long m_frame = 0;
     ZKPlatformSize m_minimumSize;
     ZKPlatformSize m_maximumSize;
 };

@@ -48,6 +48,21 @@ xdotool windowmove "$window" 150 140
 wait_until grep -q "^moveStack" "$log" || fail "no moveStack after a move"
 grep -q "^moveStack" "$log" && expect_events "$(grep "^moveStack" "$log" | head -n 1)"
 
+# Dragged by its title bar, the window reports where it has got to while the button is still held.
+moves_before=$(grep -c "^moveStack" "$log")
+content_top=$(xwininfo -id "$window" | awk '/Absolute upper-left Y:/{print $4}')
+content_left=$(xwininfo -id "$window" | awk '/Absolute upper-left X:/{print $4}')
+xdotool mousemove $((content_left + 120)) $((content_top - 8)) mousedown 1
+for step in 1 2 3 4; do
+    xdotool mousemove $((content_left + 120 + 10 * step)) $((content_top - 8))
+    sleep 0.1
+done
+moved_while_held() { (($(grep -c "^moveStack" "$log") > moves_before)); }
+wait_until moved_while_held || fail "no moveStack while the window was dragged by its title bar"
+xdotool mouseup 1
+wait_until grep -q "^moveStack $((content_left + 40))," "$log" || fail "no moveStack where the drag ended"
+checked=$(grep -c '' "$log")
+
 xdotool windowminimize --sync "$window"
 expect_events iconifyStack
 wmctrl -i -a "$window"
