@@ -23,6 +23,13 @@ ZKExecStatus sendWithButton(ZKImage& image, ZKNameRef message, uint16_t button)
     return image.sendMessageWithInteger(message, button);
 }
 
+// The tools that work on the image's pixels: the paint tools, and the text tool, which has the image made a working
+// bitmap at its press although it paints nothing itself.
+bool worksOnPixels(ZKTool tool)
+{
+    return tool == ZKTool::Text || ZKToolPaints(tool);
+}
+
 } // namespace
 
 bool ZKImage::convertToResident()
@@ -193,7 +200,7 @@ bool ZKImage::paintToolPress(ZKTool tool, uint16_t button)
         paintPress(button);
         return true;
     default:
-        if (ZKToolPaints(tool))
+        if (worksOnPixels(tool))
             paintPress(button);
         return true;
     }
@@ -225,7 +232,7 @@ bool ZKImage::handleMouseMove(int16_t x, int16_t y)
         return ZKControl::handleMouseMove(x, y);
     default:
         // The paint tools take an image that does not show a file, wherever the pointer is over it.
-        if (!ZKToolPaints(tool) || hasFlag(ZKImageFlag::HasFileName) || !ZKRectangleContainsPoint(m_rect, x, y))
+        if (!worksOnPixels(tool) || hasFlag(ZKImageFlag::HasFileName) || !ZKRectangleContainsPoint(m_rect, x, y))
             return false;
         m_mousePosition = ZKPointMake(x, y);
         sendMessageWithIntegers(kZKNameMouseMove, {x, y});
