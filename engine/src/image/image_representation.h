@@ -40,6 +40,15 @@ public:
     virtual bool getFrameDuration(uint32_t index, uint32_t& duration) = 0;
     // An unpremultiplied bitmap of the frame, which the representation keeps.
     virtual const ZKImageBitmap* getBitmapFrame(uint32_t index) = 0;
+    // The frame to draw where each point takes `density` pixels, and how many of its pixels make a point: a
+    // representation that keeps files for several densities answers the one that suits, the others their one frame at
+    // a scale of 1.
+    virtual const ZKImageBitmap* getBitmapFrameForDensity(uint32_t index, float density, float& scale)
+    {
+        (void)density;
+        scale = 1;
+        return getBitmapFrame(index);
+    }
     virtual bool getGeometry(uint32_t& width, uint32_t& height) = 0;
     virtual bool getDensity(ZKImageDensity& density)
     {

@@ -7,6 +7,7 @@
 #include "controls/image/image_patterns.h"
 #include "foundation/data.h"
 #include "foundation/string.h"
+#include "graphics/context/context.h"
 #include "graphics/context/immutable_image.h"
 #include "image/bitmap_raster.h"
 #include "image/bitmap_transforms.h"
@@ -36,6 +37,7 @@ struct ZKImage::Shown {
         uint8_t flips = 0;
         ZKImageResizeQuality quality = ZKImageResizeQuality::Normal;
         bool atContentSize = false; // For drawing in nine parts.
+        float density = 1;          // Pixels to each point where it is drawn; more than 1 only for a file's variant.
 
         bool operator==(const Key&) const = default;
     };
@@ -476,21 +478,28 @@ void ZKImage::fitToContent()
 void ZKImage::dropShown()
 {
     m_shown.reset();
+    m_denseShown.reset();
 }
 
 // Turned, then stretched to the rectangle, then flipped. Stretching works on premultiplied pixels so that no colour
 // bleeds out of transparent ones.
-bool ZKImage::renderShown(ZKImageBitmapPtr& bitmap, ZKAlphaForm alpha, ShownSize size)
+// At a density above 1 the picture is made from the file's variant for it, with as many more pixels as that has.
+bool ZKImage::renderShown(ZKImageBitmapPtr& bitmap, ZKAlphaForm alpha, ShownSize size, float density)
 {
     const bool atContentSize = size == ShownSize::Content;
     uint32_t width = 0;
     uint32_t height = 0;
     bool stretched = getRepGeometry(width, height) && (width != m_rect.width || height != m_rect.height);
-    if (!atContentSize && !isEditing() && m_angle == 0 && m_resizeQuality == ZKImageResizeQuality::Best &&
-        (stretched || m_flipFlags != 0))
+    if (!atContentSize && !isEditing() && density == 1 && m_angle == 0 &&
+        m_resizeQuality == ZKImageResizeQuality::Best && (stretched || m_flipFlags != 0))
         return renderResampled(bitmap, alpha);
-    const ZKImageBitmap* frame = m_rep ? m_rep->getBitmapFrame(m_currentFrame) : nullptr;
-    if (!frame || m_rect.width == 0 || m_rect.height == 0)
+    float scale = 1;
+    const ZKImageBitmap* frame = !m_rep         ? nullptr
+                                 : density == 1 ? m_rep->getBitmapFrame(m_currentFrame)
+                                                : m_rep->getBitmapFrameForDensity(m_currentFrame, density, scale);
+    const auto shownWidth = uint32_t(std::lround(float(m_rect.width) * scale));
+    const auto shownHeight = uint32_t(std::lround(float(m_rect.height) * scale));
+    if (!frame || shownWidth == 0 || shownHeight == 0)
         return false;
     ZKImageBitmapPtr picture;
     if (!ZKImageBitmapCopyRect(*frame, ZKRectangleMake(0, 0, int32_t(frame->width), int32_t(frame->height)), picture))
@@ -499,7 +508,7 @@ bool ZKImage::renderShown(ZKImageBitmapPtr& bitmap, ZKAlphaForm alpha, ShownSize
     // Shown as it is stored, the frame's own straight colours are the answer: multiplying them by their alpha and
     // dividing again would lose the low bits of every partly transparent pixel.
     const bool asStored = m_angle == 0 && m_flipFlags == 0 &&
-                          (atContentSize || (picture->width == m_rect.width && picture->height == m_rect.height));
+                          (atContentSize || (picture->width == shownWidth && picture->height == shownHeight));
     if (asStored && alpha == ZKAlphaForm::Straight) {
         bitmap = std::move(picture);
         return true;
@@ -511,9 +520,9 @@ bool ZKImage::renderShown(ZKImageBitmapPtr& bitmap, ZKAlphaForm alpha, ShownSize
         picture = std::move(turned);
     }
     ZKImageBitmapPremultiply(*picture);
-    if (!atContentSize && (picture->width != m_rect.width || picture->height != m_rect.height)) {
+    if (!atContentSize && (picture->width != shownWidth || picture->height != shownHeight)) {
         ZKImageBitmapPtr stretched;
-        if (!ZKImageBitmapResample(*picture, m_rect.width, m_rect.height, resampleQuality(m_resizeQuality), stretched))
+        if (!ZKImageBitmapResample(*picture, shownWidth, shownHeight, resampleQuality(m_resizeQuality), stretched))
             return false;
         picture = std::move(stretched);
     }
@@ -626,31 +635,32 @@ bool ZKImage::drawsInNineParts() const
 
 const ZKImageBitmap* ZKImage::shownBitmap(ShownSize size)
 {
+    const Shown* shown = shownAt(m_shown, size, 1);
+    return shown ? shown->bitmap.get() : nullptr;
+}
+
+const ZKImage::Shown* ZKImage::shownAt(std::unique_ptr<Shown>& slot, ShownSize size, float density)
+{
     const bool atContentSize = size == ShownSize::Content;
-    Shown::Key key = {m_rep.get(), m_currentFrame, m_rect.width,    m_rect.height,
-                      m_angle,     m_flipFlags,    m_resizeQuality, atContentSize};
-    if (m_shown && m_shown->key == key)
-        return m_shown->bitmap.get();
-    dropShown();
+    Shown::Key key = {m_rep.get(), m_currentFrame,  m_rect.width,  m_rect.height, m_angle,
+                      m_flipFlags, m_resizeQuality, atContentSize, density};
+    if (slot && slot->key == key)
+        return slot.get();
+    slot.reset();
     auto shown = std::make_unique<Shown>();
     shown->key = key;
     // While painting, the working bitmap is shown as it stands: a stroke costs no copy of the whole picture.
     const ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get());
     if (resident && m_angle == 0 && m_flipFlags == 0 && resident->working().width == m_rect.width &&
-        resident->working().height == m_rect.height) {
+        resident->working().height == m_rect.height)
         shown->bitmap = viewOf(resident->working());
-        if (!ZKGImageCreateWithRasterNoCopy(ZKImageBitmapToRaster(*shown->bitmap, ZKAlphaForm::Premultiplied),
-                                            shown->image))
-            return nullptr;
-        m_shown = std::move(shown);
-        return m_shown->bitmap.get();
-    }
-    if (!renderShown(shown->bitmap, ZKAlphaForm::Premultiplied, size) ||
-        !ZKGImageCreateWithRasterNoCopy(ZKImageBitmapToRaster(*shown->bitmap, ZKAlphaForm::Premultiplied),
+    else if (!renderShown(shown->bitmap, ZKAlphaForm::Premultiplied, size, density))
+        return nullptr;
+    if (!ZKGImageCreateWithRasterNoCopy(ZKImageBitmapToRaster(*shown->bitmap, ZKAlphaForm::Premultiplied),
                                         shown->image))
         return nullptr;
-    m_shown = std::move(shown);
-    return m_shown->bitmap.get();
+    slot = std::move(shown);
+    return slot.get();
 }
 
 bool ZKImage::copyBitmap(ZKAlphaForm alpha, ZKImageBitmapPtr& bitmap)
@@ -722,30 +732,8 @@ void ZKImage::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKContr
     } else if (layered) {
         context.beginLayer();
     }
-    bool nineParts = drawsInNineParts();
-    if (area.width > 0 && area.height > 0 && hasState(ZKImageState::LiveResize)) {
-        drawLiveResize(context, area);
-    } else if (area.width > 0 && area.height > 0 &&
-               shownBitmap(nineParts ? ShownSize::Content : ShownSize::Rectangle)) {
-        ZKImageDescriptor descriptor;
-        descriptor.image = m_shown->image;
-        if (nineParts) {
-            const ZKImageBitmap& picture = *m_shown->bitmap;
-            descriptor.center = ZKGRectangle{float(m_centerRect->x), float(m_centerRect->y), float(m_centerRect->width),
-                                             float(m_centerRect->height)};
-            descriptor.transform = ZKGAffineTransformMakeScale(float(m_rect.width) / float(picture.width),
-                                                               float(m_rect.height) / float(picture.height));
-        }
-        descriptor.filter =
-            m_resizeQuality == ZKImageResizeQuality::Normal ? ZKGImageFilter::None : ZKGImageFilter::Medium;
-        std::vector<uint8_t> fileBytes;
-        if (!nineParts)
-            attachEncodedBytes(descriptor, context.getType() == ZKContextType::Meta ? &fileBytes : nullptr);
-        context.drawImage(descriptor, area.x - m_rect.x, area.y - m_rect.y, area.width, area.height, area.x, area.y);
-    } else if (area.width > 0 && area.height > 0 && (m_rep || ZKStringGetLength(m_filename.get()) != 0)) {
-        // Content that cannot be decoded shows as a missing file does.
-        drawPlaceholder(context, area);
-    }
+    if (area.width > 0 && area.height > 0)
+        drawContent(context, area);
     armAnimationAfterDraw();
     if (ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get()))
         resident->drawOverlay(context, m_rect);
@@ -761,6 +749,59 @@ void ZKImage::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKContr
         drawFocusBorder(context, dirty);
     if (layered)
         context.endLayer();
+}
+
+void ZKImage::drawContent(ZKGraphicsContext& context, const ZKRectangle& area)
+{
+    if (hasState(ZKImageState::LiveResize)) {
+        drawLiveResize(context, area);
+        return;
+    }
+    bool nineParts = drawsInNineParts();
+    float density = nineParts ? 1 : drawingDensity(context);
+    const Shown* shown = density > 1 ? shownAt(m_denseShown, ShownSize::Rectangle, density)
+                                     : shownAt(m_shown, nineParts ? ShownSize::Content : ShownSize::Rectangle, 1);
+    if (!shown) {
+        // Content that cannot be decoded shows as a missing file does.
+        if (m_rep || ZKStringGetLength(m_filename.get()) != 0)
+            drawPlaceholder(context, area);
+        return;
+    }
+    ZKImageDescriptor descriptor;
+    descriptor.image = shown->image;
+    descriptor.scaleX = float(shown->bitmap->width) / float(m_rect.width);
+    descriptor.scaleY = float(shown->bitmap->height) / float(m_rect.height);
+    if (nineParts) {
+        const ZKImageBitmap& picture = *shown->bitmap;
+        descriptor.scaleX = descriptor.scaleY = 1;
+        descriptor.center = ZKGRectangle{float(m_centerRect->x), float(m_centerRect->y), float(m_centerRect->width),
+                                         float(m_centerRect->height)};
+        descriptor.transform = ZKGAffineTransformMakeScale(float(m_rect.width) / float(picture.width),
+                                                           float(m_rect.height) / float(picture.height));
+    }
+    descriptor.filter = m_resizeQuality == ZKImageResizeQuality::Normal ? ZKGImageFilter::None : ZKGImageFilter::Medium;
+    std::vector<uint8_t> fileBytes;
+    if (!nineParts && density == 1)
+        attachEncodedBytes(descriptor, context.getType() == ZKContextType::Meta ? &fileBytes : nullptr);
+    context.drawImage(descriptor, area.x - m_rect.x, area.y - m_rect.y, area.width, area.height, area.x, area.y);
+}
+
+// The pixels to each point of the context where a file kept at several densities has a variant with more pixels than
+// points for it; 1 otherwise, and for printers, which take the picture at its own size.
+float ZKImage::drawingDensity(ZKGraphicsContext& context)
+{
+    if (!m_rep || isEditing() || context.getType() == ZKContextType::Meta)
+        return 1;
+    ZKGContextRef graphics = nullptr;
+    if (!context.lock(graphics))
+        return 1;
+    ZKGAffineTransform device = ZKGContextGetDeviceTransform(graphics);
+    context.unlock(graphics);
+    float density = std::max(std::abs(device.a) + std::abs(device.c), std::abs(device.b) + std::abs(device.d));
+    float scale = 1;
+    if (density <= 1 || !m_rep->getBitmapFrameForDensity(m_currentFrame, density, scale) || scale <= 1)
+        return 1;
+    return density;
 }
 
 // A picture shown as its file's bytes decode, unturned, unflipped and at their size, hands those bytes to printers,

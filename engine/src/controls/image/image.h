@@ -180,7 +180,10 @@ private:
     void dropShown();
     bool drawsInNineParts() const;
     const ZKImageBitmap* shownBitmap(ShownSize size);
-    bool renderShown(ZKImageBitmapPtr& bitmap, ZKAlphaForm alpha, ShownSize size);
+    const Shown* shownAt(std::unique_ptr<Shown>& slot, ShownSize size, float density);
+    bool renderShown(ZKImageBitmapPtr& bitmap, ZKAlphaForm alpha, ShownSize size, float density = 1);
+    void drawContent(ZKGraphicsContext& context, const ZKRectangle& area);
+    float drawingDensity(ZKGraphicsContext& context);
     bool renderResampled(ZKImageBitmapPtr& bitmap, ZKAlphaForm alpha);
     void queueNextFrame();
     void armAnimationAfterDraw();
@@ -209,6 +212,7 @@ private:
     std::vector<ZKObjectHandle> m_referrers;
     ZKRef<ZKStringRef> m_filename;
     std::unique_ptr<Shown> m_shown;          // The last picture drawn, at the rectangle's size.
+    std::unique_ptr<Shown> m_denseShown;     // The same from a file's variant for a screen of more pixels to a point.
     std::unique_ptr<Shown> m_liveResize;     // The picture as it was when a live resize began.
     std::optional<ZKRectangle> m_centerRect; // In content pixels: x, y, width, height.
     int16_t m_xHot = 1;

@@ -319,6 +319,20 @@ const ZKImageBitmap* ZKDensityMappedImageRep::getBitmapFrame(uint32_t index)
     return variant ? variant->rep->getBitmapFrame(index) : nullptr;
 }
 
+// The variant's pixels over the points of the representation's own size.
+const ZKImageBitmap* ZKDensityMappedImageRep::getBitmapFrameForDensity(uint32_t index, float density, float& scale)
+{
+    const Variant* variant = variantFor(density);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (!variant || !getGeometry(width, height))
+        return nullptr;
+    const ZKImageBitmap* frame = variant->rep->getBitmapFrame(index);
+    if (frame)
+        scale = float(frame->width) / float(width);
+    return frame;
+}
+
 bool ZKDensityMappedImageRep::getGeometry(uint32_t& width, uint32_t& height)
 {
     const Variant* variant = variantFor(1);

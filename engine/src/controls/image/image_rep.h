@@ -84,6 +84,7 @@ public:
     uint32_t getFrameCount() override;
     bool getFrameDuration(uint32_t index, uint32_t& duration) override;
     const ZKImageBitmap* getBitmapFrame(uint32_t index) override;
+    const ZKImageBitmap* getBitmapFrameForDensity(uint32_t index, float density, float& scale) override;
     bool getGeometry(uint32_t& width, uint32_t& height) override;
     bool getDensity(ZKImageDensity& density) override;
     bool readData(std::vector<uint8_t>& bytes) override;
