@@ -158,6 +158,10 @@ void ZKObject::open()
     recomputeFontsIfNeeded();
     holdPatterns(true);
     attachNativeLayer();
+    // A script read before the object opened, as a card's is by preOpenCard on its way in, found it closed and left
+    // "idle" unasked; it starts now.
+    if (handles(ZKHandledMessage::Idle) && gZKDisplay)
+        scheduleIdleMessage();
 }
 
 void ZKObject::close()
