@@ -76,6 +76,12 @@ std::optional<std::vector<ZKToolkitTextChange>> ZKGtkTextInput::filter(GdkEventK
 
 void ZKGtkTextInput::report(ZKToolkitTextChange change)
 {
+    // GTK's own input method empties the composition just before it commits what it composed. The commit replaces the
+    // composed text by itself, as one key that typed it; an emptied composition before it would make it look typed
+    // by the keys of the sequence, whose letters the field would then get as well.
+    if (!change.composing && m_collected && !m_collected->empty() && m_collected->back().composing &&
+        m_collected->back().text.empty())
+        m_collected->pop_back();
     m_composing = change.composing && !change.text.empty();
     if (m_collected)
         m_collected->push_back(std::move(change));

@@ -25,6 +25,10 @@ xdotool key --delay 50 Return
 expect_events "emptied" "state |"
 xdotool type --delay 50 "x"
 expect_events "state x|"
+# A compose sequence types its one character; the letters of the sequence stay out of the field.
+xdotool key --delay 80 Multi_key o c
+wait_until logged "state x©|" || fail "no composed character: $(tr '\n' '|' <"$log")"
+logged "state xo©|" && fail "the letter of the compose sequence was typed as well"
 program_has_ended && fail "the program ended after the field was emptied"
 
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
