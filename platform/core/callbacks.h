@@ -35,6 +35,8 @@ struct ZKPlatformCallbacks {
     void (*windowUniconify)(ZKPlatformWindow*);
     void (*windowFocus)(ZKPlatformWindow*);
     void (*windowUnfocus)(ZKPlatformWindow*);
+    // A view placed in the window took the keyboard, or, with a null view, the window's own content took it back.
+    void (*viewFocusSwitched)(ZKPlatformWindow*, void* view);
 
     void (*modifiersChanged)(ZKPlatformModifiers);
     void (*mouseEnter)(ZKPlatformWindow*);

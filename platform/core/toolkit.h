@@ -99,6 +99,8 @@ public:
     virtual void handleScaleChange() = 0;
     virtual void handleIconifyChange(bool iconified) = 0;
     virtual void handleFocusChange(bool focused) = 0;
+    // The view that holds the keyboard inside the window; null for the window's own content.
+    virtual void handleViewFocus(void* view) = 0;
 
     virtual void handleMouseCrossing(bool entered, ZKPlatformPoint) = 0;
     virtual void handleMouseMove(ZKPlatformPoint) = 0;

@@ -496,3 +496,9 @@ void ZKPlatformWindow::handleFocusChange(bool focused)
     focused ? ZKPlatformCallbackSend<&Callbacks::windowFocus>(this)
             : ZKPlatformCallbackSend<&Callbacks::windowUnfocus>(this);
 }
+
+void ZKPlatformWindow::handleViewFocus(void* view)
+{
+    if (m_visible)
+        ZKPlatformCallbackSend<&Callbacks::viewFocusSwitched>(this, view);
+}

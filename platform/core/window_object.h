@@ -112,6 +112,7 @@ private:
     void handleScaleChange() override { expose(); }
     void handleIconifyChange(bool) override;
     void handleFocusChange(bool) override;
+    void handleViewFocus(void* view) override;
     void handleMouseCrossing(bool entered, ZKPlatformPoint) override;
     void handleMouseMove(ZKPlatformPoint) override;
     void handleMouseButton(uint32_t button, bool pressed, ZKPlatformPoint) override;

@@ -200,6 +200,8 @@ void ZKGtkWindow::connectWindowSignals()
     });
     ZKGtkConnect(window, "notify::is-active",
                  [this](GParamSpec*) { m_queue.postFirst(this, [this] { followFocus(); }); });
+    // Emitted before the focus moves, so the view is asked for afterwards.
+    ZKGtkConnect(window, "set-focus", [this](GtkWidget*) { m_queue.post(this, [this] { followViewFocus(); }); });
     ZKGtkConnect(window, "notify::scale-factor",
                  [this](GParamSpec*) { m_queue.post(this, [this] { m_listener.handleScaleChange(); }); });
 }
@@ -207,6 +209,9 @@ void ZKGtkWindow::connectWindowSignals()
 void ZKGtkWindow::connectInputSignals()
 {
     auto onButton = [this](GdkEventButton* event) -> gboolean {
+        // A click on the content takes the keyboard back from a view.
+        if (event->type == GDK_BUTTON_PRESS && focusedView())
+            gtk_window_set_focus(toplevel(), nullptr);
         if (takesInput())
             m_listener.handleMouseButton(ZKGtkMapButton(event->button), event->type == GDK_BUTTON_PRESS,
                                          positionOf(*event));
@@ -256,6 +261,9 @@ bool ZKGtkWindow::handleKey(GdkEventKey* event)
 {
     if (!takesInput())
         return true;
+    // A view that holds the keyboard, such as a page's text box, takes its keys itself.
+    if (focusedView())
+        return false;
     const bool pressed = event->type == GDK_KEY_PRESS;
     if (event->is_modifier) {
         m_textInput->filter(event);
@@ -589,6 +597,22 @@ bool ZKGtkWindow::holdsView(GtkWidget* view) const
 {
     GtkWidget* parent = gtk_widget_get_parent(view);
     return parent == m_views || ZKGtkIsContainerView(parent);
+}
+
+GtkWidget* ZKGtkWindow::focusedView() const
+{
+    for (GtkWidget* widget = gtk_window_get_focus(toplevel()); widget; widget = gtk_widget_get_parent(widget)) {
+        if (holdsView(widget))
+            return widget;
+    }
+    return nullptr;
+}
+
+void ZKGtkWindow::followViewFocus()
+{
+    GtkWidget* view = focusedView();
+    if (std::exchange(m_reportedFocusView, view) != view)
+        m_listener.handleViewFocus(view);
 }
 
 void ZKGtkWindow::placeChildView(void* view, void* container, const ZKPlatformRectangle& rect, void* above)

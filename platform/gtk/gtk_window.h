@@ -62,6 +62,9 @@ private:
     bool isManaged() const;
     // Whether the view lies in this window's holder of views or in a container.
     bool holdsView(GtkWidget* view) const;
+    // The child view that holds the keyboard, or one of whose widgets does; null when the content has it.
+    GtkWidget* focusedView() const;
+    void followViewFocus();
     void describeKind();
     void connectWindowSignals();
     void connectInputSignals();
@@ -95,6 +98,8 @@ private:
     std::optional<ZKGtkDropTarget> m_dropTarget;
     ZKCairoSurface m_mask;
     GdkEventKey* m_currentKey = nullptr;
+    // The view last reported to hold the keyboard; only compared.
+    const GtkWidget* m_reportedFocusView = nullptr;
     bool m_hasAlpha = false;
     bool m_keptAbove = false;
 

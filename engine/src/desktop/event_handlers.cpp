@@ -11,6 +11,8 @@
 #include "object/deletion_pool.h"
 #include "object/dispatch.h"
 #include "object/message_state.h"
+#include "object/native_layer.h"
+#include "object/object_visitor.h"
 #include "platform/core/input.h"
 #include "platform/core/surface.h"
 #include "runloop/display_connection.h"
@@ -125,6 +127,44 @@ void forwardToDispatch(ZKPlatformWindow* window)
 {
     if (stackOf(window))
         (gZKDispatch->*Handler)(window);
+}
+
+// The keyboard focus of a view of the toolkit
+
+// Finds the control of the card whose native layer shows the view.
+class ViewOwnerFinder final : public ZKObjectVisitor {
+public:
+    explicit ViewOwnerFinder(void* view) : m_view(view) {}
+
+    bool onControl(ZKControl& control) override
+    {
+        ZKNativeLayer* layer = control.getNativeLayer();
+        if (layer && layer->platformView() == m_view)
+            m_found = &control;
+        return !m_found;
+    }
+    bool mayRunScripts() const override { return false; }
+    ZKControl* found() const { return m_found; }
+
+private:
+    void* m_view;
+    ZKControl* m_found = nullptr;
+};
+
+// A view that took the keyboard makes its control the focused one; the window's own content taking it back gives the
+// card its focus again. A view that belongs to no control of the card takes the focus from the card.
+void ZKHandleViewFocusSwitched(ZKPlatformWindow* window, void* view)
+{
+    ZKStack* stack = stackOf(window);
+    ZKCard* card = stack && stack->isOpen() ? stack->currentCard() : nullptr;
+    if (!card)
+        return;
+    const ZKObjectPin pin(stack);
+    if (!view)
+        return card->gainKeyboardFocus();
+    ViewOwnerFinder finder(view);
+    card->visit({}, 0, finder);
+    stack->changeFocus(finder.found());
 }
 
 // The mouse
@@ -359,6 +399,7 @@ constinit const ZKPlatformCallbacks kZKPlatformHandlers = {
     .windowUniconify = forwardToStack<&ZKStack::handleUniconify>,
     .windowFocus = forwardToDispatch<&ZKDispatch::handleWindowFocus>,
     .windowUnfocus = forwardToDispatch<&ZKDispatch::handleWindowUnfocus>,
+    .viewFocusSwitched = ZKHandleViewFocusSwitched,
 
     .modifiersChanged = [](ZKPlatformModifiers modifiers) { gZKInput.modifiers = ZKModifiersFromPlatform(modifiers); },
     .mouseEnter = ZKHandleMouseEnter,

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# A view of the toolkit that takes the keyboard, such as a text box of a page in a browser widget, takes the focus
+# from the card: the field that had it loses it, the keys go to the view and no script hears them, and a click on the
+# card gives the keyboard back to it.
+#
+#     view_focus_test.sh program
+source "$(dirname "$0")/desktop.sh"
+
+printf '%s' '<html><body style="margin:0"><input id="box" style="width:280px;height:40px"></body></html>' \
+    >"$work/box.html"
+export PAGE_URL=file://$work/box.html
+
+start_desktop
+start_stack tests/programs/desktop/stacks/view_focus.kiv
+wait_for_window ViewFocus || finish
+wait_for_line ready
+activate_window
+
+xdotool mousemove --window "$window" 50 270 click 1
+wait_for_line "openField Notes"
+xdotool type --delay 50 "ab"
+wait_for_line "keyDown b"
+
+# Into the page's box: the field gives up the focus, and the keys go to the page.
+: >"$log"
+xdotool mousemove --window "$window" 100 20 click 1
+wait_for_line "closeField Notes"
+xdotool type --delay 50 "cd"
+xdotool mousemove --window "$window" 350 150 click 1
+wait_for_line "box cd notes ab focused Page"
+logged "keyDown c" && fail "a key typed into the page reached the scripts: $(tr '\n' '|' <"$log")"
+
+# Back in the field, the keys are the card's again.
+: >"$log"
+xdotool mousemove --window "$window" 150 270 click 1
+wait_for_line "openField Notes"
+xdotool type --delay 50 "e"
+wait_for_line "keyDown e"
+xdotool mousemove --window "$window" 350 150 click 1
+wait_for_line "box cd notes abe focused card id 1002"
+finish
