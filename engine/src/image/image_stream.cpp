@@ -27,6 +27,12 @@ bool ZKImageSeekTo(ZKIOHandle& stream, int64_t position)
 
 bool ZKImageReadLine(ZKIOHandle& stream, std::string& line, size_t limit)
 {
+    ZKLineEnd end = ZKLineEnd::Whole;
+    return ZKImageReadLine(stream, line, limit, end);
+}
+
+bool ZKImageReadLine(ZKIOHandle& stream, std::string& line, size_t limit, ZKLineEnd& end)
+{
     // One byte more than the limit, so that the line feed after a line of just that length is taken too.
     std::string bytes(limit + 1, '\0');
     size_t countRead = 0;
@@ -37,6 +43,7 @@ bool ZKImageReadLine(ZKIOHandle& stream, std::string& line, size_t limit)
     size_t length = std::min({lineFeed, limit, countRead});
     size_t used = length + (lineFeed == length);
     line.assign(bytes, 0, length);
+    end = lineFeed == std::string::npos && countRead > limit ? ZKLineEnd::Cut : ZKLineEnd::Whole;
     return used == countRead || ZKImageSkip(stream, -int64_t(countRead - used));
 }
 

@@ -18,6 +18,11 @@ bool ZKImageSeekTo(ZKIOHandle& stream, int64_t position);
 // read error or when nothing is left.
 bool ZKImageReadLine(ZKIOHandle& stream, std::string& line, size_t limit);
 
+// Where a line read ended: at its line feed or the end of the stream, or at the limit, and then the rest of it is
+// the next line read.
+enum class ZKLineEnd : bool { Whole, Cut };
+bool ZKImageReadLine(ZKIOHandle& stream, std::string& line, size_t limit, ZKLineEnd& end);
+
 // Every byte from the position to the end; fails beyond 4 GiB, which no record can hold.
 bool ZKImageReadToEnd(ZKIOHandle& stream, std::vector<uint8_t>& bytes);
 

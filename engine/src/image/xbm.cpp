@@ -122,7 +122,7 @@ protected:
 
     bool loadFrames(ZKImageFrameList& frames) override
     {
-        if (!makeSingleFrame(frames) || !ZKImageReadLine(m_stream, m_line, kLongestLine))
+        if (!makeSingleFrame(frames) || !readDataLine())
             return false;
         ZKImageBitmap& bitmap = *frames.front().image;
         std::vector<uint8_t> bytes((size_t(bitmap.width) + 7) >> 3);
@@ -175,9 +175,22 @@ private:
                 return true;
             }
             m_position = 0;
-            if (!ZKImageReadLine(m_stream, m_line, kLongestLine))
+            if (!readDataLine())
                 return false;
         }
+    }
+
+    // Lines of the array may be of any length. One longer than the line buffer comes in pieces, which are joined
+    // again, so that no number is cut in two.
+    bool readDataLine()
+    {
+        ZKLineEnd end = ZKLineEnd::Whole;
+        if (!ZKImageReadLine(m_stream, m_line, kLongestLine, end))
+            return false;
+        std::string piece;
+        while (end == ZKLineEnd::Cut && ZKImageReadLine(m_stream, piece, kLongestLine, end))
+            m_line += piece;
+        return true;
     }
 
     std::string m_line;

@@ -20,7 +20,20 @@ uint32_t grey(uint32_t value)
     return kBlack | value * 0x010101;
 }
 
+// One line of 24 bytes, longer than the line buffer, whose cut falls inside the number 0x01 of byte 21.
+TextCase longXBMLine()
+{
+    std::string bytes;
+    std::vector<uint32_t> pixels(24 * 8, kBlack);
+    for (int i = 0; i < 24; i++)
+        bytes += i == 21 ? "0x01, " : "0x00, ";
+    pixels[21 * 8] = kWhite;
+    return {"xbm line longer than the buffer",
+            "#define c_width 192\n#define c_height 1\nstatic char c_bits[] = {\n" + bytes + "};\n", true, pixels};
+}
+
 const TextCase kCases[] = {
+    longXBMLine(),
     {"plain bitmap", "P1\n3 1\n1 0 1\n", true, {kBlack, kWhite, kBlack}},
     {"plain bitmap run together", "P1\n3 1\n101\n", false, {}},
     {"comment between the sizes", "P2\n2\n# a comment\n1 255\n0 255\n", true, {grey(0), grey(255)}},
