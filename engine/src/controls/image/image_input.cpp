@@ -16,6 +16,7 @@
 namespace {
 
 constexpr uint16_t kMainButton = 1;
+constexpr uint16_t kMiddleButton = 2;
 constexpr uint16_t kAlternateButton = 3;
 
 ZKExecStatus sendWithButton(ZKImage& image, ZKNameRef message, uint16_t button)
@@ -150,10 +151,12 @@ bool ZKImage::handleMouseDown(uint16_t button)
     if (hasState(ZKObjectState::MenuMode))
         return ZKControl::handleMouseDown(button);
     setState(ZKObjectState::MouseDown, true);
-    if (button != kMainButton && button != kAlternateButton) {
+    // The middle button only tells the script; the buttons past the third are taken in silence, though their release
+    // is reported as any other's.
+    if (button == kMiddleButton)
         sendWithButton(*this, kZKNameMouseDown, button);
+    if (button != kMainButton && button != kAlternateButton)
         return true;
-    }
     switch (ZKTool tool = currentTool()) {
     case ZKTool::Browse:
         sendWithButton(*this, kZKNameMouseDown, button);
