@@ -267,7 +267,10 @@ ZKIOStatus ZKImage::save(ZKIOHandle& stream, uint32_t part, ZKExtendedData exten
     if (!ZKImageRecord::ensureWordRecord(*this))
         return ZKIOStatus::Error;
     setFlag(ZKImageFlag::HasContentSize, ZKImageRecord::storesContentSize(*this));
+    // A run-length image always carries the section of its own colours, empty or not: the colour table of the common
+    // part is where old files kept the palette of colour planes.
     gStash = takeOwnColors(*this);
+    gStash.marked = gStash.marked || ZKImageRepAsCompressed(m_rep.get()) != nullptr;
     uint32_t flags = m_flags;
     if (hasFlag(ZKImageFlag::HasFileName))
         setFlag(ZKBits(ZKImageFlag::OneBlock, ZKImageFlag::CompressionBits, ZKImageFlag::NoBlackInPalette), false);
