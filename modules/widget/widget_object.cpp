@@ -35,13 +35,14 @@ ZKWidgetBase*& payload(ZKValueRef value)
     return *static_cast<ZKWidgetBase**>(ZKValueGetExtraBytesPtr(value));
 }
 
-void cancelPendingTimer(ZKValueRef widget, ZKWidgetBase& object);
+enum class TimerHost : bool { Open, Closing };
+void cancelPendingTimer(ZKValueRef widget, ZKWidgetBase& object, TimerHost state = TimerHost::Open);
 
 void destroyWidget(ZKValueRef value)
 {
     ZKWidgetBase* object = payload(value);
     if (object && object->instance) {
-        cancelPendingTimer(value, *object);
+        cancelPendingTimer(value, *object, TimerHost::Closing);
         for (ZKRef<ZKValueRef>& child : object->children)
             ZKWidgetBase::of(child)->parent = nullptr;
         object->children.clear();
@@ -101,10 +102,12 @@ bool call(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments, uint32_t cou
     return true;
 }
 
-void cancelPendingTimer(ZKValueRef widget, ZKWidgetBase& object)
+// A control that closes has left its open count behind before its widgets hear of it: their timers go all the same,
+// or they would fire into a widget that has had its OnClose.
+void cancelPendingTimer(ZKValueRef widget, ZKWidgetBase& object, TimerHost state)
 {
     ZKWidget* host = ZKWidgetBase::getHost(widget);
-    if (!(object.flags & kZKWidgetTimerPending) || !host || !host->isOpen())
+    if (!(object.flags & kZKWidgetTimerPending) || !host || (state == TimerHost::Open && !host->isOpen()))
         return;
     gZKDisplay->cancelMessages(host, kZKNameInternal, widget);
     object.flags &= ~(kZKWidgetTimerPending | kZKWidgetTimerDeferred);
@@ -337,7 +340,7 @@ bool ZKWidgetBase::close(ZKValueRef widget)
     for (auto child = children.rbegin(); child != children.rend(); ++child)
         succeeded = ZKWidgetBase::close(*child) && succeeded;
     succeeded = ZKWidgetBase::dispatch(widget, ZKNAME("OnClose")) && succeeded;
-    cancelPendingTimer(widget, *object);
+    cancelPendingTimer(widget, *object, TimerHost::Closing);
     return succeeded;
 }
 
