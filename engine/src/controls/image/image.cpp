@@ -271,10 +271,12 @@ ZKImage::ZKImage()
     ZKStringCreateWithCString("", m_filename.out());
 }
 
+// A copy shows the content unflipped: flips of a file that the image only names are how the original shows it, and
+// are no more kept by a copy than by the stack file.
 ZKImage::ZKImage(const ZKImage& other)
     : ZKControl(other), m_rep(other.m_rep), m_filename(other.m_filename), m_centerRect(other.m_centerRect),
       m_xHot(other.m_xHot), m_yHot(other.m_yHot), m_angle(other.m_angle), m_repeatCount(other.m_repeatCount),
-      m_loopsLeft(other.m_repeatCount), m_flipFlags(other.m_flipFlags), m_resizeQuality(other.m_resizeQuality)
+      m_loopsLeft(other.m_repeatCount), m_resizeQuality(other.m_resizeQuality)
 {}
 
 ZKImage::~ZKImage()
