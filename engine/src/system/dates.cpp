@@ -9,6 +9,7 @@ namespace {
 
 constexpr int32_t kBaseYear = 1900;
 constexpr int32_t kSecondsInMinute = 60;
+constexpr time_t kSecondsInDay = 86400;
 
 // Further from 1970 than any year that fits in 32 bits.
 constexpr double kFarthestSeconds = 1e17;
@@ -55,6 +56,35 @@ bool dateOf(std::optional<time_t> moment, std::tm* (*convert)(const time_t*, std
     return true;
 }
 
+// The zone's offset from universal time at a moment, in seconds.
+std::optional<long> offsetAt(time_t moment)
+{
+    std::tm local;
+    if (!localtime_r(&moment, &local))
+        return std::nullopt;
+    return local.tm_gmtoff;
+}
+
+// The moment that a local date names, in the time zone that the first conversion took and that every one keeps:
+// mktime would read the TZ variable again at each call, which localtime_r does not. A date that a change of offset
+// skips is read with the offset before the change; of a date that it repeats, the earlier moment is taken.
+std::optional<time_t> localMoment(const ZKDateParts& date)
+{
+    std::optional<time_t> wall = momentOf(date, timegm);
+    if (!wall)
+        return std::nullopt;
+    // Offsets change seldom, and never twice in a day, so a day away on each side lies outside any change.
+    std::optional<long> before = offsetAt(*wall - kSecondsInDay);
+    std::optional<long> after = offsetAt(*wall + kSecondsInDay);
+    if (!before || !after)
+        return std::nullopt;
+    const time_t early = *wall - *before;
+    const time_t late = *wall - *after;
+    if (offsetAt(early) != before && offsetAt(late) == after)
+        return late;
+    return early;
+}
+
 } // namespace
 
 void ZKServicesGetLocalDate(ZKDateParts& date)
@@ -66,7 +96,7 @@ void ZKServicesGetLocalDate(ZKDateParts& date)
 
 bool ZKServicesLocalToUniversal(ZKDateParts& date)
 {
-    return dateOf(momentOf(date, mktime), gmtime_r, date);
+    return dateOf(localMoment(date), gmtime_r, date);
 }
 
 bool ZKServicesUniversalToLocal(ZKDateParts& date)
