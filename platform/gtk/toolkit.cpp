@@ -10,22 +10,53 @@
 #include "platform/gtk/screen_capture.h"
 #include "platform/gtk/x11.h"
 
+#include <X11/Xproto.h>
+#include <X11/extensions/shmproto.h>
 #include <clocale>
 #include <set>
 
 namespace {
 
-XErrorHandler gGdkErrorHandler = nullptr;
-std::set<XID> gDestroyedWindows;
+struct PassedErrors {
+    XErrorHandler gdkHandler = nullptr;
+    std::set<XID> destroyedWindows;
+    // The major opcode of the shared-memory extension, or 0 without it.
+    int sharedMemoryOpcode = 0;
+    // Pixmaps that were to be made for a window that had gone, and so were not: freeing one fails in its turn.
+    uint32_t unmadePixmaps = 0;
+};
+PassedErrors gPassed;
+
+bool isAboutDestroyedWindow(Display* display, const XErrorEvent& error)
+{
+    const bool aboutWindow = error.error_code == BadWindow || error.error_code == BadDrawable;
+    // Until GDK has read of the end, the window is still known to it.
+    const bool wasDestroyed =
+        gPassed.destroyedWindows.contains(error.resourceid) ||
+        gdk_x11_window_lookup_for_display(gdk_x11_lookup_xdisplay(display), error.resourceid) != nullptr;
+    return aboutWindow && wasDestroyed;
+}
+
+// Cairo puts pictures on a window through a pixmap that it makes for the window, in shared memory where it can.
+bool makesPixmap(const XErrorEvent& error)
+{
+    return error.request_code == X_CreatePixmap ||
+           (gPassed.sharedMemoryOpcode != 0 && error.request_code == gPassed.sharedMemoryOpcode &&
+            error.minor_code == X_ShmCreatePixmap);
+}
 
 int passErrorOfDestroyedWindow(Display* display, XErrorEvent* error)
 {
-    const bool aboutWindow = error->error_code == BadWindow || error->error_code == BadDrawable;
-    // Until GDK has read of the end, the window is still known to it.
-    const bool wasDestroyed =
-        gDestroyedWindows.contains(error->resourceid) ||
-        gdk_x11_window_lookup_for_display(gdk_x11_lookup_xdisplay(display), error->resourceid) != nullptr;
-    return aboutWindow && wasDestroyed ? 0 : gGdkErrorHandler(display, error);
+    if (isAboutDestroyedWindow(display, *error)) {
+        if (makesPixmap(*error))
+            ++gPassed.unmadePixmaps;
+        return 0;
+    }
+    if (error->error_code == BadPixmap && error->request_code == X_FreePixmap && gPassed.unmadePixmaps > 0) {
+        --gPassed.unmadePixmaps;
+        return 0;
+    }
+    return gPassed.gdkHandler(display, error);
 }
 
 // When the focus goes from one of our windows to another, none has it for a moment.
@@ -374,12 +405,17 @@ void ZKGtkPassErrorsOfDestroyedWindows()
 {
     if (const XErrorHandler previous = XSetErrorHandler(passErrorOfDestroyedWindow);
         previous != passErrorOfDestroyedWindow)
-        gGdkErrorHandler = previous;
+        gPassed.gdkHandler = previous;
+    int firstEvent = 0;
+    int firstError = 0;
+    if (!XQueryExtension(gdk_x11_get_default_xdisplay(), SHMNAME, &gPassed.sharedMemoryOpcode, &firstEvent,
+                         &firstError))
+        gPassed.sharedMemoryOpcode = 0;
 }
 
 void ZKGtkNoteWindowDestroyed(XID window)
 {
-    gDestroyedWindows.insert(window);
+    gPassed.destroyedWindows.insert(window);
 }
 
 extern "C" __attribute__((visibility("default"))) ZKToolkitCreateFunction ZKToolkitCreate;

@@ -6,8 +6,9 @@
 #undef None
 
 // Another program can destroy a window of ours on the server at any time, and what is asked of it until GDK has read
-// of its end fails; the error can come even after that. Such errors are let pass once this is installed, and the rest
-// go to GDK's own handler, which ends the program on one that nobody expected.
+// of its end fails; the error can come even after that. Such errors, and those of freeing a pixmap that could not be
+// made for such a window, are let pass once this is installed, and the rest go to GDK's own handler, which ends the
+// program on one that nobody expected.
 void ZKGtkPassErrorsOfDestroyedWindows();
 void ZKGtkNoteWindowDestroyed(XID);
 
