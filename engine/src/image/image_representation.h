@@ -49,6 +49,12 @@ public:
         scale = 1;
         return getBitmapFrame(index);
     }
+    // The scale of the file that would be drawn at the density, known without decoding anything.
+    virtual float getScaleForDensity(float density) const
+    {
+        (void)density;
+        return 1;
+    }
     virtual bool getGeometry(uint32_t& width, uint32_t& height) = 0;
     virtual bool getDensity(ZKImageDensity& density)
     {

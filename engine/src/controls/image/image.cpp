@@ -760,9 +760,13 @@ void ZKImage::drawContent(ZKGraphicsContext& context, const ZKRectangle& area)
         return;
     }
     bool nineParts = drawsInNineParts();
+    // A denser file that does not decode leaves the plain one to be shown.
     float density = nineParts ? 1 : drawingDensity(context);
-    const Shown* shown = density > 1 ? shownAt(m_denseShown, ShownSize::Rectangle, density)
-                                     : shownAt(m_shown, nineParts ? ShownSize::Content : ShownSize::Rectangle, 1);
+    const Shown* shown = density > 1 ? shownAt(m_denseShown, ShownSize::Rectangle, density) : nullptr;
+    if (!shown) {
+        density = 1;
+        shown = shownAt(m_shown, nineParts ? ShownSize::Content : ShownSize::Rectangle, 1);
+    }
     if (!shown) {
         // Content that cannot be decoded shows as a missing file does.
         if (m_rep || ZKStringGetLength(m_filename.get()) != 0)
@@ -800,10 +804,7 @@ float ZKImage::drawingDensity(ZKGraphicsContext& context)
     ZKGAffineTransform device = ZKGContextGetDeviceTransform(graphics);
     context.unlock(graphics);
     float density = std::max(std::abs(device.a) + std::abs(device.c), std::abs(device.b) + std::abs(device.d));
-    float scale = 1;
-    if (density <= 1 || !m_rep->getBitmapFrameForDensity(m_currentFrame, density, scale) || scale <= 1)
-        return 1;
-    return density;
+    return density > 1 && m_rep->getScaleForDensity(density) > 1 ? density : 1;
 }
 
 // A picture shown as its file's bytes decode, unturned, unflipped and at their size, hands those bytes to printers,

@@ -333,6 +333,12 @@ const ZKImageBitmap* ZKDensityMappedImageRep::getBitmapFrameForDensity(uint32_t 
     return frame;
 }
 
+float ZKDensityMappedImageRep::getScaleForDensity(float density) const
+{
+    const Variant* variant = variantFor(density);
+    return variant ? variant->scale : 1;
+}
+
 bool ZKDensityMappedImageRep::getGeometry(uint32_t& width, uint32_t& height)
 {
     const Variant* variant = variantFor(1);

@@ -85,6 +85,7 @@ public:
     bool getFrameDuration(uint32_t index, uint32_t& duration) override;
     const ZKImageBitmap* getBitmapFrame(uint32_t index) override;
     const ZKImageBitmap* getBitmapFrameForDensity(uint32_t index, float density, float& scale) override;
+    float getScaleForDensity(float density) const override;
     bool getGeometry(uint32_t& width, uint32_t& height) override;
     bool getDensity(ZKImageDensity& density) override;
     bool readData(std::vector<uint8_t>& bytes) override;
