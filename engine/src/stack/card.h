@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 enum class ZKCardFlag : uint32_t {
     CantDelete = 1u << 14,
@@ -276,4 +277,6 @@ private:
     // The tile cache's numbers for the layers of the selection handles and the background; 0 for none.
     uint32_t m_foregroundLayer = 0;
     uint32_t m_backgroundLayer = 0;
+    // Where the handles of the last frame were, so that the next one can tell when they have moved.
+    std::vector<ZKRectangle> m_handleRects;
 };

@@ -69,16 +69,22 @@ bool drawSprite(ZKObject& control, ZKGraphicsContext& context, const ZKRectangle
     return static_cast<ZKControl&>(control).renderSprite(context, dirty);
 }
 
-void uniteSelected(ZKControl& control, ZKRectangle& bounds, bool& any)
+// The dirty rectangles of the selected controls, which take in their handles.
+void collectSelected(ZKControl& control, std::vector<ZKRectangle>& rects)
 {
-    if (control.isSelected()) {
-        bounds = ZKRectangleUnion(bounds, control.getDirtyRect());
-        any = true;
-    }
+    if (control.isSelected())
+        rects.push_back(control.getDirtyRect());
     if (ZKGroup* group = ZKAsGroup(&control)) {
         for (ZKControl* child : group->children())
-            uniteSelected(*child, bounds, any);
+            collectSelected(*child, rects);
     }
+}
+
+ZKRectangle uniteAll(const std::vector<ZKRectangle>& rects, ZKRectangle bounds)
+{
+    for (const ZKRectangle& rect : rects)
+        bounds = ZKRectangleUnion(bounds, rect);
+    return bounds;
 }
 
 bool isScenery(const ZKControl* control)
@@ -208,10 +214,17 @@ void ZKCard::renderLayers()
     ZKRectangle visible = stack.getVisibleCardRect();
     ZKGAffineTransform transform = stack.getDeviceTransform();
 
-    ZKRectangle selection = gZKStacks.marquee;
-    bool anySelected = false;
+    std::vector<ZKRectangle> handles;
     for (ZKControl* control : controls())
-        uniteSelected(*control, selection, anySelected);
+        collectSelected(*control, handles);
+    // The handles' tiles hold them where they were drawn, which nothing else tells the cache of when the controls
+    // under them are sprites; tiles shared with scenery go when that scenery changes.
+    if (handles != m_handleRects && m_foregroundLayer != 0)
+        ZKTileCacheUpdateScenery(cache, m_foregroundLayer,
+                                 toDevice(stack, uniteAll(handles, uniteAll(m_handleRects, {}))));
+    ZKRectangle selection = uniteAll(handles, gZKStacks.marquee);
+    const bool anySelected = !handles.empty();
+    m_handleRects = std::move(handles);
     // The card's border lies over its controls, as the selection does.
     bool showsBorder = hasFlag(ZKObjectFlag::ShowBorder);
     if (showsBorder)
