@@ -115,6 +115,10 @@ ZKGtkWindow::ZKGtkWindow(ZKGtkEventQueue& queue, ZKToolkitListener& toolkitListe
 
     describeKind();
     gtk_widget_realize(m_area);
+    // The content holds the keyboard until a view takes it. A window without a focused widget would give it to the
+    // first view that takes it each time it shows.
+    gtk_widget_set_can_focus(m_area, TRUE);
+    gtk_window_set_focus(toplevel(), m_area);
     gdk_window_set_functions(gdkWindow(), functionsOf(kind));
     m_textInput.emplace(queue, listener, gtk_widget_get_window(m_area));
     m_dropTarget.emplace(queue, listener, m_area);
@@ -211,7 +215,7 @@ void ZKGtkWindow::connectInputSignals()
     auto onButton = [this](GdkEventButton* event) -> gboolean {
         // A click on the content takes the keyboard back from a view.
         if (event->type == GDK_BUTTON_PRESS && focusedView())
-            gtk_window_set_focus(toplevel(), nullptr);
+            gtk_widget_grab_focus(m_area);
         if (takesInput())
             m_listener.handleMouseButton(ZKGtkMapButton(event->button), event->type == GDK_BUTTON_PRESS,
                                          positionOf(*event));
@@ -610,6 +614,9 @@ GtkWidget* ZKGtkWindow::focusedView() const
 
 void ZKGtkWindow::followViewFocus()
 {
+    // A view that went, or was hidden, while it held the keyboard leaves it with no widget.
+    if (!gtk_window_get_focus(toplevel()))
+        gtk_widget_grab_focus(m_area);
     GtkWidget* view = focusedView();
     if (std::exchange(m_reportedFocusView, view) != view)
         m_listener.handleViewFocus(view);

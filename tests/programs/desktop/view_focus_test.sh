@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A view of the toolkit that takes the keyboard, such as a text box of a page in a browser widget, takes the focus
 # from the card: the field that had it loses it, the keys go to the view and no script hears them, and a click on the
-# card gives the keyboard back to it.
+# card gives the keyboard back to it, which it keeps when the window shows again.
 #
 #     view_focus_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -38,4 +38,12 @@ xdotool type --delay 50 "e"
 wait_for_line "keyDown e"
 xdotool mousemove --window "$window" 350 150 click 1
 wait_for_line "box cd notes abe focused card id 1002"
+
+# A window shown again keeps the keyboard for the card; the page's box does not take it by itself.
+: >"$log"
+xdotool type "h"
+wait_for_line shown
+activate_window
+xdotool type --delay 50 "f"
+wait_for_line "keyDown f"
 finish
