@@ -785,7 +785,7 @@ void ZKImage::drawContent(ZKGraphicsContext& context, const ZKRectangle& area)
         descriptor.transform = ZKGAffineTransformMakeScale(float(m_rect.width) / float(picture.width),
                                                            float(m_rect.height) / float(picture.height));
     }
-    descriptor.filter = m_resizeQuality == ZKImageResizeQuality::Normal ? ZKGImageFilter::None : ZKGImageFilter::Medium;
+    descriptor.filter = ZKImageFilterForQuality(m_resizeQuality);
     std::vector<uint8_t> fileBytes;
     if (!nineParts && density == 1)
         attachEncodedBytes(descriptor, context.getType() == ZKContextType::Meta ? &fileBytes : nullptr);

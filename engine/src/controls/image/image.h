@@ -3,6 +3,7 @@
 #pragma once
 
 #include "controls/image/image_rep.h"
+#include "graphics/types.h"
 #include "image/paint_globals.h"
 #include "object/control.h"
 #include "object/object_handle.h"
@@ -42,6 +43,19 @@ enum class ZKImageState : uint32_t {
 };
 
 enum class ZKImageResizeQuality : uint8_t { Normal = 0, Good = 1, Best = 2 };
+// How the image, and a pattern made of it, are sampled where they are drawn at another scale.
+constexpr ZKGImageFilter ZKImageFilterForQuality(ZKImageResizeQuality quality)
+{
+    switch (quality) {
+    case ZKImageResizeQuality::Normal:
+        return ZKGImageFilter::None;
+    case ZKImageResizeQuality::Good:
+        return ZKGImageFilter::Medium;
+    case ZKImageResizeQuality::Best:
+        return ZKGImageFilter::High;
+    }
+    return ZKGImageFilter::None;
+}
 // Whether new content keeps the image's rectangle, or gives it the content's size (unless the location is locked).
 enum class ZKImageSizing : bool { KeepRectangle, TakeContentSize };
 
@@ -134,6 +148,7 @@ public:
     // The content is turned by the angle as it is shown.
     void setAngle(int32_t angle);
     uint16_t angle() const { return m_angle; }
+    ZKImageResizeQuality resizeQuality() const { return m_resizeQuality; }
     ZKPoint hotSpot() const { return {m_xHot, m_yHot}; }
     // As a file gives it, unclamped.
     void setHotSpot(ZKPoint spot)

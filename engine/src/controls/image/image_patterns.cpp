@@ -39,8 +39,8 @@ ZKPattern* patternOfImage(ZKImage& image)
         ZKImageBitmapClear(*bitmap);
     }
     ZKPattern* pattern = nullptr;
-    if (!ZKPatternCreateWithImage(ZKImageBitmapToRaster(*bitmap, ZKAlphaForm::Premultiplied), ZKGImageFilter::None, 1,
-                                  pattern))
+    if (!ZKPatternCreateWithImage(ZKImageBitmapToRaster(*bitmap, ZKAlphaForm::Premultiplied),
+                                  ZKImageFilterForQuality(image.resizeQuality()), 1, pattern))
         return nullptr;
     return pattern;
 }
