@@ -269,10 +269,12 @@ ZKPlatformRectangle ZKHandleTextInputQueryTextRect(ZKPlatformWindow*, ZKPlatform
     ZKRectangle rect;
     if (!field->getRectOfRange(start, end, rect))
         return {};
-    const ZKPoint origin = stack->cardToWindowPoint({rect.x, rect.y});
-    rect.x = origin.x;
-    rect.y = origin.y;
-    return ZKRectangleToGIntegerRectangle(rect);
+    // Both corners, since a scaled stack's window shows the text larger than the card measures it.
+    const ZKPoint topLeft = stack->cardToWindowPoint({rect.x, rect.y});
+    const ZKPoint bottomRight =
+        stack->cardToWindowPoint({static_cast<int16_t>(rect.right()), static_cast<int16_t>(rect.bottom())});
+    return {topLeft.x, topLeft.y, static_cast<uint32_t>(std::max(bottomRight.x - topLeft.x, 0)),
+            static_cast<uint32_t>(std::max(bottomRight.y - topLeft.y, 0))};
 }
 
 std::u16string ZKHandleTextInputQueryText(ZKPlatformWindow*, ZKPlatformTextRange range)
