@@ -27,6 +27,9 @@ constexpr uint32_t kColorSize = 3 * sizeof(uint16_t);
 constexpr uint32_t kPatternSize = sizeof(uint32_t);
 // Colour planes are stored for at most this many palette colours.
 constexpr size_t kLargestPlaneCount = 8;
+// Colour planes are written as they are while their palette fits the colour table of the common part, one colour to
+// each slot's bit of the mask; a larger palette is written as pixel words.
+constexpr size_t kLargestWrittenPalette = kZKColorSlotCount - 1;
 
 // The object's own colours and patterns, set aside while the image is saved or loaded.
 struct ColorStash {
@@ -113,11 +116,30 @@ ZKIOStatus readBlock(std::vector<uint8_t>& bytes, ZKIOHandle& stream)
 
 class ZKImageRecord {
 public:
-    // A run-length record with a palette is written as pixel words, which need no colour table.
+    // Colour planes whose palette the colour table of the common part can carry.
+    static const ZKCompressedImage* writtenPlanes(const ZKImage& image)
+    {
+        auto* compressed = ZKImageRepAsCompressed(image.m_rep.get());
+        if (!compressed)
+            return nullptr;
+        const ZKCompressedImage& record = compressed->record();
+        bool fits = record.data.empty() && record.colorCount >= 1 && record.colorCount <= kLargestWrittenPalette &&
+                    record.planes.size() == record.colorCount && record.colors.size() >= record.colorCount;
+        return fits ? &record : nullptr;
+    }
+
+    // While the common part is written, its colour table is the palette of the colour planes.
+    static void lendPalette(ZKImage& image, const ZKCompressedImage& planes)
+    {
+        for (uint32_t index = 0; index < planes.colorCount; index++)
+            image.storeColor(ZKColorSlot(index), ZKNamedColor{planes.colors[index]});
+    }
+
+    // Any other run-length record with a palette is written as pixel words, which need no colour table.
     static bool ensureWordRecord(ZKImage& image)
     {
         auto* compressed = ZKImageRepAsCompressed(image.m_rep.get());
-        if (!compressed || compressed->record().colors.empty())
+        if (!compressed || compressed->record().colors.empty() || writtenPlanes(image))
             return true;
         const ZKImageBitmap* bitmap = compressed->getBitmapFrame(0);
         ZKCompressedImagePtr record;
@@ -151,7 +173,12 @@ public:
     {
         if (image.hasFlag(ZKImageFlag::HasFileName))
             return ZKIOWriteString(image.m_filename.get(), stream, ZKTextFormOfVersion(version));
-        // The colour table of the common part is always empty here: the own colours are in the extended section.
+        if (const ZKCompressedImage* planes = writtenPlanes(image)) {
+            for (const std::vector<uint8_t>& plane : planes->planes)
+                ZK_IO_TRY(writeBlock(plane, stream));
+            return writeBlock(planes->mask, stream);
+        }
+        // The colour table of the common part is empty here: the own colours are in the extended section.
         if (!flagsSayData(image))
             return ZKIOStatus::Normal;
         if (image.hasFlag(ZKImageFlag::HasRepeatCount))
@@ -271,6 +298,8 @@ ZKIOStatus ZKImage::save(ZKIOHandle& stream, uint32_t part, ZKExtendedData exten
     // part is where old files kept the palette of colour planes.
     gStash = takeOwnColors(*this);
     gStash.marked = gStash.marked || ZKImageRepAsCompressed(m_rep.get()) != nullptr;
+    if (const ZKCompressedImage* planes = ZKImageRecord::writtenPlanes(*this))
+        ZKImageRecord::lendPalette(*this, *planes);
     uint32_t flags = m_flags;
     if (hasFlag(ZKImageFlag::HasFileName))
         setFlag(ZKBits(ZKImageFlag::OneBlock, ZKImageFlag::CompressionBits, ZKImageFlag::NoBlackInPalette), false);
@@ -284,6 +313,7 @@ ZKIOStatus ZKImage::save(ZKIOHandle& stream, uint32_t part, ZKExtendedData exten
         status = ZKControl::save(stream, part, extended, version);
     m_flags = flags;
     m_ink = ink;
+    clearOwnColors(*this);
     restoreOwnColors(*this, gStash);
     gStash = {};
     ZK_IO_TRY(status);
