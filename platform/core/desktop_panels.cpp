@@ -7,12 +7,15 @@
 #include "platform/core/session.h"
 #include "platform/core/window_object.h"
 
+#include <algorithm>
+
 namespace {
 
 struct RunningPanel {
     std::unique_ptr<ZKToolkitPanel> panel; // Null with no desktop, which counts as cancelled.
     ZKPlatformOwnedWindow owner;
     std::vector<ZKToolkitFileFilter> filters;
+    bool printing = false;
 };
 
 struct FinishedPanel {
@@ -111,13 +114,26 @@ ZKPlatformDialogResult ZKPlatformEndColorDialog(ZKPlatformColor& color)
     return answer.result;
 }
 
+// A window carries one print dialog at a time.
+bool carriesPrintDialog(const ZKPlatformWindow* owner)
+{
+    return std::any_of(gPanels.begin(), gPanels.end(), [owner](const RunningPanel& running) {
+        return running.printing && running.owner.get() == owner;
+    });
+}
+
 void ZKPlatformBeginPrintDialog(ZKPlatformPrintDialogKind kind, ZKPlatformWindow* owner,
                                 const ZKPlatformPrintChoices& choices)
 {
+    // Another dialog asked for on a window that carries one is not shown, and counts as cancelled at once.
+    if (owner && carriesPrintDialog(owner))
+        return void(gPanels.push_back({.printing = true}));
     ZKPlatformGetPointer().releaseMouseWindow();
     ZKToolkit* toolkit = ZKPlatformGetToolkit();
     gPanels.push_back({toolkit ? toolkit->showPrintPanel(kind, owner ? owner->native() : nullptr, choices) : nullptr,
-                       ZKPlatformOwnedWindow::retain(owner)});
+                       ZKPlatformOwnedWindow::retain(owner),
+                       {},
+                       true});
 }
 
 ZKPlatformDialogResult ZKPlatformEndPrintDialog(ZKPlatformPrintChoices& choices)

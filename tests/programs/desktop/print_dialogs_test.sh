@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # answer page setup and answer printer show the system's own dialogs in a real window: going ahead keeps the paper and
-# copies that the dialog was given, and Escape cancels, which `it` and `the result` say.
+# copies that the dialog was given, and Escape cancels, which `it` and `the result` say. A window that carries one as a
+# sheet takes no second: that is cancelled at once.
 #
 #     print_dialogs_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -59,5 +60,9 @@ wait_for_line "printed:"
 [[ $(head -c 5 "$PRINTED_FILE" 2>/dev/null) == "%PDF-" ]] || fail "Print to File wrote no PDF to $PRINTED_FILE"
 answer_with "Print" key Escape
 wait_for_line "job:Cancel:true"
+next_dialog "Print" || finish
+wait_for_line "second sheet:cancel:Cancel:595,842:3"
+xdotool key Escape
+wait_for_line "sheet:cancel:Cancel:595,842:3"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish
