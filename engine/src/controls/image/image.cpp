@@ -465,14 +465,26 @@ void ZKImage::fitToContent()
     }
     if ((width != m_rect.width || height != m_rect.height) && !hasFlag(ZKObjectFlag::LockLocation))
         setRectWithRedraw(keepingCentre(m_rect, width, height), ZKContentChange::Changed);
-    if (frameCount() > 1) {
-        if (!hasFlag(ZKImageFlag::HasRepeatCount))
-            m_repeatCount = -1;
-        m_loopsLeft = m_repeatCount;
-        setState(ZKImageState::ArmAnimation, true);
-    }
+    restartAnimation();
     dropShown();
     redrawIfOpen();
+}
+
+void ZKImage::fitToImportedContent(uint32_t width, uint32_t height)
+{
+    if (!hasFlag(ZKObjectFlag::LockLocation))
+        setRect(ZKRectangleMake(m_rect.x, m_rect.y, int32_t(width), int32_t(height)));
+    restartAnimation();
+}
+
+void ZKImage::restartAnimation()
+{
+    if (frameCount() <= 1)
+        return;
+    if (!hasFlag(ZKImageFlag::HasRepeatCount))
+        m_repeatCount = -1;
+    m_loopsLeft = m_repeatCount;
+    setState(ZKImageState::ArmAnimation, true);
 }
 
 // The picture as shown

@@ -118,6 +118,9 @@ public:
     bool copyEncodedData(ZKDataRef& data);
     // After new content: the rectangle takes its size about its centre, and the animation starts again.
     void fitToContent();
+    // After a file is imported into a new image: the rectangle takes the content's size with its top left kept,
+    // unless the location is locked, and the animation starts again.
+    void fitToImportedContent(uint32_t width, uint32_t height);
 
     // Painting
 
@@ -201,6 +204,8 @@ private:
     float drawingDensity(ZKGraphicsContext& context);
     bool renderResampled(ZKImageBitmapPtr& bitmap, ZKAlphaForm alpha);
     void queueNextFrame();
+    // Several frames loop for ever unless the image keeps a repeat count of its own.
+    void restartAnimation();
     void armAnimationAfterDraw();
     void notifyUsers(bool deleting = false);
     // Whether the working bitmap took the press.

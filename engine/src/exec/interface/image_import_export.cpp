@@ -129,6 +129,7 @@ void ZKInterfaceExecImportImage(ZKExecutionContext& context, ZKStringRef path, Z
     if (!stored || !image->getRepGeometry(width, height))
         return context.raiseError(ZKExecError::ImportCantReadFileMaskFileOrDisplay);
     image->setFlag(ZKImageFlag::AlwaysBuffer, true);
+    image->fitToImportedContent(width, height);
     image->setHotSpot({decoded.hotSpotX, decoded.hotSpotY});
     // The name that the file gives itself, as an X bitmap or a window dump does, else the file's.
     if (!image->name() || ZKNameIsEmpty(image->name())) {
@@ -136,7 +137,8 @@ void ZKInterfaceExecImportImage(ZKExecutionContext& context, ZKStringRef path, Z
         image->storeName(
             ZKNameFromString(named ? ZKRetain(decoded.name.get()) : ZKStringFromNative(lastComponent(path))));
     }
-    place(std::move(image));
+    image->attach(ZKPlacement::CenterHorizontally, ZKAttachVisibility::Kept);
+    image.release();
 }
 
 void ZKInterfaceExecExportImage(ZKExecutionContext& context, ZKImage& image, const ZKSnapshotEncoding& encoding,
