@@ -874,6 +874,8 @@ void ZKImage::drawAsIcon(ZKGraphicsContext& context, const ZKRectangle& destinat
     if (hilited)
         context.setOpacity(static_cast<uint8_t>(context.getOpacity() * kHilitedOpacity / kZKOpacityOpaque));
     context.drawImage(descriptor, 0, 0, destination.width, destination.height, destination.x, destination.y);
+    // An animation that no card shows runs for the objects that draw it.
+    armAnimationAfterDraw();
 }
 
 // Frames
