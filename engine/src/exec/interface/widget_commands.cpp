@@ -17,6 +17,8 @@
 #include "lang/property_code.h"
 #include "object/object_handle.h"
 #include "runloop/input_globals.h"
+#include "stack/card.h"
+#include "stack/stack.h"
 #include "stack/stack_globals.h"
 
 #include <initializer_list>
@@ -99,6 +101,14 @@ bool ZKWidgetPopupMenu(ZKStringRef menu, std::optional<ZKPoint> at, ZKRef<ZKStri
     button->setPropertyFromString(ZKPropertyCode::MenuMode, ZKSTR("popup"));
     button->setText(menu);
     ZKObjectHandle handle(button);
+    // Only an open control opens its menu. The button is no control of a card's, so it is opened on the card under
+    // the mouse, where the point lies, for as long as its menu shows.
+    ZKStack* stack = gZKStacks.mouseStack ? gZKStacks.mouseStack : gZKStacks.defaultStack;
+    ZKObjectHandle card(stack ? stack->currentCard() : nullptr);
+    if (card) {
+        button->setOwner(card.get());
+        button->open();
+    }
     {
         ZKExecutionContext context(gZKStacks.defaultStack);
         ZKInterfaceExecPopupButton(context, *button, at);
@@ -107,6 +117,10 @@ bool ZKWidgetPopupMenu(ZKStringRef menu, std::optional<ZKPoint> at, ZKRef<ZKStri
     if (handle) {
         button->setMenuHandler(nullptr);
         button->setFlag(ZKObjectFlag::Visible, false);
+        if (!card)
+            button->setOwner(nullptr);
+        button->close();
+        button->setOwner(nullptr);
         button->scheduleDeletion();
     }
     if (!choice.chosen)
