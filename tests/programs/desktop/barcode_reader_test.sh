@@ -86,7 +86,7 @@ end step4
 STACK
 
 pixel() {
-    screenshot "$window" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1
+    pixel_of "$window" "$1" "$2"
 }
 is_card() { [[ $(pixel "$1" "$2") == "#0000FF" ]]; }
 # The picture fills the reader's square: the code's black and white modules, grey on the whole and with no blue of

@@ -26,7 +26,7 @@ has_no_menu() {
     [[ -z $(menu_window) ]]
 }
 pixel() {
-    screenshot "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1
+    pixel_of "$1" "$2" "$3"
 }
 width_of() {
     xwininfo -id "$1" | awk '/Width:/{print $2}'

@@ -6,7 +6,7 @@
 source "$(dirname "$0")/desktop.sh"
 
 pixel() {
-    screenshot "$window" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1
+    pixel_of "$window" "$1" "$2"
 }
 
 start_desktop

@@ -51,7 +51,7 @@ end deleteCamera
 STACK
 
 pixel() {
-    screenshot "$window" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1
+    pixel_of "$window" "$1" "$2"
 }
 # The test pattern's bars: white, then yellow, at the left, and blue at the right of its upper part.
 is_yellow() {
@@ -61,7 +61,7 @@ is_blue() {
     [[ $(pixel 175 40) =~ ^#[0-3][0-9A-F][0-3][0-9A-F][B-F][0-9A-F]$ ]]
 }
 screen_pixel() {
-    screenshot root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1
+    pixel_of root "$1" "$2"
 }
 popup_shows() {
     [[ $(screen_pixel 421 215) == "#222222" ]]

@@ -228,6 +228,12 @@ screenshot() {
 # What `timeout` ends with when it stops the command, and when it has to kill it.
 readonly timeout_expired=124 timeout_killed=137
 
+# pixel_of WINDOW X Y: the colour of one pixel of the window (or of the screen, for "root"), as ImageMagick names it:
+# "#RRGGBB".
+pixel_of() {
+    screenshot "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1
+}
+
 # settled_screenshot WINDOW FILE: a picture of the window once its drawing has settled, that is once two pictures in a
 # row agree, for as long as wait_until waits. A busy machine may take any time to finish drawing.
 settled_screenshot() {

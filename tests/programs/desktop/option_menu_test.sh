@@ -27,7 +27,7 @@ wait_until has_menu || fail "the option menu did not open"
 menu=$(other_window)
 
 pixel() {
-    screenshot "$menu" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1
+    pixel_of "$menu" "$1" "$2"
 }
 # The menu has been drawn once its first item, the one chosen, stands out from the ground below the last.
 is_drawn() {

@@ -12,7 +12,7 @@ wait_for_window Grows || finish
 wait_for_line ready
 
 pixel() {
-    screenshot "$window" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1
+    pixel_of "$window" "$1" "$2"
 }
 red=#FF0000
 is_red_at() {
