@@ -108,6 +108,7 @@ private:
     ZKIOStatus saveFlagsAndScript(ZKIOHandle& stream);
     ZKIOStatus saveScript(ZKIOHandle& stream, ZKLengthPrefix prefix);
     ZKIOStatus savePaints(ZKIOHandle& stream);
+    ZKIOStatus saveImagePalette(ZKIOHandle& stream);
     ZKIOStatus saveRect(ZKIOHandle& stream);
     ZKIOStatus saveOptionalFields(ZKIOHandle& stream);
     ZKIOStatus saveBlock(ZKIOHandle& stream, uint32_t part);
@@ -115,6 +116,7 @@ private:
     ZKIOStatus loadFont(ZKIOHandle& stream);
     ZKIOStatus loadScript(ZKIOHandle& stream, ZKLengthPrefix prefix);
     ZKIOStatus loadColors(ZKIOHandle& stream, uint16_t mask);
+    ZKIOStatus loadImagePalette(ZKIOHandle& stream, uint16_t count);
     ZKIOStatus loadPatterns(ZKIOHandle& stream, uint16_t mask);
     ZKIOStatus loadRect(ZKIOHandle& stream);
     ZKIOStatus loadOptionalFields(ZKIOHandle& stream);
@@ -212,8 +214,25 @@ ZKIOStatus ZKObjectRecord::saveScript(ZKIOHandle& stream, ZKLengthPrefix prefix)
     return ZKIOWriteString(m_object.script(), stream, textForm(), prefix);
 }
 
+// The palette of an image's run-length data, as the image lends it while its record is written. Its mask has a bit
+// for each colour up to the seventh, whatever their number; the names are empty and there are no patterns.
+ZKIOStatus ZKObjectRecord::saveImagePalette(ZKIOHandle& stream)
+{
+    constexpr size_t kMaskedColors = 7;
+    const std::vector<ZKColor>& palette = gZKRecords.imagePalette;
+    ZK_IO_TRY(ZKIOWriteUInt16(uint16_t((1u << std::min(palette.size(), kMaskedColors)) - 1), stream));
+    ZK_IO_TRY(ZKIOWriteUInt16(uint16_t(palette.size()), stream));
+    for (const ZKColor& color : palette) {
+        ZK_IO_TRY(ZKIOWriteColor(color, stream));
+        ZK_IO_TRY(ZKIOWriteString(kZKEmptyString, stream, textForm()));
+    }
+    return ZKIOWriteUInt16(m_fields, stream);
+}
+
 ZKIOStatus ZKObjectRecord::savePaints(ZKIOHandle& stream)
 {
+    if (m_object.is(ZKObjectType::Image) && !gZKRecords.imagePalette.empty())
+        return saveImagePalette(stream);
     uint16_t mask = 0;
     std::vector<const ZKNamedColor*> colors;
     std::vector<uint32_t> patterns;
@@ -377,6 +396,8 @@ ZKIOStatus ZKObjectRecord::loadColors(ZKIOHandle& stream, uint16_t mask)
 {
     uint16_t count;
     ZK_IO_TRY(ZKIOReadUInt16(count, stream));
+    if (m_object.is(ZKObjectType::Image))
+        return loadImagePalette(stream, count);
     // Each colour has its bit in the mask: a count that says otherwise was damaged.
     if (count != std::popcount(uint8_t(mask)))
         return ZKIOStatus::Error;
@@ -388,6 +409,22 @@ ZKIOStatus ZKObjectRecord::loadColors(ZKIOHandle& stream, uint16_t mask)
             color.name.reset();
         if (slots != 0)
             m_object.paintSlot(ZKColorSlot(std::countr_zero(slots))).color = std::move(color);
+    }
+    return ZKIOStatus::Normal;
+}
+
+// An image's colour table is the palette of its run-length data, of any number of colours; its own colours are in
+// its extended data.
+ZKIOStatus ZKObjectRecord::loadImagePalette(ZKIOHandle& stream, uint16_t count)
+{
+    std::vector<ZKColor>& palette = gZKRecords.imagePalette;
+    palette.clear();
+    for (; count > 0; --count) {
+        ZKColor color;
+        ZKRef<ZKStringRef> name;
+        ZK_IO_TRY(ZKIOReadColor(color, stream));
+        ZK_IO_TRY(ZKIOReadString(name.out(), stream, textForm()));
+        palette.push_back(color);
     }
     return ZKIOStatus::Normal;
 }

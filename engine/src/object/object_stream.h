@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/base.h"
+#include "support/color.h"
 #include "support/geometry.h"
 #include "support/record_tag.h"
 #include "support/stack_io.h"
@@ -10,8 +11,6 @@
 #include <cstdint>
 #include <functional>
 #include <vector>
-
-struct ZKColor;
 
 // Reads one block of known length and never past it: reading on answers the end-of-file status.
 class ZKObjectReader {
@@ -110,6 +109,9 @@ struct ZKRecordState {
     ZKPoint saveOffset{};
     // A stack's record comes before its font table, so its font index waits here.
     uint16_t pendingFontIndex = 0;
+    // The colour table of an image's record is the palette of its run-length data, which may have more colours than
+    // an object has slots: the image puts it here to be written, and takes it from here once read.
+    std::vector<ZKColor> imagePalette;
 };
 
 inline ZKRecordState gZKRecords;

@@ -27,9 +27,6 @@ constexpr uint32_t kColorSize = 3 * sizeof(uint16_t);
 constexpr uint32_t kPatternSize = sizeof(uint32_t);
 // Colour planes are stored for at most this many palette colours.
 constexpr size_t kLargestPlaneCount = 8;
-// Colour planes are written as they are while their palette fits the colour table of the common part, one colour to
-// each slot's bit of the mask; a larger palette is written as pixel words.
-constexpr size_t kLargestWrittenPalette = kZKColorSlotCount - 1;
 
 // The object's own colours and patterns, set aside while the image is saved or loaded.
 struct ColorStash {
@@ -78,17 +75,6 @@ void restoreOwnColors(ZKObject& object, const ColorStash& stash)
     }
 }
 
-// The palette that old files keep in the object's colour table.
-std::vector<ZKColor> colorTableOf(const ZKObject& object)
-{
-    std::vector<ZKColor> colors;
-    for (unsigned slot = 0; slot < kZKColorSlotCount; slot++) {
-        if (const ZKNamedColor* color = object.ownColor(ZKColorSlot(slot)))
-            colors.push_back(color->color);
-    }
-    return colors;
-}
-
 ZKIOStatus writeBlock(std::span<const uint8_t> bytes, ZKIOHandle& stream)
 {
     ZK_IO_TRY(ZKIOWriteUInt32(uint32_t(bytes.size()), stream));
@@ -116,48 +102,22 @@ ZKIOStatus readBlock(std::vector<uint8_t>& bytes, ZKIOHandle& stream)
 
 class ZKImageRecord {
 public:
-    // Colour planes whose palette the colour table of the common part can carry.
-    static const ZKCompressedImage* writtenPlanes(const ZKImage& image)
+    // The run-length record whose palette is written as the colour table of the common part.
+    static const ZKCompressedImage* paletteRecord(const ZKImage& image)
     {
         auto* compressed = ZKImageRepAsCompressed(image.m_rep.get());
-        if (!compressed)
+        if (!compressed || compressed->record().colors.empty())
             return nullptr;
-        const ZKCompressedImage& record = compressed->record();
-        bool fits = record.data.empty() && record.colorCount >= 1 && record.colorCount <= kLargestWrittenPalette &&
-                    record.planes.size() == record.colorCount && record.colors.size() >= record.colorCount;
-        return fits ? &record : nullptr;
+        return &compressed->record();
     }
 
-    // While the common part is written, its colour table is the palette of the colour planes.
-    static void lendPalette(ZKImage& image, const ZKCompressedImage& planes)
+    static std::vector<ZKColor> paletteOf(const ZKImage& image)
     {
-        for (uint32_t index = 0; index < planes.colorCount; index++)
-            image.storeColor(ZKColorSlot(index), ZKNamedColor{planes.colors[index]});
-    }
-
-    // Any other run-length record with a palette is written as pixel words, which need no colour table.
-    static bool ensureWordRecord(ZKImage& image)
-    {
-        auto* compressed = ZKImageRepAsCompressed(image.m_rep.get());
-        if (!compressed || compressed->record().colors.empty() || writtenPlanes(image))
-            return true;
-        const ZKImageBitmap* bitmap = compressed->getBitmapFrame(0);
-        ZKCompressedImagePtr record;
-        if (!bitmap) {
-            // Damaged colour planes cannot be shown, nor written without the palette they came with.
-            image.setRep(nullptr);
-            image.setFlag(kZKImageContentFlags, false);
-            return true;
-        }
-        if (!ZKImageBitmapCompressRLEWords(*bitmap, record))
-            return false;
-        uint16_t angle = image.m_angle;
-        uint8_t flips = image.m_flipFlags;
-        if (!image.setCompressedData(std::move(record)))
-            return false;
-        image.m_angle = angle;
-        image.m_flipFlags = flips;
-        return true;
+        const ZKCompressedImage* record = paletteRecord(image);
+        if (!record)
+            return {};
+        size_t count = std::min<size_t>(record->colorCount, record->colors.size());
+        return {record->colors.begin(), record->colors.begin() + ptrdiff_t(count)};
     }
 
     static bool storesContentSize(ZKImage& image)
@@ -173,13 +133,13 @@ public:
     {
         if (image.hasFlag(ZKImageFlag::HasFileName))
             return ZKIOWriteString(image.m_filename.get(), stream, ZKTextFormOfVersion(version));
-        if (const ZKCompressedImage* planes = writtenPlanes(image)) {
-            for (const std::vector<uint8_t>& plane : planes->planes)
+        const ZKCompressedImage* palette = paletteRecord(image);
+        if (palette && palette->data.empty()) {
+            for (const std::vector<uint8_t>& plane : palette->planes)
                 ZK_IO_TRY(writeBlock(plane, stream));
-            return writeBlock(planes->mask, stream);
+            return writeBlock(palette->mask, stream);
         }
-        // The colour table of the common part is empty here: the own colours are in the extended section.
-        if (!flagsSayData(image))
+        if (!palette && !flagsSayData(image))
             return ZKIOStatus::Normal;
         if (image.hasFlag(ZKImageFlag::HasRepeatCount))
             ZK_IO_TRY(ZKIOWriteInt16(image.m_repeatCount, stream));
@@ -211,9 +171,6 @@ public:
         return image.hasFlag(ZKImageFlag::OneBlock) || image.hasFlag(ZKImageFlag::CompressionBits);
     }
 
-    // Old files also mark colour-plane data by the palette in the colour table.
-    static bool hasData(ZKImage& image) { return flagsSayData(image) || !colorTableOf(image).empty(); }
-
     static ZKIOStatus loadData(ZKImage& image, ZKIOHandle& stream, uint32_t version)
     {
         if (image.hasFlag(ZKImageFlag::HasFileName)) {
@@ -222,11 +179,12 @@ public:
             image.setFilename(name.get());
             return ZKIOStatus::Normal;
         }
-        if (!hasData(image))
+        std::vector<ZKColor> palette = std::move(gZKRecords.imagePalette);
+        gZKRecords.imagePalette.clear();
+        if (!flagsSayData(image) && palette.empty())
             return ZKIOStatus::Normal;
         auto record = std::make_unique<ZKCompressedImage>();
         record->compression = ZKCompressedImageKind(image.flags() & ZKBits(ZKImageFlag::CompressionBits).mask);
-        std::vector<ZKColor> palette = colorTableOf(image);
         bool isRLE = record->compression == ZKCompressedImageKind::RLE;
         bool oneBlock = image.hasFlag(ZKImageFlag::OneBlock);
         if (isRLE && !oneBlock && palette.size() <= kLargestPlaneCount) {
@@ -291,15 +249,12 @@ ZK_GLOBAL ColorStash gStash;
 ZKIOStatus ZKImage::save(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version)
 {
     compressEdits();
-    if (!ZKImageRecord::ensureWordRecord(*this))
-        return ZKIOStatus::Error;
     setFlag(ZKImageFlag::HasContentSize, ZKImageRecord::storesContentSize(*this));
     // A run-length image always carries the section of its own colours, empty or not: the colour table of the common
     // part is where old files kept the palette of colour planes.
     gStash = takeOwnColors(*this);
     gStash.marked = gStash.marked || ZKImageRepAsCompressed(m_rep.get()) != nullptr;
-    if (const ZKCompressedImage* planes = ZKImageRecord::writtenPlanes(*this))
-        ZKImageRecord::lendPalette(*this, *planes);
+    gZKRecords.imagePalette = ZKImageRecord::paletteOf(*this);
     uint32_t flags = m_flags;
     if (hasFlag(ZKImageFlag::HasFileName))
         setFlag(ZKBits(ZKImageFlag::OneBlock, ZKImageFlag::CompressionBits, ZKImageFlag::NoBlackInPalette), false);
@@ -313,7 +268,7 @@ ZKIOStatus ZKImage::save(ZKIOHandle& stream, uint32_t part, ZKExtendedData exten
         status = ZKControl::save(stream, part, extended, version);
     m_flags = flags;
     m_ink = ink;
-    clearOwnColors(*this);
+    gZKRecords.imagePalette.clear();
     restoreOwnColors(*this, gStash);
     gStash = {};
     ZK_IO_TRY(status);
@@ -365,6 +320,7 @@ ZKIOStatus ZKImage::load(ZKIOHandle& stream, uint32_t version)
 {
     m_resizeQuality = ZKImageResizeQuality::Normal;
     gStash = {};
+    gZKRecords.imagePalette.clear();
     ZKIOStatus status = ZKControl::load(stream, version);
     if (version < kZKFileVersionBinaryHeader && (uint8_t(m_ink) & kZKLegacyBlendLevelInk) != 0) {
         m_opacity =
@@ -379,6 +335,7 @@ ZKIOStatus ZKImage::load(ZKIOHandle& stream, uint32_t version)
     if (gStash.marked)
         restoreOwnColors(*this, gStash);
     gStash = {};
+    gZKRecords.imagePalette.clear();
     ZK_IO_TRY(status);
     return loadCustomPropertySets(stream, version);
 }
