@@ -218,12 +218,17 @@ void ZKField::getListBehavior(ZKExecutionContext&, bool& on)
 
 void ZKField::setListBehavior(ZKExecutionContext&, bool on)
 {
+    bool unhilited = false;
     if (isOpen()) {
         for (ZKParagraph& paragraph : m_paragraphs)
-            paragraph.setHilite(false);
+            unhilited = paragraph.setHilite(false) || unhilited;
     }
-    if (!changeFieldFlag(ZKFieldFlag::ListBehavior, on))
+    if (!changeFieldFlag(ZKFieldFlag::ListBehavior, on)) {
+        // The lines no longer hilited must not still show so.
+        if (unhilited)
+            invalidateAll();
         return;
+    }
     if (on)
         setFlag({ZKFieldFlag::DontWrap, ZKFieldFlag::LockText}, true);
     else if (hasState(ZKObjectState::Focused) && gZKDisplay)
