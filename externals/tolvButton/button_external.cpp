@@ -77,9 +77,11 @@ using vx_values::dataOf;
 using vx_values::textOf;
 
 // Bytes that are not UTF-8 give no text.
-std::string valueText(const std::string& bytes)
+std::optional<std::string> valueText(const std::string& bytes)
 {
-    return g_utf8_validate(bytes.data(), gssize(bytes.size()), nullptr) ? bytes : std::string();
+    if (!g_utf8_validate(bytes.data(), gssize(bytes.size()), nullptr))
+        return std::nullopt;
+    return bytes;
 }
 
 std::optional<ButtonColor> colorFromString(const std::string& text)
@@ -208,7 +210,9 @@ void setFlag(ButtonManager& button, ButtonProperty property, bool flag)
 
 void setProperty(ButtonManager& button, ButtonProperty property, const std::string& bytes, ButtonState state)
 {
-    const std::string text = valueText(bytes);
+    const std::optional<std::string> given = valueText(bytes);
+    // No text matches no format: a flag is false, and a state without a title shows the normal state's.
+    const std::string text = given.value_or("");
     ButtonStateLooks& looks = button.states[state];
     switch (property) {
     case kReversesTitleShadow:
@@ -238,7 +242,7 @@ void setProperty(ButtonManager& button, ButtonProperty property, const std::stri
             VXExceptionRaise(kBadRect);
         break;
     case kTitle:
-        looks.title = text;
+        looks.title = given;
         break;
     case kFont:
         setFont(button, text);
