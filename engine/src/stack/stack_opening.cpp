@@ -68,7 +68,8 @@ private:
     void placeMenuBelow();
     void placeDrawer();
     void fitMenu();
-    void placeCascadeLeft(ZKRectangle& rect, const ZKRectangle& usable, bool clipped);
+    void placeCascadeLeft(ZKRectangle& rect);
+    void keepCascadeOnItsRow(ZKRectangle& rect, const ZKRectangle& usable) const;
     void fitDialog();
     bool fitMenuVertically(ZKRectangle& rect, const ZKRectangle& usable) const;
     void flipMenu(ZKRectangle& rect, const ZKRectangle& usable) const;
@@ -391,7 +392,9 @@ void ZKStackOpening::fitMenu()
     if (clipped && m_mode != ZKWindowMode::Popup)
         flipMenu(rect, usable);
     if (m_mode == ZKWindowMode::Cascade && rect.x != placed.x)
-        placeCascadeLeft(rect, usable, clipped);
+        placeCascadeLeft(rect);
+    if (m_mode == ZKWindowMode::Cascade && clipped)
+        keepCascadeOnItsRow(rect, usable);
     m_stack.m_minHeight = m_stack.m_maxHeight = rect.height;
     m_stack.forgetViewCheck();
     m_stack.requestViewRect(rect);
@@ -414,16 +417,20 @@ void ZKStackOpening::fitDialog()
     m_stack.setRect(rect);
 }
 
-// A submenu with no room right of its item opens left of it. One that is cut short as well keeps to its item's row,
-// from just above the item in the upper half of the display, and down to just below it in the lower.
-void ZKStackOpening::placeCascadeLeft(ZKRectangle& rect, const ZKRectangle& usable, bool clipped)
+// A submenu with no room right of its item opens left of it, at the height that fitting it found.
+void ZKStackOpening::placeCascadeLeft(ZKRectangle& rect)
 {
     const int16_t top = rect.y;
     m_stack.alignRect(ZKRectangleOffset(m_anchor, kCascadeOffset, -kCascadeOffset), ZKPlacement::BeforeLeft,
                       ZKPlacement::AlignTop);
     rect.y = top;
-    if (!clipped)
-        return;
+}
+
+// Flipping put a submenu that the display cuts short below or above its item, as it does a pulldown's menu; on
+// either side of its item it keeps to the item's row instead, from just above the item in the upper half of the
+// display, and down to just below it in the lower.
+void ZKStackOpening::keepCascadeOnItsRow(ZKRectangle& rect, const ZKRectangle& usable) const
+{
     const bool inUpperHalf = m_anchor.y < usable.y + usable.height / 2;
     rect.y =
         static_cast<int16_t>(inUpperHalf ? m_anchor.y - kCascadeRowGap : rect.y + m_anchor.height + kCascadeRowGap);

@@ -2,7 +2,7 @@
 # Menus that are stacks, on a display of 1024 by 768 whose usable area keeps 8 pixels off each edge: a pulldown menu
 # that sets its own rectangle while it shows stays below its button, with the new size, and takes the new height as
 # its only one; a submenu with no room right of its item opens left of it, and one that the display cuts short keeps
-# to its item's row.
+# to its item's row, on whichever side of the item it opens.
 #
 #     menu_stacks_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -26,5 +26,13 @@ xdotool mousemove --window "$window" 250 30 click 1
 wait_for_line "menu Far menu 850,490,1000,590 100 100"
 xdotool mousemove 900 535 sleep 0.3 mousemove 910 540 sleep 0.3 click 1
 wait_for_line "menu Tall menu 654,30,854,552 522 522"
+xdotool key Escape
+
+# "Near" drops its menu at 780,514; the item "Down" lies at 780,554 to 880,574. Its submenu, 60 wide and 900 tall,
+# opens right of the item and is cut short like the one above; it too ends 2 pixels below its item.
+xdotool mousemove --window "$window" 180 54 click 1
+wait_for_line "menu Near menu 780,514,880,614 100 100"
+xdotool mousemove 820 560 sleep 0.3 mousemove 830 565 sleep 0.3 click 1
+wait_for_line "menu Narrow menu 876,30,936,576 546 546"
 xdotool key Escape
 finish
