@@ -1,7 +1,11 @@
-// What an input method is told of the active field: where the text that it asks about lies in the window.
+// What an input method is told of the active field: where the text that it asks about lies in the window, and whether
+// the field can be typed into at all.
 #include "../controls/button/button_fixture.h"
 #include "controls/field/field.h"
 #include "desktop/event_handlers.h"
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -33,6 +37,50 @@ TEST_F(TextInputQueries, TheRectangleOfTextIsScaledWithTheStack)
     EXPECT_EQ(scaled.y, plain.y * 2);
     EXPECT_EQ(scaled.width, plain.width * 2);
     EXPECT_EQ(scaled.height, plain.height * 2);
+}
+
+// A screen that keeps what the fields tell its input method.
+class InputMethodScreen : public ZKDisplayConnection {
+public:
+    void activateIME(bool activate) override { calls.push_back(activate); }
+
+    std::vector<bool> calls;
+};
+
+class InputMethodSwitching : public TextInputQueries {
+protected:
+    void SetUp() override
+    {
+        m_saved = std::exchange(gZKDisplay, &m_screen);
+        TextInputQueries::SetUp();
+    }
+
+    void TearDown() override
+    {
+        TextInputQueries::TearDown();
+        gZKDisplay = m_saved;
+    }
+
+    InputMethodScreen m_screen;
+    ZKDisplayConnection* m_saved = nullptr;
+};
+
+// Locking a field that has the keyboard takes the input method away from its typing, unlocking gives it back, and
+// setting the lock it already has tells the input method nothing.
+TEST_F(InputMethodSwitching, LockingTheFocusedFieldTurnsTheInputMethodOff)
+{
+    run("create field \"Typed\"");
+    run("focus on field \"Typed\"");
+    ASSERT_NE(field(), nullptr);
+    ASSERT_TRUE(field()->hasState(ZKObjectState::Focused));
+    m_screen.calls.clear();
+
+    run("set the lockText of field \"Typed\" to true");
+    EXPECT_EQ(m_screen.calls, std::vector<bool>{false});
+    run("set the lockText of field \"Typed\" to true");
+    EXPECT_EQ(m_screen.calls, std::vector<bool>{false});
+    run("set the lockText of field \"Typed\" to false");
+    EXPECT_EQ(m_screen.calls, (std::vector<bool>{false, true}));
 }
 
 } // namespace
