@@ -156,15 +156,28 @@ ZKStringRef dispatchOutcome(ZKExecStatus status)
     }
 }
 
+// Takes back the lines that a failing front script left, which would otherwise lead the next error of the handler
+// that goes on.
+void restoreErrors(const ZKErrorList& before)
+{
+    if (before.isEmpty())
+        gZKExecErrors.clear();
+    else
+        gZKExecErrors = before.saved();
+}
+
 } // namespace
 
-ZKExecStatus ZKEngineDeliverMessage(ZKHandlerKind kind, ZKNameRef name, ZKObject& receiver, ZKParameter* parameters)
+ZKExecStatus ZKEngineDeliverMessage(ZKHandlerKind kind, ZKNameRef name, ZKObject& receiver, ZKParameter* parameters,
+                                    bool* reachedPath)
 {
     const ZKObjectHandle previousStack(gZKStacks.defaultStack);
     ZKStack* receiverStack = gZKStacks.defaultStack = receiver.getStack();
 
     ZKExecStatus status = ZKInsertedScriptsHandle(kind, name, parameters);
     if (ZKMessageGoesOn(status)) {
+        if (reachedPath)
+            *reachedPath = true;
         ZKScopedValue dynamic(gZKMessages.dynamicPath, gZKMessages.dynamicPathCard.isValid());
         status = ZKMessageCombine(status, receiver.handleMessage(kind, name, parameters, &receiver));
     }
@@ -207,10 +220,17 @@ void ZKEngineExecDispatch(ZKExecutionContext& context, ZKHandlerKind kind, ZKNam
     ZKScopedValue current(gZKScript.currentContext, &context);
     ZKScopedContextPush push(context);
 
-    const ZKExecStatus status = ZKEngineDeliverMessage(kind, name, *receiver, parameters);
+    const ZKErrorList before = gZKExecErrors.saved();
+    bool reachedPath = false;
+    const ZKExecStatus status = ZKEngineDeliverMessage(kind, name, *receiver, parameters, &reachedPath);
     context.setIt(dispatchOutcome(status));
-    if (status == ZKExecStatus::Error)
+    if (status != ZKExecStatus::Error)
+        return;
+    // A front script that fails leaves only an empty `it`: the dispatching handler goes on.
+    if (reachedPath)
         context.raiseError(ZKExecError::DispatchBadCommand, name);
+    else
+        restoreErrors(before);
 }
 
 void ZKScriptingExecSendToProgram(ZKExecutionContext& context, ZKStringRef text, ZKStringRef program,

@@ -20,8 +20,10 @@ void ZKEngineExecSendInTime(ZKExecutionContext& context, ZKStringRef text, ZKObj
 void ZKEngineExecDispatch(ZKExecutionContext& context, ZKHandlerKind kind, ZKNameRef name, ZKObject* target,
                           ZKParameter* parameters);
 // Delivers a message or a function call to the receiver as a send does: its stack is the default stack meanwhile,
-// unless a handler chooses another, and the front scripts see it first.
-ZKExecStatus ZKEngineDeliverMessage(ZKHandlerKind kind, ZKNameRef name, ZKObject& receiver, ZKParameter* parameters);
+// unless a handler chooses another, and the front scripts see it first. `reachedPath` is set when the front scripts
+// let it go on to the receiver's message path.
+ZKExecStatus ZKEngineDeliverMessage(ZKHandlerKind kind, ZKNameRef name, ZKObject& receiver, ZKParameter* parameters,
+                                    bool* reachedPath = nullptr);
 void ZKScriptingExecSendToProgram(ZKExecutionContext& context, ZKStringRef text, ZKStringRef program,
                                   ZKStringRef eventType, bool waitForReply);
 
