@@ -158,6 +158,14 @@ private:
             m_host.setTextPaint(m_context, ZKTextPaint::Background);
             return;
         }
+        // The native look's selection keeps a colour the text sets itself, but not the colour of a link.
+        if (selected && m_drawing.hasNativeSelection) {
+            if (const std::optional<ZKColor>& own = run.block->style().foreColor)
+                m_context.setForeground(*own);
+            else
+                m_host.setTextPaint(m_context, ZKTextPaint::SelectedText);
+            return;
+        }
         if (const std::optional<ZKColor> color = ownColor(run))
             m_context.setForeground(*color);
         else

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fields in a real window. The pointer resting on a field that takes typing shows the text cursor; when a script locks
 # the field, the pointer shows the tool's cursor again at once, without a move. A script that makes a list a list
-# again takes its hilite away, on the screen too.
+# again takes its hilite away, on the screen too. Under the native look a selected link is drawn in the colour of
+# selected text, not in the link's.
 #
 #     field_window_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -33,7 +34,8 @@ rect_of() {
 }
 IFS=, read -r left top right bottom <<<"$(rect_of text)"
 IFS=, read -r _ item_top item_right item_bottom <<<"$(rect_of item)"
-move_to 150 192 card
+IFS=, read -r link_left link_top link_right link_bottom <<<"$(rect_of link)"
+move_to 150 222 card
 tool=$(cursor)
 move_to $(((left + right) / 2)) $(((top + bottom) / 2)) f
 beam=$(cursor)
@@ -49,6 +51,15 @@ hilite_y=$(((item_top + item_bottom) / 2))
 xdotool key b
 wait_for_line "listed "
 wait_until prints "#FFFFFF" pixel $hilite_x $hilite_y || fail "the hilite stayed: $(pixel $hilite_x $hilite_y)"
+
+# The link's blue is dark blue on its own: the hilite, and black text, have none.
+xdotool key c
+wait_for_line "selected Appearance Manager"
+link_blue() {
+    screenshot "$window" -crop "$((link_right - link_left))x$((link_bottom - link_top))+$link_left+$link_top" \
+        -depth 8 txt:- 2>/dev/null | grep -c -E '\((0|[1-7]?[0-9]),(0|[1-7]?[0-9]),(1[5-9][0-9]|2[0-9][0-9])\)'
+}
+wait_until prints 0 link_blue || fail "the selected link kept its colour: $(link_blue) pixels of it"
 
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish
