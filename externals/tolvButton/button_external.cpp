@@ -137,8 +137,8 @@ bool setRect(ButtonManager& button, const std::string& text)
     if (!fourNumbers(text, sides))
         return false;
     const double scale = VXInterfaceViewScale();
-    button.setFrame({int(sides[0] / scale), int(sides[1] / scale), int((sides[2] - sides[0]) / scale),
-                     int((sides[3] - sides[1]) / scale)});
+    button.setFrame({sides[0] / scale, sides[1] / scale, (double(sides[2]) - sides[0]) / scale,
+                     (double(sides[3]) - sides[1]) / scale});
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "externals/support/vx_view_layer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <vector>
@@ -23,6 +24,17 @@ const char* iconOf(ButtonType type)
     default:
         return nullptr;
     }
+}
+
+// The toolkit places widgets at whole points and takes no negative size.
+int toolkitPosition(double position)
+{
+    return int(std::lround(position));
+}
+
+int toolkitLength(double length)
+{
+    return std::max(0, toolkitPosition(length));
 }
 
 std::string css(const ButtonColor& color)
@@ -91,19 +103,19 @@ void ButtonManager::setVisible(bool shown)
         return;
     }
     if (GtkWidget* layer = VXViewLayer()) {
-        gtk_fixed_put(GTK_FIXED(layer), m_button.get(), frame.x, frame.y);
+        gtk_fixed_put(GTK_FIXED(layer), m_button.get(), toolkitPosition(frame.x), toolkitPosition(frame.y));
         gtk_widget_show(m_button.get());
     }
 }
 
-void ButtonManager::setFrame(const GdkRectangle& given)
+void ButtonManager::setFrame(const ButtonFrame& given)
 {
     frame = given;
     if (!m_button)
         return;
-    gtk_widget_set_size_request(m_button.get(), std::max(frame.width, 0), std::max(frame.height, 0));
+    gtk_widget_set_size_request(m_button.get(), toolkitLength(frame.width), toolkitLength(frame.height));
     if (GtkWidget* layer = gtk_widget_get_parent(m_button.get()))
-        gtk_fixed_move(GTK_FIXED(layer), m_button.get(), frame.x, frame.y);
+        gtk_fixed_move(GTK_FIXED(layer), m_button.get(), toolkitPosition(frame.x), toolkitPosition(frame.y));
 }
 
 ButtonState ButtonManager::currentState() const

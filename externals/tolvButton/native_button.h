@@ -36,6 +36,14 @@ struct ButtonColor {
     float alpha = 255;
 };
 
+// Where the button stands, in points, as a script's rectangle gave it.
+struct ButtonFrame {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+};
+
 // Left, top, right and bottom.
 using ButtonInsets = std::array<float, 4>;
 
@@ -60,7 +68,7 @@ public:
     void refresh();
     void setVisible(bool visible);
     bool visible() const { return m_button && gtk_widget_get_parent(m_button.get()) != nullptr; }
-    void setFrame(const GdkRectangle& frame);
+    void setFrame(const ButtonFrame& frame);
     // The looks of the state where it has what `has` asks for, else those of the normal state, as the button shows
     // them.
     const ButtonStateLooks& looks(ButtonState state, bool (*has)(const ButtonStateLooks&)) const;
@@ -80,7 +88,7 @@ public:
     float cornerRadius = 0;
     std::optional<std::string> font; // A description of the toolkit's, with the size in points.
     std::array<ButtonStateLooks, kButtonStates> states;
-    GdkRectangle frame{};
+    ButtonFrame frame;
 
 private:
     void makeWidgets(ButtonType);
