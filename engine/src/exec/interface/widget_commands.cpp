@@ -117,6 +117,7 @@ bool ZKWidgetPopupMenu(ZKStringRef menu, std::optional<ZKPoint> at, ZKRef<ZKStri
     if (handle) {
         button->setMenuHandler(nullptr);
         button->setFlag(ZKObjectFlag::Visible, false);
+        // A card that went while the menu showed is no owner to close on.
         if (!card)
             button->setOwner(nullptr);
         button->close();
