@@ -130,10 +130,10 @@ void ZKPlatformBeginPrintDialog(ZKPlatformPrintDialogKind kind, ZKPlatformWindow
         return void(gPanels.push_back({.printing = true}));
     ZKPlatformGetPointer().releaseMouseWindow();
     ZKToolkit* toolkit = ZKPlatformGetToolkit();
-    gPanels.push_back({toolkit ? toolkit->showPrintPanel(kind, owner ? owner->native() : nullptr, choices) : nullptr,
-                       ZKPlatformOwnedWindow::retain(owner),
-                       {},
-                       true});
+    gPanels.push_back(
+        {.panel = toolkit ? toolkit->showPrintPanel(kind, owner ? owner->native() : nullptr, choices) : nullptr,
+         .owner = ZKPlatformOwnedWindow::retain(owner),
+         .printing = true});
 }
 
 ZKPlatformDialogResult ZKPlatformEndPrintDialog(ZKPlatformPrintChoices& choices)
