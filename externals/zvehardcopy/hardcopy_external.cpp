@@ -37,6 +37,9 @@ using StatusWord = VXEnum<kStatusWords>;
 
 constexpr std::string_view kPDFMagic = "%PDF-";
 
+// The setting that the toolkit hands to the printing system as its "page-ranges" option.
+constexpr char kPrintingSystemPageRanges[] = "cups-page-ranges";
+
 using vx_values::textOf;
 
 bool isPDF(const std::string& path)
@@ -74,13 +77,41 @@ void onJobSent(GtkPrintJob*, gpointer data, const GError* error)
     static_cast<Printing*>(data)->finish(error ? kFailed : kPrinted);
 }
 
-// A job of the printer with the dialog's settings, printing on both sides of the paper.
+// The pages chosen in the dialog as the printing system reads them: "1-3,5", counting from 1.
+std::string pageRangesText(GtkPrintSettings* settings)
+{
+    gint count = 0;
+    const VXGMemory<GtkPageRange> ranges(gtk_print_settings_get_page_ranges(settings, &count));
+    std::string text;
+    for (gint index = 0; index < count; ++index) {
+        const GtkPageRange& range = ranges.get()[index];
+        text += (text.empty() ? "" : ",") + std::to_string(range.start + 1);
+        if (range.end > range.start)
+            text += "-" + std::to_string(range.end + 1);
+    }
+    return text;
+}
+
+// A job of the printer with the dialog's settings. The file goes to the printer as it stands, so the pages chosen
+// are for the printing system to pick out.
 VXGObject<GtkPrintJob> jobFor(const std::string& name, GtkPrinter* printer, GtkPrintUnixDialog* chooser)
 {
     const VXGObject<GtkPrintSettings> settings(gtk_print_unix_dialog_get_settings(chooser));
-    gtk_print_settings_set_duplex(settings.get(), GTK_PRINT_DUPLEX_HORIZONTAL);
+    if (gtk_print_settings_get_print_pages(settings.get()) == GTK_PRINT_PAGES_RANGES) {
+        const std::string ranges = pageRangesText(settings.get());
+        if (!ranges.empty())
+            gtk_print_settings_set(settings.get(), kPrintingSystemPageRanges, ranges.c_str());
+    }
     return VXGObject<GtkPrintJob>(
         gtk_print_job_new(name.c_str(), printer, settings.get(), gtk_print_unix_dialog_get_page_setup(chooser)));
+}
+
+// What the dialog offers first: both sides of the paper, turned on the long edge.
+void offerBothSides(GtkPrintUnixDialog* chooser)
+{
+    const VXGObject<GtkPrintSettings> settings(gtk_print_settings_new());
+    gtk_print_settings_set_duplex(settings.get(), GTK_PRINT_DUPLEX_HORIZONTAL);
+    gtk_print_unix_dialog_set_settings(chooser, settings.get());
 }
 
 void onResponse(GtkDialog* dialog, gint response, Printing* printing)
@@ -120,6 +151,7 @@ StatusWord zveHardcopyPrintPDF(VXString pdfFile, VXString jobName, VXString)
     gtk_print_unix_dialog_set_manual_capabilities(
         GTK_PRINT_UNIX_DIALOG(dialog),
         GtkPrintCapabilities(GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_COPIES));
+    offerBothSides(GTK_PRINT_UNIX_DIALOG(dialog));
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     g_signal_connect(dialog, "response", G_CALLBACK(onResponse), printing.get());
     gtk_widget_show(dialog);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The printing external's dialog, over a CUPS scheduler of the test's own on a free port of 127.0.0.1 with one queue
-# that takes PDF: a job printed from it reaches the queue's device, where pdftotext reads it, and a cancelled one
-# says so. Files that are missing or no PDF are answered at once.
+# that takes PDF and prints on both sides: a job printed from it, of the second page alone, reaches the queue's
+# device, where pdftotext reads it, and a cancelled one says so. Files that are missing or no PDF are answered at once.
 #
 #     hardcopy_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -22,6 +22,7 @@ cat >"$scratch/bin/backend/capture" <<'BACKEND'
 [ $# -eq 0 ] && { echo 'direct capture "Unknown" "Capture"'; exit 0; }
 out=${DEVICE_URI#capture:}
 printf '%s\n' "$3" >"$out.title"
+printf '%s\n' "$5" >"$out.options"
 cat "${6:-/dev/stdin}" >"$out.part" && mv "$out.part" "$out"
 BACKEND
 cat >"$scratch/capture.ppd" <<'PPD'
@@ -44,6 +45,12 @@ cat >"$scratch/capture.ppd" <<'PPD'
 *DefaultPageSize: Letter
 *PageSize Letter/US Letter: "<</PageSize[612 792]>>setpagedevice"
 *CloseUI: *PageSize
+*OpenUI *Duplex/2-Sided Printing: PickOne
+*DefaultDuplex: None
+*Duplex None/Off: "<</Duplex false>>setpagedevice"
+*Duplex DuplexNoTumble/Long Edge: "<</Duplex true/Tumble false>>setpagedevice"
+*Duplex DuplexTumble/Short Edge: "<</Duplex true/Tumble true>>setpagedevice"
+*CloseUI: *Duplex
 *DefaultImageableArea: Letter
 *ImageableArea Letter/US Letter: "18 36 594 756"
 *DefaultPaperDimension: Letter
@@ -86,11 +93,19 @@ wait_for_line "text cannot print that file"
 wait_for_line dialog
 focus_window "Vexel Job"
 dialog=$window
+# Only the second page: the mnemonic of "Pages:" picks it, and the entry beside it comes just before the copies.
+xdotool key alt+e Tab shift+Tab
+xdotool type 2
 wait_until dialog_answered || fail "the print dialog did not print on Return"
 wait_until printed || fail "no job reached the queue; the log has: $(tr '\n' '|' <"$log")"
 wait_for_line "first []"
 printed && { pdftotext "$scratch/out/Office.pdf" - | grep -q "Printed from Vexel" || fail "the job does not read as the file"; }
 [[ $(cat "$scratch/out/Office.pdf.title" 2>/dev/null) == "Vexel Job" ]] || fail "the job is called $(cat "$scratch/out/Office.pdf.title" 2>&1)"
+# The file goes as it stands: the printing system picks out the pages chosen, and prints on both sides of the paper
+# unless the user says otherwise.
+options=$(cat "$scratch/out/Office.pdf.options" 2>&1)
+[[ " $options " == *" page-ranges=2 "* ]] || fail "the job does not ask for the second page alone: $options"
+[[ " $options " == *" Duplex=DuplexNoTumble "* ]] || fail "the job is not printed on both sides: $options"
 wait_for_line "dialog again"
 focus_window "Vexel Job" "$dialog"
 xdotool key Escape
