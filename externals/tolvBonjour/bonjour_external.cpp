@@ -8,8 +8,12 @@
 #include <avahi-client/client.h>
 #include <avahi-client/lookup.h>
 #include <avahi-client/publish.h>
+#include <avahi-common/defs.h>
 #include <avahi-common/error.h>
 
+#include <arpa/inet.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -76,7 +80,21 @@ private:
                           const char* name, const char* type, const char* domain, const char* host,
                           const AvahiAddress* address, uint16_t port, AvahiStringList*, AvahiLookupResultFlags,
                           void* context);
+    static void onAddress(AvahiRecordBrowser*, AvahiIfIndex, AvahiProtocol, AvahiBrowserEvent event, const char*,
+                          uint16_t, uint16_t, const void* data, size_t size, AvahiLookupResultFlags, void* context);
     void failed();
+
+    // A resolved service whose host's addresses are being gathered: a host may have several, and the resolver
+    // names only one of them.
+    struct Found {
+        Search* search;
+        std::string type, domain, name, host;
+        uint16_t port;
+        std::vector<std::string> addresses;
+        AvahiRecordBrowser* browser = nullptr;
+    };
+    void gatherAddresses(std::unique_ptr<Found> found, AvahiIfIndex interface);
+    void post(const Found& found);
 
     std::string m_type;
     std::string m_domain;
@@ -85,6 +103,7 @@ private:
     std::vector<AvahiServiceResolver*> m_resolvers;
     // The host of each service found, by name, for the message of its going.
     std::map<std::string, std::string> m_hosts;
+    std::vector<std::unique_ptr<Found>> m_gathering;
 };
 
 void Search::start()
@@ -103,6 +122,8 @@ void Search::start()
 Search::~Search()
 {
     const VXAvahiClient::Lock lock(gAvahi);
+    for (const auto& found : m_gathering)
+        avahi_record_browser_free(found->browser);
     for (AvahiServiceResolver* resolver : m_resolvers)
         avahi_service_resolver_free(resolver);
     if (m_browser)
@@ -139,9 +160,10 @@ void Search::onBrowse(AvahiServiceBrowser*, AvahiIfIndex interface, AvahiProtoco
     }
 }
 
-void Search::onResolve(AvahiServiceResolver*, AvahiIfIndex, AvahiProtocol, AvahiResolverEvent event, const char* name,
-                       const char* type, const char* domain, const char* host, const AvahiAddress* address,
-                       uint16_t port, AvahiStringList*, AvahiLookupResultFlags, void* context)
+void Search::onResolve(AvahiServiceResolver*, AvahiIfIndex interface, AvahiProtocol, AvahiResolverEvent event,
+                       const char* name, const char* type, const char* domain, const char* host,
+                       const AvahiAddress* address, uint16_t port, AvahiStringList*, AvahiLookupResultFlags,
+                       void* context)
 {
     // A resolution that fails is not reported.
     if (event != AVAHI_RESOLVER_FOUND || !address || address->proto != AVAHI_PROTO_INET)
@@ -150,10 +172,54 @@ void Search::onResolve(AvahiServiceResolver*, AvahiIfIndex, AvahiProtocol, Avahi
     char text[AVAHI_ADDRESS_STR_MAX];
     avahi_address_snprint(text, sizeof text, address);
     search->m_hosts[name] = host ? host : "";
-    VXPostMessage(search->m_target, "tolvBonjourServiceFound",
-                  {VXMessageArgument::text(withClosingDot(type)), VXMessageArgument::text(withClosingDot(domain)),
-                   VXMessageArgument::text(name), VXMessageArgument::text(host ? host : ""),
-                   VXMessageArgument::text(text), VXMessageArgument::integer(port)});
+    search->gatherAddresses(
+        std::make_unique<Found>(
+            Found{search, withClosingDot(type), withClosingDot(domain), name, host ? host : "", port, {text}}),
+        interface);
+}
+
+void Search::gatherAddresses(std::unique_ptr<Found> found, AvahiIfIndex interface)
+{
+    found->browser =
+        avahi_record_browser_new(gAvahi.client(), interface, AVAHI_PROTO_INET, found->host.c_str(), AVAHI_DNS_CLASS_IN,
+                                 AVAHI_DNS_TYPE_A, AvahiLookupFlags(0), onAddress, found.get());
+    // Without a browser the resolver's one address is all there is to tell.
+    if (!found->browser)
+        return post(*found);
+    m_gathering.push_back(std::move(found));
+}
+
+void Search::onAddress(AvahiRecordBrowser*, AvahiIfIndex, AvahiProtocol, AvahiBrowserEvent event, const char*, uint16_t,
+                       uint16_t, const void* data, size_t size, AvahiLookupResultFlags, void* context)
+{
+    auto* found = static_cast<Found*>(context);
+    if (event == AVAHI_BROWSER_NEW && size == sizeof(in_addr)) {
+        char text[INET_ADDRSTRLEN];
+        if (inet_ntop(AF_INET, data, text, sizeof text) &&
+            std::find(found->addresses.begin(), found->addresses.end(), text) == found->addresses.end())
+            found->addresses.emplace_back(text);
+        return;
+    }
+    if (event != AVAHI_BROWSER_ALL_FOR_NOW && event != AVAHI_BROWSER_FAILURE)
+        return;
+    Search* search = found->search;
+    search->post(*found);
+    const auto gathered = std::find_if(search->m_gathering.begin(), search->m_gathering.end(),
+                                       [&](const auto& each) { return each.get() == found; });
+    avahi_record_browser_free(found->browser);
+    if (gathered != search->m_gathering.end())
+        search->m_gathering.erase(gathered);
+}
+
+void Search::post(const Found& found)
+{
+    std::string addresses;
+    for (const std::string& address : found.addresses)
+        addresses += (addresses.empty() ? "" : "\n") + address;
+    VXPostMessage(m_target, "tolvBonjourServiceFound",
+                  {VXMessageArgument::text(found.type), VXMessageArgument::text(found.domain),
+                   VXMessageArgument::text(found.name), VXMessageArgument::text(found.host),
+                   VXMessageArgument::text(addresses), VXMessageArgument::integer(found.port)});
 }
 
 class Registration {

@@ -28,6 +28,8 @@ mkdir -p /run/avahi-daemon /run/dbus
 ip link set lo up
 ip link add veth0 type veth peer name veth1
 ip addr add 10.77.0.1/24 dev veth0
+# A second address, so that a host with more than one is seen with all of them.
+ip addr add 10.77.0.2/24 dev veth0
 ip link set veth0 up
 ip link set veth1 up
 
