@@ -61,11 +61,12 @@ bool ZKChannelReader::waitForInput()
         return false;
     }
     m_timeout -= kWaitStep;
-    if (m_timeout < 0) {
+    if (m_givesUpWhenTimeIsUsedUp ? m_timeout <= 0 : m_timeout < 0) {
         m_status = ZKReadStatus::TimedOut;
         return false;
     }
-    ZKAudioClipCheckFinished();
+    if (!m_givesUpWhenTimeIsUsedUp)
+        ZKAudioClipCheckFinished();
     if (gZKDisplay && gZKDisplay->wait(kWaitStep)) {
         m_context.raiseError(ZKExecError::ReadAborted);
         m_status = ZKReadStatus::Error;

@@ -43,6 +43,9 @@ public:
     ZKFileEncoding encoding() const { return m_encoding; }
     // Without waiting, a read ends as soon as the input has nothing more at hand.
     void setWaits(bool waits) { m_waits = waits; }
+    // A binary read for terminators or words gives up as soon as its time is used up, where the other reads give up
+    // only once a further wait would go beyond it, and does not look at the audio clip while it waits.
+    void setGivesUpWhenTimeIsUsedUp() { m_givesUpWhenTimeIsUsedUp = true; }
 
     // False when nothing came; the status says why.
     bool readByte(uint8_t& byte);
@@ -82,6 +85,7 @@ private:
     // serial port between two lines, is waited for.
     ZKIOStatus m_handleStatus = ZKIOStatus::Normal;
     bool m_waits = true;
+    bool m_givesUpWhenTimeIsUsedUp = false;
     // Whether the process was seen to have ended, after which a read that finds nothing is its end.
     bool m_childHasEnded = false;
     // The character read ahead, and the bytes it came from.

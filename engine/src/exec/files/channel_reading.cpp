@@ -472,6 +472,7 @@ void readBinaryUntil(ZKChannelReader& reader, const std::string& terminator, Cou
         reader.readToEnd(bytes);
         return;
     }
+    reader.setGivesUpWhenTimeIsUsedUp();
     uint32_t found = 0;
     bool inWord = false;
     uint8_t byte = 0;
