@@ -1,9 +1,12 @@
 // The commands of an FTP session.
 #include "externals/tolvFTPD/ftp_session.h"
 
+#include "externals/support/vx_owned.h"
+
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <iconv.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <unistd.h>
@@ -14,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -53,6 +57,26 @@ bool sameSecret(const std::string& given, const std::string& expected)
         difference |= a ^ b;
     }
     return difference == 0;
+}
+
+// A client's bytes read as Mac OS Roman, as the credentials were compared from the first; every byte is a character
+// there. None only when the system cannot convert at all.
+std::optional<std::string> fromMacRoman(const std::string& bytes)
+{
+    const iconv_t opened = iconv_open("UTF-8", "MACINTOSH");
+    if (opened == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    const VXOwned<void, iconv_close> converter(opened);
+    // A character of Mac OS Roman takes at most three bytes of UTF-8.
+    std::string converted(bytes.size() * 3, '\0');
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    char* out = converted.data();
+    size_t outLeft = converted.size();
+    if (iconv(converter.get(), &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1))
+        return std::nullopt;
+    converted.resize(converted.size() - outLeft);
+    return converted;
 }
 
 bool sameAddress(const sockaddr_storage& a, const sockaddr_storage& b)
@@ -289,9 +313,16 @@ void FtpSession::pass(const std::string& argument)
     if (m_loggedIn)
         return reply(FtpReply::LoggedIn, "Already logged in");
     // The user name is compared as it stands, letter case and all; the password in constant time. Neither the
-    // password given nor the one expected is ever logged.
-    const bool userMatches = !m_givenUser.empty() && m_givenUser == m_settings.user;
-    const bool passwordMatches = sameSecret(argument, m_settings.password);
+    // password given nor the one expected is ever logged. A client's bytes are taken in Mac OS Roman, and, as
+    // clients now mostly send them, in UTF-8.
+    const std::optional<std::string> givenUser = fromMacRoman(m_givenUser);
+    const std::optional<std::string> givenPassword = fromMacRoman(argument);
+    const bool userMatches =
+        !m_givenUser.empty() && (m_givenUser == m_settings.user || (givenUser && *givenUser == m_settings.user));
+    // Both readings are compared, so that the time taken does not tell which one matched.
+    const bool asSent = sameSecret(argument, m_settings.password);
+    const bool asMacRoman = givenPassword && sameSecret(*givenPassword, m_settings.password);
+    const bool passwordMatches = asSent || asMacRoman;
     if (!userMatches || !passwordMatches) {
         m_settings.log("authentication failed");
         reply(FtpReply::NotLoggedIn, "Login authentication failed");
