@@ -71,6 +71,8 @@ void ZKClipboard::clearForNewContents()
     m_privateData.reset();
     m_raw.clear();
     m_dirty = true;
+    m_givenRTF = false;
+    m_givenHTML = false;
 }
 
 void ZKClipboard::clearIfPulled()
@@ -109,6 +111,30 @@ bool ZKClipboard::addRepresentation(std::string_view type, ZKDataRef data)
     return true;
 }
 
+bool ZKClipboard::addRTF(ZKDataRef data)
+{
+    ZKScopedClipboardLock lock(*this);
+    if (!add(Type::RTF, data))
+        return false;
+    m_givenRTF = true;
+    return true;
+}
+
+bool ZKClipboard::addHTML(ZKDataRef data)
+{
+    ZKScopedClipboardLock lock(*this);
+    if (!add(Type::HTML, data))
+        return false;
+    m_givenHTML = true;
+    return true;
+}
+
+void ZKClipboard::addRendering(Type type, ZKDataRef data, bool given)
+{
+    if (!given || !has(type))
+        add(type, data);
+}
+
 bool ZKClipboard::addImageData(ZKDataRef data)
 {
     for (const ImageSignature& signature : kImageSignatures) {
@@ -135,8 +161,8 @@ bool ZKClipboard::addStyledText(ZKDataRef pickle)
     ZKScopedClipboardLock lock(*this);
     if (!add(Type::StyledText, pickle))
         return false;
-    add(Type::RTF, ZKStyledTextPickleToRTF(pickle));
-    add(Type::HTML, ZKStyledTextPickleToHTML(pickle));
+    addRendering(Type::RTF, ZKStyledTextPickleToRTF(pickle), m_givenRTF);
+    addRendering(Type::HTML, ZKStyledTextPickleToHTML(pickle), m_givenHTML);
     const ZKRef<ZKStringRef> text = ZKStyledTextPickleToText(pickle);
     return !text || addText(text);
 }

@@ -43,8 +43,9 @@ public:
     ZKRef<ZKDataRef> getPrivateData() const { return m_privateData; }
 
     bool addRepresentation(std::string_view type, ZKDataRef data);
-    bool addRTF(ZKDataRef data) { return add(ZKClipboardType::RTF, data); }
-    bool addHTML(ZKDataRef data) { return add(ZKClipboardType::HTML, data); }
+    // RTF and HTML given as they are, which later styled text leaves in place of its own renderings.
+    bool addRTF(ZKDataRef data);
+    bool addHTML(ZKDataRef data);
     bool addPNG(ZKDataRef data) { return add(ZKClipboardType::PNG, data); }
     bool addGIF(ZKDataRef data) { return add(ZKClipboardType::GIF, data); }
     bool addJPEG(ZKDataRef data) { return add(ZKClipboardType::JPEG, data); }
@@ -98,11 +99,14 @@ private:
     bool add(ZKClipboardType type, ZKDataRef data) { return addRepresentation(ZKClipboardTypeName(type), data); }
     bool has(ZKClipboardType type);
     void dropPulledContents();
+    void addRendering(ZKClipboardType type, ZKDataRef data, bool given);
 
     ZKRawClipboard m_raw;
     ZKRef<ZKDataRef> m_privateData;
     uint32_t m_lockCount = 0;
     bool m_dirty = false;
+    bool m_givenRTF = false;
+    bool m_givenHTML = false;
 };
 
 class ZKScopedClipboardLock {
