@@ -414,8 +414,7 @@ public:
         m_byId = point.skip("id");
         return parseOperand(point, m_image, ZKParseError::ResolveImageBadImageReference) &&
                point.expect(ZKPreposition::Relative, ZKParseError::ResolveImageBadObjectReference) &&
-               point.expect(ZKPreposition::To, ZKParseError::ResolveImageBadObjectReference) &&
-               parseChunk(point, m_object, ZKParseError::ResolveImageBadObjectReference);
+               point.expect(ZKPreposition::To, ZKParseError::ResolveImageBadObjectReference) && parseObject(point);
     }
 
     void exec(ZKExecutionContext& context) override
@@ -437,6 +436,13 @@ public:
     }
 
 private:
+    // The object reports its own error: one that does not parse is no fault of the image reference.
+    bool parseObject(ZKScriptPoint& point)
+    {
+        m_object = std::make_unique<ZKChunk>(ZKChunkUse::Value);
+        return m_object->parse(point, ZKThePrefix::Absent);
+    }
+
     ZKExpressionPtr m_image;
     ZKChunkPtr m_object;
     bool m_byId = false;
