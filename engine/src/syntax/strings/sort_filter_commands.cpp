@@ -119,7 +119,9 @@ private:
         ZKObject* object = gZKStacks.defaultStack;
         if (m_target) {
             ZKObjectReference reference;
-            if (findObject(context, reference) && reference.object->isControl()) {
+            if (!findObject(context, reference))
+                return sortCardsOfText(context);
+            if (reference.object->isControl()) {
                 m_type = SortTarget::Lines;
                 return exec(context);
             }
@@ -129,6 +131,14 @@ private:
             return (void)context.raiseError(ZKExecError::SortErrorSorting);
         ZKInterfaceExecSortCardsOfStack(context, *static_cast<ZKStack*>(object), m_ascending, m_form, m_key.get(),
                                         m_type == SortTarget::MarkedCards);
+    }
+
+    // What names no object is read as text, which has no cards to sort.
+    void sortCardsOfText(ZKExecutionContext& context)
+    {
+        ZKRef<ZKStringRef> text;
+        if (context.evalExprAsString(m_target, ZKExecError::SortCantFindObjectToSort, text))
+            context.raiseError(ZKExecError::SortErrorSorting);
     }
 
     bool findObject(ZKExecutionContext& context, ZKObjectReference& reference) const
