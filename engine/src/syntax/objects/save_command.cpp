@@ -25,8 +25,8 @@ public:
             m_newest = true;
             return point.expect("format", ZKParseError::SaveBadFormat);
         }
-        return (point.skip("format") && parseOperand(point, m_version, ZKParseError::SaveBadFormat)) ||
-               point.fail(ZKParseError::SaveBadFormat);
+        return point.expect("format", ZKParseError::SaveBadFormat) &&
+               parseOperand(point, m_version, ZKParseError::SaveBadFormat);
     }
 
     void exec(ZKExecutionContext& context) override
