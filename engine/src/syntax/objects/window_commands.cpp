@@ -164,8 +164,11 @@ public:
 private:
     bool parseParent(ZKScriptPoint& point)
     {
+        // "in this stack": the word after "this" is part of the phrase, not a command of its own.
         if (point.skip("this")) {
             m_inThisStack = true;
+            if (!point.skip(ZKChunkType::Stack))
+                point.skip(ZKShowWord::Window);
             return true;
         }
         if (!point.skip(ZKChunkType::Stack) && !point.skip(ZKShowWord::Window))
