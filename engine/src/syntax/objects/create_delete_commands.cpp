@@ -74,8 +74,9 @@ public:
         if (m_isAlias)
             return parseAliasTarget(point);
         if (m_type == ZKObjectType::Widget &&
-            !(point.skip("as") && parseOperand(point, m_widgetKind, ZKParseError::CreateCantCreateThisType)))
-            return point.fail(ZKParseError::CreateCantCreateThisType);
+            !(point.expect("as", ZKParseError::CreateCantCreateThisType) &&
+              parseOperand(point, m_widgetKind, ZKParseError::CreateCantCreateThisType)))
+            return false;
         if (!point.skip(ZKPreposition::In) && !(m_type == ZKObjectType::Stack && point.skip("with")))
             return true;
         if (m_isScriptOnlyStack)
