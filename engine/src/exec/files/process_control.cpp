@@ -25,9 +25,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -53,7 +53,8 @@ constexpr int kKillWaitSteps = 19;
 // kill(-1) would signal every process the user owns.
 constexpr int32_t kEveryProcess = -1;
 
-constexpr const char* kUrlSafeCharacters = "$-_.+!*'%(),;/?:@&=#";
+// A view, not a C string, so that a NUL is not taken for one of them.
+constexpr std::string_view kUrlSafeCharacters = "$-_.+!*'%(),;/?:@&=#";
 constexpr std::string_view kFileScheme = "file:";
 // A signal may be named with or without it.
 constexpr std::string_view kSignalPrefix = "sig";
@@ -128,7 +129,7 @@ std::string escapedUrl(ZKStringRef url)
     std::string escaped;
     for (const char byte : bytes) {
         const auto unit = static_cast<unsigned char>(byte);
-        if (unit < kZKAsciiLimit && (std::isalnum(unit) || std::strchr(kUrlSafeCharacters, byte))) {
+        if (unit < kZKAsciiLimit && (std::isalnum(unit) || kUrlSafeCharacters.find(byte) != std::string_view::npos)) {
             escaped += byte;
             continue;
         }
