@@ -471,14 +471,21 @@ public:
     void exec(ZKExecutionContext& context) override
     {
         bool value = false;
+        const ZKErrorList before = gZKExecErrors.saved();
         const bool evaluated = context.evalCondition(m_condition, ZKExecError::Unspecified, value);
         context.clearFailure();
+        // Where a value is not needed, an expression that fails is an answer rather than an error, and its errors
+        // would otherwise be reported with the next one.
+        if (!evaluated && !needsValue())
+            gZKExecErrors = before.saved();
         ZKDebuggingExecAssert(context, m_kind, evaluated, value);
     }
 
     void compile(ZKSyntaxTraceLog&) override {}
 
 private:
+    bool needsValue() const { return m_kind != ZKAssertKind::Success && m_kind != ZKAssertKind::Failure; }
+
     static ZKAssertKind takeKind(ZKScriptPoint& point)
     {
         if (point.skip(ZKSugarWord::True))
