@@ -53,4 +53,11 @@ xdotool mousemove 400 300 mousedown 1 sleep 0.2 mouseup 1 sleep 0.2 mousedown 1 
 expect_events "flushed "
 sleep 0.5
 [[ -z $(events_since_check) ]] || fail "clicks came through after flushEvents: $(events_since_check | tr '\n' '|')"
+
+# Where a bare "field" names a background field, the chunks of a field on the card say "card field".
+xdotool key h
+expect_events "card fields"
+xdotool mousemove 160 170 mousedown 1 sleep 0.2 mouseup 1
+expect_events "mouse down" "clickText beta b" "clickChunk char 7 to 10 of card field 1 | char 7 to 7 of card field 1" \
+    "clickLine line 1 of card field 1 | card field 1" "mouseText beta | line 1 of card field 1"
 finish

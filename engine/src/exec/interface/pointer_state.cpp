@@ -49,7 +49,9 @@ void answerText(ZKExecutionContext& context, ZKField& field, ZKPointerText what,
         result = field.getParagraphsOfPart(0).textOfRange({start, end}).release();
         return;
     }
-    const ZKRef<ZKStringRef> reference = ZKInterfaceFormatFieldReference(context, field, ZKFieldReferenceForm::Plain);
+    // Named as the click field is, so that the chunk finds the same field where a bare "field" is a background's.
+    const ZKRef<ZKStringRef> reference =
+        ZKInterfaceFormatFieldReference(context, field, ZKFieldReferenceForm::HyperCard);
     if (isLine) {
         const ZKParagraphList& text = field.getParagraphsOfPart(0);
         const uint32_t line = text.numberOf(*text.findParagraphAt(start).paragraph) + 1;
