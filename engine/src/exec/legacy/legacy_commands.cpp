@@ -23,7 +23,8 @@ constexpr MenuItem kMenuItems[] = {
      "answer file \"Choose a stack to open...\"\nif it is not empty then\nset the cursor to watch\ntopLevel it\n"
      "end if"},
     {"close stack", "close this stack"},
-    {"compact stack", "compact stack"},
+    // The classic script said "compact stack", which names no stack here.
+    {"compact stack", "compact this stack"},
     {"print card", "print this card"},
     {"print stack...", "print this stack"},
     {"quit hypercard", "quit"},
