@@ -37,7 +37,8 @@ constexpr MenuItem kMenuItems[] = {
     {"delete card", "delete this card"},
     {"cut card", "cut this card"},
     {"copy card", "copy this card"},
-    {"background", "edit background"},
+    // Nor does "edit background" read as a command here: the item starts editing the background.
+    {"background", "set the editBackground to true"},
     {"back", "go back"},
     {"home", "go home"},
     {"help", "help"},
