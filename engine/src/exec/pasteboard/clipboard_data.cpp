@@ -185,8 +185,9 @@ bool addFormat(ZKExecutionContext& context, ZKClipboard& board, Format format, c
     case Format::Styles:
         return context.convert(value, data) && board.addStyledText(data.get());
     case Format::StyledText:
-        if (!context.convert(value, array))
-            ZKArrayCreateMutable(array.out());
+        // What is not an array is an empty one, which leaves the clipboard empty.
+        if (!context.convert(value, array) || ZKArrayGetCount(array.get()) == 0)
+            return true;
         return board.addStyledTextArray(array.get());
     case Format::RTF:
         return context.convert(value, data) && board.addRTFText(data.get());
