@@ -1,6 +1,7 @@
 // What an input method is told of the active field: where the text that it asks about lies in the window, and whether
 // the field can be typed into at all.
 #include "../controls/button/button_fixture.h"
+#include "../display_swap.h"
 #include "controls/field/field.h"
 #include "desktop/event_handlers.h"
 
@@ -49,20 +50,8 @@ public:
 
 class InputMethodSwitching : public TextInputQueries {
 protected:
-    void SetUp() override
-    {
-        m_saved = std::exchange(gZKDisplay, &m_screen);
-        TextInputQueries::SetUp();
-    }
-
-    void TearDown() override
-    {
-        TextInputQueries::TearDown();
-        gZKDisplay = m_saved;
-    }
-
     InputMethodScreen m_screen;
-    ZKDisplayConnection* m_saved = nullptr;
+    ZKTestDisplaySwap m_swap{m_screen};
 };
 
 // Locking a field that has the keyboard takes the input method away from its typing, unlocking gives it back, and

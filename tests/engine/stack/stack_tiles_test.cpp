@@ -1,4 +1,5 @@
 // A stack that renders through its tile cache shows, after any change, what drawing its card afresh shows.
+#include "../display_swap.h"
 #include "controls/control_factory.h"
 #include "graphics/context/context.h"
 #include "graphics/geometry/region.h"
@@ -254,20 +255,8 @@ public:
 
 class StackViewTest : public StackTilesTest {
 protected:
-    void SetUp() override
-    {
-        m_previous = std::exchange(gZKDisplay, &m_display);
-        StackTilesTest::SetUp();
-    }
-
-    void TearDown() override
-    {
-        StackTilesTest::TearDown();
-        gZKDisplay = m_previous;
-    }
-
     WideDisplay m_display;
-    ZKDisplayConnection* m_previous = nullptr;
+    ZKTestDisplaySwap m_swap{m_display};
 };
 
 TEST_F(StackViewTest, AScaleFactorScalesTheWindowAndTheCoordinates)

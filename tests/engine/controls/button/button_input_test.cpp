@@ -2,6 +2,8 @@
 // groups, the other mouse buttons, tabs and activation by key.
 #include "button_fixture.h"
 
+#include "../../display_swap.h"
+
 #include "controls/field/field.h"
 #include "runloop/key_codes.h"
 #include "stack/group.h"
@@ -602,20 +604,8 @@ protected:
 
 class SmallScreenTest : public ButtonMenuTest {
 protected:
-    void SetUp() override
-    {
-        m_saved = std::exchange(gZKDisplay, &m_screen);
-        ButtonMenuTest::SetUp();
-    }
-
-    void TearDown() override
-    {
-        ButtonMenuTest::TearDown();
-        gZKDisplay = m_saved;
-    }
-
     SmallScreen m_screen;
-    ZKDisplayConnection* m_saved = nullptr;
+    ZKTestDisplaySwap m_swap{m_screen};
 };
 
 TEST_F(SmallScreenTest, AScrolledMenuShowsNoItemUnderItsScrollMarks)

@@ -1,4 +1,5 @@
 // A polygon painted on an image keeps the pointer from its first corner to its last, wherever it goes in between.
+#include "../../display_swap.h"
 #include "../button/button_fixture.h"
 
 #include "controls/image/image.h"
@@ -17,17 +18,10 @@ public:
 
 class PolygonPointerTest : public ButtonTest {
 protected:
-    void SetUp() override
-    {
-        m_saved = std::exchange(gZKDisplay, &m_display);
-        ButtonTest::SetUp();
-    }
-
     void TearDown() override
     {
         run("choose browse tool");
         ButtonTest::TearDown();
-        gZKDisplay = m_saved;
     }
 
     ZKImage* image()
@@ -47,7 +41,7 @@ protected:
     }
 
     PointerDisplay m_display;
-    ZKDisplayConnection* m_saved = nullptr;
+    ZKTestDisplaySwap m_swap{m_display};
 };
 
 TEST_F(PolygonPointerTest, ThePointerIsHeldFromTheFirstCornerToTheLast)
