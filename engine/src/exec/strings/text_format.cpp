@@ -585,8 +585,8 @@ private:
         return appendAscii(printed.data(), size_t(needed));
     }
 
-    // A string shorter than the width is padded on the left, with zeros when the last flag is "0", or with the "-"
-    // flag on the right with spaces, as a number is. Without a width the precision cuts the string.
+    // A string shorter than the width is padded on the left, with zeros when the last flag is "0"; the "-" flag
+    // changes nothing here, as scripts have always had it. Without a width the precision cuts the string.
     bool appendString(const Directive& directive)
     {
         const int32_t width = directive.width;
@@ -613,13 +613,9 @@ private:
         const ZKStringRef output = m_output.string();
         if (padding == 0 || !output)
             return m_context.check(output && ZKStringAppend(output, text));
-        const bool isLeft = directive.has(Flag::Left);
         ZKRef<ZKStringRef> pad;
-        if (!m_context.check(ZKStringCreateWithCString(directive.zeroPadding() && !isLeft ? "0" : " ", pad.out())))
+        if (!m_context.check(ZKStringCreateWithCString(directive.zeroPadding() ? "0" : " ", pad.out())))
             return false;
-        if (isLeft)
-            return m_context.check(ZKStringAppend(output, text) &&
-                                   ZKStringPad(output, ZKStringGetLength(output), padding, pad));
         const uint32_t end = ZKStringGetLength(output);
         return m_context.check(ZKStringPad(output, end, padding, pad) && ZKStringAppend(output, text));
     }
