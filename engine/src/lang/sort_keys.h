@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class ZKErrorList;
 class ZKExecutionContext;
 class ZKExecValue;
 class ZKExpression;
@@ -30,6 +31,10 @@ void ZKInterfaceExecSortContainer(ZKExecutionContext& context, ZKStringRef text,
 // expression and compares text or numbers plainly, the chunks' own code units, borrowed.
 enum class ZKSortKeys : bool { Made, BorrowedWherePlain };
 
+// What became of one key expression: an answer, a failure (the element takes the fallback key), or a quit, an exit to
+// the top or an abort, which end the sort.
+enum class ZKSortKeyOutcome : uint8_t { Answered, Failed, Stopped };
+
 // The keys of a sort, made once each in the order of the elements, and the order that they give.
 class ZKSorter {
 public:
@@ -41,11 +46,11 @@ public:
 
     // A key for each chunk of the text. Borrowed keys need the text to stay as it is until the order is made.
     bool makeKeys(ZKStringRef text, const std::vector<ZKRange>& chunks, ZKSortKeys keys);
-    // What the key expression answers for the element that the caller has made current. False when it failed, and
-    // when it quit or exited to the top: the call in the next key would forget that, so the sort has to stop here and
-    // wind down with the handlers.
-    bool evaluateKey(ZKExpression* key, ZKRef<ZKValueRef>& value);
-    // Whether a key quit or exited to the top, which stopped the sort without an error.
+    // What the key expression answers for the element that the caller has made current, its errors held back. A key
+    // that quits, exits to the top or is aborted stops the sort: the call in the next key would forget that, so the
+    // sort winds down here with the handlers.
+    ZKSortKeyOutcome evaluateKey(ZKExpression* key, ZKRef<ZKValueRef>& value);
+    // Whether a key quit, exited to the top or was aborted, which stopped the sort.
     bool stopped() const { return m_stopped; }
     // Adds the key of one element, already made into text.
     bool addKeyText(ZKStringRef key);
@@ -74,7 +79,8 @@ private:
     bool makeCollator();
     std::optional<double> numberKeyOf(ZKValueRef value) const;
     std::optional<double> numberKeyOf(const ZKExecValue& value) const;
-    bool evaluateKey(ZKExpression* key, ZKExecValue& value);
+    ZKSortKeyOutcome evaluateKey(ZKExpression* key, ZKExecValue& value);
+    ZKSortKeyOutcome outcomeOfKey(bool answered, const ZKErrorList& before);
     bool addKey(ZKStringRef text, ZKRange chunk);
     bool handEach(ZKStringRef text, ZKRange chunk);
     static uint32_t eachRoomFor(ZKTextView piece);

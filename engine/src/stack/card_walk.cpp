@@ -139,14 +139,15 @@ void ZKStack::markCards(ZKExecutionContext& context, ZKExpression* condition, bo
 
 namespace {
 
-// The key of the current card; a value with no text gives the form's empty key. An error in the key stops the sort.
+// The key of the current card; a key that fails, or a value with no text, gives the form's empty key.
 bool addCardKey(ZKExecutionContext& context, ZKSorter& sorter, ZKExpression* key)
 {
     ZKRef<ZKValueRef> value;
-    if (!sorter.evaluateKey(key, value))
+    const ZKSortKeyOutcome outcome = sorter.evaluateKey(key, value);
+    if (outcome == ZKSortKeyOutcome::Stopped)
         return false;
     ZKRef<ZKStringRef> text;
-    if (!context.convertToString(value, text.out()))
+    if (outcome == ZKSortKeyOutcome::Failed || !context.convertToString(value, text.out()))
         text.assign(kZKEmptyString);
     return sorter.addKeyText(text);
 }
@@ -188,7 +189,7 @@ bool ZKStack::sortCards(ZKExecutionContext& context, bool ascending, ZKSortWord 
     if (!m_currentCard || !m_cards.contains(m_currentCard))
         m_currentCard = m_cards.first();
     if (!made)
-        return true; // The cards stay in their order, and the key's error goes on to the script.
+        return true; // A key quit, exited to the top or was aborted: the cards stay in their order.
     arrangeCards(ring, sorter.order(ascending));
     gotoCard(m_cards.first());
     invalidateTitle();

@@ -18,6 +18,7 @@
 #include "lang/variable.h"
 #include "lang/variable_reference.h"
 #include "runloop/attention.h"
+#include "support/error_list.h"
 #include "support/exec_errors.h"
 
 #include <algorithm>
@@ -378,21 +379,42 @@ std::optional<double> ZKSorter::numberKeyOf(const ZKExecValue& value) const
     return lent ? numberKeyOf(lent.get()) : std::nullopt;
 }
 
-bool ZKSorter::evaluateKey(ZKExpression* key, ZKRef<ZKValueRef>& value)
+// Errors in a key are held back, as they are while cards are found and marked: a key that fails gives its element the
+// fallback key. A key that quits, exits to the top or is aborted still stops the sort.
+ZKSortKeyOutcome ZKSorter::evaluateKey(ZKExpression* key, ZKRef<ZKValueRef>& value)
 {
-    if (!m_context.evalExprAsValue(key, ZKExecError::SortErrorSorting, value))
-        return false;
-    m_stopped = gZKAttention.exitToTop;
-    return !m_stopped;
+    const ZKErrorList before = gZKExecErrors.saved();
+    bool answered = false;
+    {
+        const ZKScopedErrorLock quiet;
+        answered = m_context.evalExprAsValue(key, ZKExecError::SortErrorSorting, value);
+    }
+    return outcomeOfKey(answered, before);
 }
 
 // The key's value as the expression gives it, without boxing it first.
-bool ZKSorter::evaluateKey(ZKExpression* key, ZKExecValue& value)
+ZKSortKeyOutcome ZKSorter::evaluateKey(ZKExpression* key, ZKExecValue& value)
 {
-    if (!m_context.evalExprAsExecValue(key, ZKExecError::SortErrorSorting, value))
-        return false;
-    m_stopped = gZKAttention.exitToTop;
-    return !m_stopped;
+    const ZKErrorList before = gZKExecErrors.saved();
+    bool answered = false;
+    {
+        const ZKScopedErrorLock quiet;
+        answered = m_context.evalExprAsExecValue(key, ZKExecError::SortErrorSorting, value);
+    }
+    return outcomeOfKey(answered, before);
+}
+
+// A key that failed leaves no trace, not even the text of a throw, which the lock does not hold back.
+ZKSortKeyOutcome ZKSorter::outcomeOfKey(bool answered, const ZKErrorList& before)
+{
+    m_stopped = gZKAttention.exitToTop || gZKAttention.abortRequested;
+    if (m_stopped)
+        return ZKSortKeyOutcome::Stopped;
+    if (answered)
+        return ZKSortKeyOutcome::Answered;
+    m_context.clearFailure();
+    gZKExecErrors = before.saved();
+    return ZKSortKeyOutcome::Failed;
 }
 
 // The key of a chunk that is not a plain key: the chunk made into a key, or what the key expression makes of it.
@@ -406,10 +428,15 @@ bool ZKSorter::addKey(ZKStringRef text, ZKRange chunk)
     }
     if (!handEach(text, chunk))
         return false;
-    // An error in the key stops the sort, so that a key that throws or recurses without end is heard of.
     ZKExecValue value;
-    if (!evaluateKey(m_key, value))
+    switch (evaluateKey(m_key, value)) {
+    case ZKSortKeyOutcome::Stopped:
         return false;
+    case ZKSortKeyOutcome::Failed:
+        return addKeyText(m_each);
+    case ZKSortKeyOutcome::Answered:
+        break;
+    }
     if (const std::optional<double> number = numberKeyOf(value))
         return addNumberKey(*number);
     // A value with no text, such as an array, leaves the element as its own key.
