@@ -4,18 +4,19 @@
 #include "runloop/runloop_globals.h"
 #include "stack/stack.h"
 #include "stack/stack_list.h"
+#include "stack/window_mode.h"
 
 namespace {
 
 // A change that waited for the unlock opens the window again; that may change the list, so the walk ends there. A
-// stack without a window has nothing to open again.
+// stack without a window opens again in the mode of its style, which takes up a style set while it had none to
+// recreate.
 bool reopenWindow(ZKStack& stack)
 {
     stack.setState(ZKStackState::NeedsReopen, false);
-    if (!stack.hasWindow())
-        return true;
     stack.updateMenubarScroll();
-    stack.openInMode(stack.rect(), ZKWindowMode::OwnStyle);
+    const ZKWindowMode mode = stack.hasWindow() ? ZKWindowMode::OwnStyle : ZKWindowModeOfStyle(stack.getStyle());
+    stack.openInMode(stack.rect(), mode);
     if (ZKRedrawIsUpdatePending())
         gZKAttention.deferredWork |= kZKDeferredRedraw;
     return false;
