@@ -21,11 +21,12 @@ screenshot "$window" "$pictures/script_input.png"
 xdotool mousemove 400 250 mousedown 1 sleep 1 mouseup 1
 expect_events "stillDown true"
 
-# The abort key in the middle of a slow type stops it with "type: script aborted"; the rest is not typed.
+# The abort key in the middle of a slow type is reported as "type: script aborted" once the typing is done: the rest
+# of the text is still typed.
 xdotool mousemove 430 185 click 1
 expect_events "typing slowly"
 sleep 0.7
 xdotool key ctrl+period
-expect_events "type stopped 604 true"
+expect_events "type aborted 604 20"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish

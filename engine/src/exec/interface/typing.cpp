@@ -87,9 +87,9 @@ void ZKInterfaceExecType(ZKExecutionContext& context, ZKStringRef text, uint16_t
         press(*stack, character);
         ++sent;
         const double remaining = start + sent * rate - ZKServicesGetCurrentTime();
-        // An abort stops the typing: what is left of the text is not typed.
+        // An abort is reported, and the typing goes on with the next character.
         if (remaining > 0 && gZKDisplay->wait(remaining, {.dispatch = false}))
-            return void(context.fail(ZKExecError::TypeScriptAborted));
+            context.raiseError(ZKExecError::TypeScriptAborted);
     }
 }
 
