@@ -595,6 +595,14 @@ private:
         group.codePage = page != 0 ? page : m_documentCodePage;
     }
 
+    // Text is raised or lowered, never both: a writer goes from one to the other with the word of the new one alone.
+    static void setShift(bool& shift, bool& opposite, bool on)
+    {
+        shift = on;
+        if (on)
+            opposite = false;
+    }
+
     bool handleCharacterFormat(const Token& token)
     {
         Group& group = top();
@@ -611,9 +619,9 @@ private:
         else if (word == "strike")
             group.strike = on;
         else if (word == "up" || word == "super")
-            group.raised = on;
+            setShift(group.raised, group.lowered, on);
         else if (word == "dn" || word == "sub")
-            group.lowered = on;
+            setShift(group.lowered, group.raised, on);
         else if (word == "nosupersub")
             group.raised = group.lowered = false;
         else if (word == "plain") {

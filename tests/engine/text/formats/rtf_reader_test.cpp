@@ -98,7 +98,7 @@ TEST(RtfReader, ColoursListsAndFieldsAreRead)
 TEST(RtfReader, WrittenRtfReadsBack)
 {
     initializeNames();
-    ZKParagraphList list = ZKTextToParagraphs(string("Bold \xE2\x98\x83 text\nfirst\nsecond\nlinked\nraised"));
+    ZKParagraphList list = ZKTextToParagraphs(string("Bold \xE2\x98\x83 text\nfirst\nsecond\nlinked\nraisedlowered"));
     list.at(0)->setTextStyleOfCharRange({0, 4}, static_cast<uint16_t>(kZKTextStylePlain + 2));
     list.at(0)->setForeColorOfCharRange({5, 6}, ZKColorFromBytes(255, 0, 128));
     list.at(0)->setTextFontOfCharRange({7, 11}, ZKSTR("Courier"));
@@ -117,6 +117,9 @@ TEST(RtfReader, WrittenRtfReadsBack)
     });
     list.at(4)->applyToBlocks(
         {0, 6}, [](ZKBlock& block) { block.changeStyle([](ZKCharacterStyle& style) { style.setTextShift(-4); }); });
+    // Lowered text right after raised text is written with the one word that lowers it.
+    list.at(4)->applyToBlocks(
+        {6, 13}, [](ZKBlock& block) { block.changeStyle([](ZKCharacterStyle& style) { style.setTextShift(4); }); });
     // The last paragraph has no break after it, so its settings are still open when the document ends.
     list.at(4)->changeAttrs([](ZKParagraphStyle& attrs) {
         attrs.setSpaceAbove(5);
@@ -136,6 +139,7 @@ TEST(RtfReader, WrittenRtfReadsBack)
     EXPECT_EQ(utf8(styleAt(3, 1).linkText), "a \\ b \"q\" \xE4\xB8\xAD");
     EXPECT_EQ(utf8(styleAt(3, 1).metadata), "note");
     EXPECT_EQ(styleAt(4, 1).textShift, -4);
+    EXPECT_EQ(styleAt(4, 8).textShift, 4);
     EXPECT_EQ(back.at(4)->attrs().spaceAbove, 5);
     EXPECT_EQ(back.at(4)->attrs().borderWidth, 2);
 }
