@@ -460,6 +460,8 @@ private:
                 chooseBullet(units.front());
         } else if (token.kind == Token::Kind::Word && token.word == "u" && token.parameter) {
             chooseBullet(static_cast<ZKUniChar>(static_cast<uint32_t>(*token.parameter) & 0xFFFF));
+            // The character after the escape stands in for it in readers that cannot show it; it chooses nothing.
+            m_skip = top().unicodeSkip;
         }
     }
 

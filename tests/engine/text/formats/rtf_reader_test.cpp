@@ -93,6 +93,8 @@ TEST(RtfReader, ColoursListsAndFieldsAreRead)
     EXPECT_EQ(utf8(link.style().linkText), "x");
     EXPECT_TRUE(link.isLink());
     EXPECT_FALSE(link.style().foreColor) << "a colour beyond the table is none";
+    // The character that stands in for a Unicode bullet chooses nothing.
+    EXPECT_EQ(read("{\\rtf1{\\pn\\pnlvlblt{\\pntxtb\\u9642?}}square}").first()->attrs().listStyle, ZKListStyle::Square);
 }
 
 TEST(RtfReader, WrittenRtfReadsBack)
