@@ -9,11 +9,13 @@
 #include "image/run_length.h"
 #include "object/object_defaults.h"
 #include "object/object_stream.h"
+#include "support/color.h"
 #include "support/global.h"
 #include "support/record_tag.h"
 #include "support/stack_io.h"
 #include "system/io_handle.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 
@@ -27,6 +29,9 @@ constexpr uint32_t kColorSize = 3 * sizeof(uint16_t);
 constexpr uint32_t kPatternSize = sizeof(uint32_t);
 // Colour planes are stored for at most this many palette colours.
 constexpr size_t kLargestPlaneCount = 8;
+// Files of this version saved 16- and 256-colour palettes that may lack black; the image keeps a mark of it.
+constexpr uint32_t kVersionOfPalettesWithoutBlack = 1400;
+constexpr std::array<size_t, 2> kFullPaletteSizes = {16, 256};
 
 // The object's own colours and patterns, set aside while the image is saved or loaded.
 struct ColorStash {
@@ -79,6 +84,15 @@ ZKIOStatus writeBlock(std::span<const uint8_t> bytes, ZKIOHandle& stream)
 {
     ZK_IO_TRY(ZKIOWriteUInt32(uint32_t(bytes.size()), stream));
     return bytes.empty() ? ZKIOStatus::Normal : ZKIOWriteBytes(bytes.data(), bytes.size(), stream);
+}
+
+// Palette colours are compared by their high bytes.
+bool isPaletteWithoutBlack(const std::vector<ZKColor>& palette, uint32_t version)
+{
+    return version == kVersionOfPalettesWithoutBlack &&
+           std::ranges::find(kFullPaletteSizes, palette.size()) != kFullPaletteSizes.end() &&
+           std::ranges::none_of(palette,
+                                [](ZKColor color) { return ZKColorToPixel(color) == ZKColorToPixel(kZKColorBlack); });
 }
 
 ZKIOStatus readBlock(std::vector<uint8_t>& bytes, ZKIOHandle& stream)
@@ -198,6 +212,8 @@ public:
                 ZK_IO_TRY(ZKIOReadInt16(image.m_repeatCount, stream));
             ZK_IO_TRY(readBlock(record->data, stream));
             record->colorCount = isRLE && !oneBlock ? uint32_t(palette.size()) : 0;
+            if (isPaletteWithoutBlack(palette, version))
+                image.setFlag(ZKImageFlag::NoBlackInPalette, true);
         }
         if (isRLE && !oneBlock) {
             record->colors = palette;
