@@ -231,6 +231,14 @@ void ZKPlatformChooseMenubarItem(const ZKToolkitMenuPath& path)
     choose(gMenubar.get(), path);
 }
 
+bool ZKPlatformMenubarHasAccelerator(ZKPlatformKey key, ZKPlatformModifiers modifiers)
+{
+    // Accelerators keep the lower case of a letter; Shift is among their modifiers.
+    const uint32_t symbol = key.symbol >= 'A' && key.symbol <= 'Z' ? key.symbol - 'A' + 'a' : key.symbol;
+    const ZKPlatformAccelerator pressed = {symbol, modifiers};
+    return !findItem(gMenubar.get(), [&](const auto& item) { return item.accelerator == pressed; }).empty();
+}
+
 bool ZKPlatformHandleQuitKey(ZKPlatformKey key, ZKPlatformModifiers modifiers)
 {
     if (ZKPlatformAccelerator{key.symbol, modifiers} != kQuitKey)

@@ -42,3 +42,5 @@ ZKToolkitMenu ZKPlatformOpenMenubarMenu(uint32_t index);
 void ZKPlatformChooseMenubarItem(const ZKToolkitMenuPath&);
 // Chooses the menu bar's Quit item; without one, asks the engine to quit unless another item has taken the key.
 bool ZKPlatformHandleQuitKey(ZKPlatformKey, ZKPlatformModifiers);
+// Whether an item of the menu bar has the key, pressed with these modifiers, as its accelerator.
+bool ZKPlatformMenubarHasAccelerator(ZKPlatformKey, ZKPlatformModifiers);

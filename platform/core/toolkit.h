@@ -109,6 +109,8 @@ public:
 
     virtual void handleKeyDown(ZKPlatformKey) = 0;
     virtual void handleKeyUp(ZKPlatformKey) = 0;
+    // A key pressed while a view holds the keyboard; true when the menus took it, and the view is not to have it.
+    virtual bool handleViewKeyDown(ZKPlatformKey) = 0;
     virtual void handleTextChange(const ZKToolkitTextChange&) = 0;
     virtual void handleTextAction(ZKPlatformTextInputAction) = 0;
     virtual std::u16string textBeforeCaret() = 0;

@@ -110,6 +110,25 @@ void ZKPlatformWindow::handleKeyDown(ZKPlatformKey key)
     placeInputMethod();
 }
 
+// A view that holds the keyboard, such as a text box of a page, takes the keys typed into it, but not those of the
+// menus: held with Ctrl or Super, the Quit key chooses Quit, and a key that an item of the menu bar has, or Tab or
+// Escape, reaches the engine as a press and a release, so that the engine's accelerators decide what it does.
+bool ZKPlatformWindow::handleViewKeyDown(ZKPlatformKey key)
+{
+    const ZKPlatformModifiers modifiers = ZKPlatformGetPointer().modifiers() & ~kZKPlatformModifierCapsLock;
+    if (!(modifiers & (kZKPlatformModifierCommand | kZKPlatformModifierControl)))
+        return false;
+    ZKPlatformHoldWindow(this);
+    if (m_style != ZKPlatformWindowStyle::Dialog && ZKPlatformHandleQuitKey(key, modifiers))
+        return true;
+    const bool isMenuKey = key.symbol == XK_Tab || key.symbol == XK_Escape;
+    if (!isMenuKey && !ZKPlatformMenubarHasAccelerator(key, modifiers))
+        return false;
+    handleKeyDown(key);
+    handleKeyUp(key);
+    return true;
+}
+
 void ZKPlatformWindow::handleKeyUp(ZKPlatformKey key)
 {
     ZKPlatformHoldWindow(this);

@@ -119,6 +119,7 @@ private:
     void handleMouseScroll(int dx, int dy) override;
     void handleKeyDown(ZKPlatformKey) override;
     void handleKeyUp(ZKPlatformKey) override;
+    bool handleViewKeyDown(ZKPlatformKey) override;
     void handleTextChange(const ZKToolkitTextChange&) override;
     void handleTextAction(ZKPlatformTextInputAction) override;
     std::u16string textBeforeCaret() override;

@@ -265,10 +265,10 @@ bool ZKGtkWindow::handleKey(GdkEventKey* event)
 {
     if (!takesInput())
         return true;
-    // A view that holds the keyboard, such as a page's text box, takes its keys itself.
-    if (focusedView())
-        return false;
     const bool pressed = event->type == GDK_KEY_PRESS;
+    // A view that holds the keyboard, such as a page's text box, takes its keys itself, but for those of the menus.
+    if (focusedView())
+        return pressed && !event->is_modifier && m_listener.handleViewKeyDown(ZKGtkMapKey(*event));
     if (event->is_modifier) {
         m_textInput->filter(event);
         return true;
