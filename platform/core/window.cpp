@@ -119,6 +119,11 @@ void ZKPlatformSetWindowOpacity(ZKPlatformWindow* window, float opacity)
     window->setOpacity(opacity);
 }
 
+void ZKPlatformUpdateWindowSizeLimits(ZKPlatformWindow* window)
+{
+    window->applySizeLimits();
+}
+
 void ZKPlatformSetWindowMask(ZKPlatformWindow* window, ZKPlatformWindowMask* mask)
 {
     window->setMask(mask);

@@ -61,6 +61,9 @@ void ZKPlatformSetWindowDocumentFilename(ZKPlatformWindow*, ZKStringRef);
 void ZKPlatformSetWindowStyle(ZKPlatformWindow*, ZKPlatformWindowStyle);
 // From 0 to 1.
 void ZKPlatformSetWindowOpacity(ZKPlatformWindow*, float);
+// The engine's limits on the size of the window (the windowConstrain callback) have changed; the desktop is told the
+// new ones before the user next resizes it.
+void ZKPlatformUpdateWindowSizeLimits(ZKPlatformWindow*);
 // Null makes the window rectangular, and gives it the arrow.
 void ZKPlatformSetWindowMask(ZKPlatformWindow*, ZKPlatformWindowMask*);
 void ZKPlatformSetWindowCursor(ZKPlatformWindow*, ZKPlatformCursor*);

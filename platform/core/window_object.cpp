@@ -328,7 +328,6 @@ void ZKPlatformWindow::setContentRect(const ZKPlatformRectangle& content)
         expose();
 }
 
-// The window manager resizes a window without asking, so it is told beforehand what the engine would allow.
 void ZKPlatformWindow::applySizeLimits()
 {
     if (!m_visible || !has(Property::HasSizeWidget))

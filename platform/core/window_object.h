@@ -58,6 +58,9 @@ public:
     void setMask(ZKPlatformWindowMask*);
     void setCursor(ZKPlatformCursor*);
     void setCursorHidden(bool);
+    // The window manager resizes a window without asking, so it is told beforehand what the engine would allow: at
+    // each show and move, and whenever the engine's limits change.
+    void applySizeLimits();
 
     const ZKPlatformRectangle& contentRect() const { return m_content; }
     void setContentRect(const ZKPlatformRectangle&);
@@ -96,7 +99,6 @@ private:
     void applyTitle();
     void applyShape();
     void applyCursor();
-    void applySizeLimits();
     void expose();
     void fitPixelsToContent();
 

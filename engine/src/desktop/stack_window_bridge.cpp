@@ -187,6 +187,12 @@ void ZKStack::setPlatformWindowOpacity(uint8_t level)
         ZKPlatformSetWindowOpacity(m_window, static_cast<float>(level) / kFullOpacity);
 }
 
+void ZKStack::macWindowOptionsChanged()
+{
+    if (m_window && !gZKSystem.noUserInterface)
+        ZKPlatformUpdateWindowSizeLimits(m_window);
+}
+
 void ZKStack::setPlatformModifiedMark()
 {
     if (m_window && !gZKSystem.noUserInterface)

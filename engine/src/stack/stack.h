@@ -584,6 +584,8 @@ protected:
     void setPlatformWindowFrame(const ZKRectangle& rect);
     // These hand the stack's settings to its window. The level is from 0 to 255.
     void setPlatformWindowOpacity(uint8_t level);
+    // The desktop keeps the window's size limits, which the user's resizing follows: it is told when they change.
+    void macWindowOptionsChanged();
     // Visual effects. The area is in window coordinates, the pictures at the window's pixel scale.
     ZKRectangle effectArea(const ZKRectangle& cardRect) const;
     ZKGOwnedImage createEffectPicture(const ZKRectangle& area, ZKEffectPicture picture);

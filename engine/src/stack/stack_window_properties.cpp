@@ -277,8 +277,10 @@ public:
     static void limitsChanged(ZKStack& stack)
     {
         stack.forgetViewCheck();
-        if (stack.isOpen())
-            stack.updateMenubarScroll();
+        if (!stack.isOpen())
+            return;
+        stack.macWindowOptionsChanged();
+        stack.updateMenubarScroll();
     }
 
     static bool getIconic(ZKStack& stack) { return stack.isIconic(); }

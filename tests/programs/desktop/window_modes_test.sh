@@ -51,6 +51,12 @@ expect_window Document 400x300+100+120 NORMAL - fixed
 # Scripts know the window by the desktop's own number for it, all 32 bits of it.
 logged "windowID $window" || fail "the windowID is not $window: $(grep windowID "$log")"
 expect_window Resizable 300x200+520+120 NORMAL - free
+xdotool windowsize "$window" 500 250
+resized_to() {
+    [[ $(xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}') == "$2" ]]
+}
+wait_until resized_to "$window" 350x250 ||
+    fail "Resizable grew past its maxWidth: $(xwininfo -id "$window" | grep -E 'Width|Height' | tr -s ' \n' ' ')"
 # A palette floats above the other windows while the program is the active one; the modal dialog is the window that
 # can take the focus.
 wait_for_window Dialog && dialog=$window && wait_until dialog_floats_palette
