@@ -202,9 +202,16 @@ bool ZKStackOpening::openCard()
     if (cardHandle && isStillOn(card))
         rememberCard(card);
     openIcon();
+    const bool wasOpen = m_stack.isOpen();
     showWindow();
     if (!m_handle)
         return true;
+    // A window that is closed as it shows, such as a sheet on a window that already has one, closes the stack, and
+    // the opening ends there: it heard its close messages and hears no open messages after them.
+    if (wasOpen && !m_stack.isOpen()) {
+        m_stack.setState(ZKStackState::Opening, false);
+        return true;
+    }
 
     bool opened = !m_stack.m_currentCard || sendOpenMessages(*m_stack.m_currentCard, card);
     if (m_handle)

@@ -69,5 +69,8 @@ xprop -id "$window" WM_TRANSIENT_FOR | grep -q "window id" || fail "the dialog i
 expect_window Sheet 120x60+68+42 DIALOG MODAL fixed
 parent=$(xprop -id "$window" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*')
 [[ $((parent)) == "$(window_named Modes)" ]] || fail "the sheet is not kept with the window of Modes: $parent"
+# A second sheet on that window is closed as it shows, and hears no open message after its close.
+[[ $(grep "^second" "$log" | tr '\n' '|') == "second preOpenStack|second closeStack|second sheet 0|" ]] ||
+    fail "the second sheet heard: $(grep "^second" "$log" | tr '\n' '|')"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish
