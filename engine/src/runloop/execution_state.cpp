@@ -73,6 +73,16 @@ void ZKClearBusyCursor(ZKStack* stack, ZKCursorRefresh refresh)
     showBusyCursor(Busy::No, stack, refresh);
 }
 
+ZKScopedBusyCursor::ZKScopedBusyCursor(ZKStack* stack) : m_stack(stack)
+{
+    ZKSetBusyCursor(stack, ZKCursorRefresh::IfChanged);
+}
+
+ZKScopedBusyCursor::~ZKScopedBusyCursor()
+{
+    ZKClearBusyCursor(m_stack.getAs<ZKStack>(), ZKCursorRefresh::IfChanged);
+}
+
 void ZKSaveExecutionState(ZKExecutionStateRecord& record)
 {
     ZKRedrawSaveLockScreen(record.screenLockCount);

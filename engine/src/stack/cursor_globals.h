@@ -1,6 +1,7 @@
 // The standard cursors, and what overrides the cursor of the tool.
 #pragma once
 
+#include "object/object_handle.h"
 #include "support/global.h"
 
 #include <array>
@@ -50,3 +51,15 @@ enum class ZKCursorRefresh : bool { IfChanged, Always };
 // mouse, or else the default stack.
 void ZKSetBusyCursor(ZKStack* stack, ZKCursorRefresh refresh);
 void ZKClearBusyCursor(ZKStack* stack, ZKCursorRefresh refresh);
+
+// Shows the busy cursor for its lifetime. The stack is held by handle, since a script may delete it meanwhile.
+class ZKScopedBusyCursor {
+public:
+    explicit ZKScopedBusyCursor(ZKStack* stack);
+    ~ZKScopedBusyCursor();
+    ZKScopedBusyCursor(const ZKScopedBusyCursor&) = delete;
+    ZKScopedBusyCursor& operator=(const ZKScopedBusyCursor&) = delete;
+
+private:
+    ZKObjectHandle m_stack;
+};

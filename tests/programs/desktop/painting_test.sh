@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Painting in a real window: a brush stroke shows and undo takes it away, a rectangle drawn with the rectangle tool
-# shows filled, and a picture becomes the cursor with its hot spot.
+# shows filled, a picture becomes the cursor with its hot spot, and the bucket shows the busy cursor while it fills.
 #
 #     painting_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -34,7 +34,37 @@ expect_cursor() {
     wait_until prints "$1" cursor || fail "$2: $(cursor)"
 }
 
+# The cursor that the screen showed last, as cursor_changes.py reports it: its serial number, then its shape.
+last_cursor_change() {
+    tail -n 1 "$work/cursors"
+}
+
+last_cursor_shape() {
+    last_cursor_change | cut -d " " -f 2-
+}
+
+shows_other_than() {
+    [[ $(last_cursor_change | cut -d " " -f 1) != "$1" ]]
+}
+
+# Whether the cursor is something other than the one described.
+cursor_is_not() {
+    [[ $(cursor) != "$1" ]]
+}
+
+# The serial numbers of the cursors shown since the line of the cursor log given.
+cursors_since() {
+    tail -n +$(($1 + 1)) "$work/cursors" | cut -d " " -f 1
+}
+
+shows_since() {
+    cursors_since "$1" | grep -qx "$2"
+}
+
 start_desktop
+python3 tests/programs/desktop/cursor_changes.py >"$work/cursors" &
+pids+=($!)
+wait_until grep -qx watching "$work/cursors" || fail "the cursors cannot be watched"
 start_stack tests/programs/desktop/stacks/painting.kiv
 wait_for_window Painting || finish
 expect_events opened
@@ -73,11 +103,26 @@ xdotool key w
 expect_events watch
 xdotool mousemove --window "$window" 120 60
 expect_cursor "16 16 8 8 FF000000" "the watch cursor is not the program's own"
+wait_until prints "16 16 8 8 FF000000" last_cursor_shape || fail "the watch is not seen: $(last_cursor_change)"
+watch=$(last_cursor_change | cut -d " " -f 1)
 # The picture shows again after no cursor at all.
 xdotool key c
 expect_events "cursor true"
 xdotool mousemove --window "$window" 120 60
 # Its hot spot is the image's, as a cursor file or an X bitmap gives it: 4,3.
 expect_cursor "12 8 4 3 FFFF0000" "the cursor is not the picture"
+
+# The bucket fills the white of the card's lower right in green. The watch shows while it fills, however briefly, and
+# the bucket's own cursor afterwards.
+xdotool key f
+expect_events bucket
+xdotool mousemove --window "$window" 200 150
+wait_until cursor_is_not "12 8 4 3 FFFF0000" || fail "the bucket's cursor does not show: $(cursor)"
+before_fill=$(grep -c '' "$work/cursors")
+xdotool click 1
+wait_until prints 00A000 color_at 300 250 || fail "the bucket does not fill: $(color_at 300 250)"
+wait_until shows_since "$before_fill" "$watch" ||
+    fail "the busy cursor never showed during the fill: $(cursors_since "$before_fill" | tr '\n' ' ')"
+wait_until shows_other_than "$watch" || fail "the busy cursor stays after the fill"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish

@@ -8,6 +8,7 @@
 #include "render/device_geometry.h"
 #include "runloop/display_connection.h"
 #include "runloop/input_globals.h"
+#include "stack/cursor_globals.h"
 #include "stack/tool.h"
 
 #include <cmath>
@@ -615,6 +616,7 @@ void ZKResidentImageRep::endPolygon()
 // The bucket
 
 // The area of exactly the pixel's value that touches it, found span by span into a mask, takes the brush's paint.
+// A large area takes a while, so the window under the pointer shows the busy cursor meanwhile.
 ZKRectangle ZKResidentImageRep::fill(ZKPoint at)
 {
     ZKPoint start = toBitmap(at);
@@ -622,6 +624,7 @@ ZKRectangle ZKResidentImageRep::fill(ZKPoint at)
     auto height = int32_t(m_working->height);
     if (start.x < 0 || start.y < 0 || start.x >= width || start.y >= height)
         return {};
+    ZKScopedBusyCursor busy(nullptr);
     std::vector<uint8_t> mask(size_t(width) * size_t(height), 0);
     uint32_t target = m_working->row(uint32_t(start.y))[start.x];
     auto matches = [&](int32_t x, int32_t y) {

@@ -18,20 +18,10 @@
 namespace {
 
 // The busy cursor shows on the running script's stack while the file is read.
-class ScopedBusyCursor {
-public:
-    explicit ScopedBusyCursor(ZKExecutionContext& context)
-        : m_stack(context.object() ? context.object()->getStack() : nullptr)
-    {
-        ZKSetBusyCursor(m_stack.getAs<ZKStack>(), ZKCursorRefresh::IfChanged);
-    }
-    ~ScopedBusyCursor() { ZKClearBusyCursor(m_stack.getAs<ZKStack>(), ZKCursorRefresh::IfChanged); }
-    ScopedBusyCursor(const ScopedBusyCursor&) = delete;
-    ScopedBusyCursor& operator=(const ScopedBusyCursor&) = delete;
-
-private:
-    ZKObjectHandle m_stack;
-};
+ZKStack* busyStack(ZKExecutionContext& context)
+{
+    return context.object() ? context.object()->getStack() : nullptr;
+}
 
 std::unique_ptr<ZKEPS> copyEpsTemplate()
 {
@@ -48,7 +38,7 @@ void ZKLegacyExecImportEps(ZKExecutionContext& context, ZKStringRef path)
     ZKStack* stack = gZKStacks.defaultStack;
     if (!stack || stack->isCantModify())
         return context.raiseError(ZKExecError::ImportDestinationStackLocked);
-    ScopedBusyCursor busy(context);
+    ZKScopedBusyCursor busy(busyStack(context));
     ZKIOHandlePtr stream = ZKServicesOpenFile(path, ZKFileMode::Read);
     if (!stream)
         return context.raiseError(ZKExecError::ImportCantOpenFileMaskFileOrDisplay);
@@ -64,7 +54,7 @@ void ZKLegacyExecImportHypercardStack(ZKExecutionContext& context, ZKStringRef p
 {
     if (!context.ensureDiskAccess())
         return;
-    ScopedBusyCursor busy(context);
+    ZKScopedBusyCursor busy(busyStack(context));
     ZKIOHandlePtr stream = ZKServicesOpenFile(path, ZKFileMode::Read);
     if (!stream)
         return context.raiseError(ZKExecError::ImportCantOpenFileMaskFileOrDisplay);

@@ -38,20 +38,10 @@ ZKStack* openStack(ZKExecutionContext& context, ZKStack* stack)
 }
 
 // The busy cursor shows in the stack of the statement's object while the printer works.
-class BusyWhilePrinting {
-public:
-    explicit BusyWhilePrinting(ZKExecutionContext& context)
-        : m_stack(context.object() ? context.object()->getStack() : gZKStacks.defaultStack)
-    {
-        ZKSetBusyCursor(m_stack.getAs<ZKStack>(), ZKCursorRefresh::IfChanged);
-    }
-    ~BusyWhilePrinting() { ZKClearBusyCursor(m_stack.getAs<ZKStack>(), ZKCursorRefresh::IfChanged); }
-    BusyWhilePrinting(const BusyWhilePrinting&) = delete;
-    BusyWhilePrinting& operator=(const BusyWhilePrinting&) = delete;
-
-private:
-    ZKObjectHandle m_stack;
-};
+ZKStack* busyStack(ZKExecutionContext& context)
+{
+    return context.object() ? context.object()->getStack() : gZKStacks.defaultStack;
+}
 
 ZKRectangle rectangleOf(const ZKPrintArea& area)
 {
@@ -185,7 +175,7 @@ void ZKPrintingExecPrintBreak(ZKExecutionContext& context)
 {
     if (!context.ensurePrinterAccess() || !openStack(context, nullptr))
         return;
-    const BusyWhilePrinting busy(context);
+    const ZKScopedBusyCursor busy(busyStack(context));
     gZKPrinting.current().printBreak(context);
 }
 
@@ -195,7 +185,7 @@ void ZKPrintingExecPrintAllCards(ZKExecutionContext& context, ZKStack* stack, ZK
     if (!context.ensurePrinterAccess() || !(stack = openStack(context, stack)))
         return;
     const std::optional<ZKRectangle> source = rectangleOf(area);
-    const BusyWhilePrinting busy(context);
+    const ZKScopedBusyCursor busy(busyStack(context));
     gZKPrinting.current().printCards(context, *stack, cards, source ? &*source : nullptr);
 }
 
@@ -205,7 +195,7 @@ void ZKPrintingExecPrintSomeCards(ZKExecutionContext& context, int32_t count, co
     if (!context.ensurePrinterAccess() || !(stack = openStack(context, nullptr)))
         return;
     const std::optional<ZKRectangle> source = rectangleOf(area);
-    const BusyWhilePrinting busy(context);
+    const ZKScopedBusyCursor busy(busyStack(context));
     gZKPrinting.current().printSomeCards(context, *stack, count, source ? &*source : nullptr);
 }
 
@@ -222,7 +212,7 @@ void ZKPrintingExecPrintCard(ZKExecutionContext& context, ZKCard* card, const st
     ZKPrintSizeUnshownCard(*card);
     ZKPrinter& printer = gZKPrinting.current();
     const ZKRectangle source = area ? rectangleOf(*area) : into ? card->rect() : ZKPrintShownRect(*card);
-    const BusyWhilePrinting busy(context);
+    const ZKScopedBusyCursor busy(busyStack(context));
     if (into)
         return printer.printCardRegion(context, *card, source, *into);
     printer.printCard(context, *card, source);
