@@ -46,6 +46,7 @@ public:
     bool copySelectionBitmap(ZKImageBitmapPtr& bitmap) const;
     // Lays a floating bitmap down and ends the selection.
     void commitSelection();
+    // Makes the selected pixels transparent; undo gives them back.
     void clearSelection();
     void flipSelection(bool horizontal);
     // Without a selection the whole picture turns and nothing is selected; unless `keepSize`, the bitmap then takes

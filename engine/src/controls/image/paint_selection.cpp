@@ -269,8 +269,15 @@ bool ZKResidentImageRep::copySelectionBitmap(ZKImageBitmapPtr& bitmap) const
     return true;
 }
 
+// Cutting and deleting make no operation of their own, but undo must still give back what they clear: the undo
+// bitmap becomes the picture as it shows, with a floating bitmap laid in, or an undo just before would have left it
+// the state from before that undo and the cleared pixels would be lost from both.
 void ZKResidentImageRep::clearSelection()
 {
+    if (ZKImageBitmapCopy(m_working.get(), m_undo) && m_floating && m_selection) {
+        layOver(*m_floating, *m_undo, m_selection->x, m_selection->y);
+        ZKImageBitmapCheckTransparency(*m_undo);
+    }
     if (m_floating)
         ZKImageBitmapClear(*m_floating);
     else if (m_selection)
