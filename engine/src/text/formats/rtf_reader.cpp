@@ -659,8 +659,11 @@ private:
                 *field = value;
                 return true;
             }
-        if (word == "ql" || word == "qc" || word == "qr")
-            group.align = word == "qc" ? ZKTextAlign::Center : word == "qr" ? ZKTextAlign::Right : ZKTextAlign::Left;
+        // Left is no alignment of the paragraph's own: it takes the field's, as after "pard".
+        if (word == "ql")
+            group.align.reset();
+        else if (word == "qc" || word == "qr")
+            group.align = word == "qc" ? ZKTextAlign::Center : ZKTextAlign::Right;
         else if (word == "cbpat")
             group.paragraphColor = tableColor(value) ? value : -1;
         else if (word == "brdrcf")

@@ -93,6 +93,12 @@ TEST(RtfReader, ColoursListsAndFieldsAreRead)
     EXPECT_EQ(utf8(link.style().linkText), "x");
     EXPECT_TRUE(link.isLink());
     EXPECT_FALSE(link.style().foreColor) << "a colour beyond the table is none";
+    // Only centred and right-aligned paragraphs have an alignment of their own.
+    const ZKParagraphList aligned = read("{\\rtf1\\qr right\\par\\ql left\\par\\qc\\ql left}");
+    ASSERT_EQ(aligned.size(), 3u);
+    EXPECT_EQ(aligned.at(0)->attrs().textAlign, ZKTextAlign::Right);
+    EXPECT_FALSE(aligned.at(1)->attrs().textAlign);
+    EXPECT_FALSE(aligned.at(2)->attrs().textAlign);
     // The character that stands in for a Unicode bullet chooses nothing.
     EXPECT_EQ(read("{\\rtf1{\\pn\\pnlvlblt{\\pntxtb\\u9642?}}square}").first()->attrs().listStyle, ZKListStyle::Square);
 }
