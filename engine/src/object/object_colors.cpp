@@ -245,7 +245,10 @@ void ZKObject::setForegroundForDrawing(ZKGraphicsContext& context, ZKColorSlot p
     const bool hilited = choice.hilited;
     if (hilited)
         purpose = hilitedPurpose(purpose);
-    ZKPaint paint = getColorOrPattern(purpose, hilited, choice.useTheme, choice.alternate);
+    // Exchanging top and bottom is all that hilited does to them: defaults inverted as well would exchange them back,
+    // and a sunken bevel would be drawn raised.
+    constexpr bool kInvertedDefaults = false;
+    ZKPaint paint = getColorOrPattern(purpose, kInvertedDefaults, choice.useTheme, choice.alternate);
     if (paint.isPattern) {
         ZKPoint origin = hasMovableLayer(this) ? ZKPoint{m_rect.x, m_rect.y} : paint.patternOrigin;
         context.setFillStyle(paint.pattern ? ZKFillStyle::Tiled : ZKFillStyle::Stippled, paint.pattern, origin.x,

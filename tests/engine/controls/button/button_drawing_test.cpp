@@ -144,6 +144,39 @@ TEST_F(ButtonDrawingTest, EveryStyleInEveryLookLooksAsKept)
     std::filesystem::remove_all(folder);
 }
 
+// A check box's square is sunken: dark along its top and left, light along its bottom and right.
+TEST_F(ButtonDrawingTest, TheSquareOfACheckBoxIsSunken)
+{
+    run("create button \"C\"\nset the style of it to \"checkbox\"\nset the rect of it to 10,40,110,60\n"
+        "set the hilite of it to true");
+    const ZKButton& check = *button("C");
+    // The square of 13 pixels, as every look but Motif places it, and Motif's one pixel higher at the margin.
+    const int32_t left = check.rect().x + check.margins().left;
+    const int32_t top = check.rect().y + (check.rect().height - 13) / 2 + 1;
+    struct Edge {
+        ZKLookAndFeel look;
+        int32_t x, y;
+        uint32_t pixel;
+    };
+    constexpr uint32_t kBlack = 0xFF000000;
+    constexpr uint32_t kWhite = 0xFFFFFFFF;
+    const Edge kEdges[] = {
+        {ZKLookAndFeel::Windows95, left - 1, top + 6, kBlack},  // the left column inside the undrawn outer one
+        {ZKLookAndFeel::Windows95, left + 6, top + 1, kBlack},  // the top row inside it
+        {ZKLookAndFeel::Windows95, left + 10, top + 6, kWhite}, // the outer right column
+        {ZKLookAndFeel::Windows95, left + 6, top + 12, kWhite}, // the outer bottom row
+        {ZKLookAndFeel::Motif, left, top + 5, kBlack},          {ZKLookAndFeel::Motif, left + 12, top + 5, kWhite},
+    };
+    for (const Edge& edge : kEdges) {
+        ZKAppearanceSetLookAndFeel(edge.look);
+        std::unique_ptr<ZKImageBitmap> card =
+            m_stack->currentCard()->snapshotToBitmap(nullptr, nullptr, ZKSnapshotEffects::Omitted);
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->row(uint32_t(edge.y))[edge.x], edge.pixel)
+            << static_cast<int>(edge.look) << " at " << edge.x << "," << edge.y;
+    }
+}
+
 TEST_F(ButtonDrawingTest, TheLookChangesWhatIsDrawn)
 {
     run("create button \"B\"\nset the rect of it to 0,0,80,24");
