@@ -306,12 +306,10 @@ public:
     static std::optional<ZKRectangle> getCenterRect(ZKImage& image) { return image.m_centerRect; }
     static void setCenterRect(ZKImage& image, std::optional<ZKRectangle> rect)
     {
+        // Only the origin is pulled onto the picture; the size stays as the script gave it.
         if (rect) {
-            int32_t right = rect->x + rect->width;
-            int32_t bottom = rect->y + rect->height;
-            int32_t left = rect->x < 1 ? 0 : rect->x;
-            int32_t top = rect->y < 1 ? 0 : rect->y;
-            rect = ZKRectangleMake(left, top, std::max(0, right - left), std::max(0, bottom - top));
+            rect->x = std::max<int16_t>(rect->x, 0);
+            rect->y = std::max<int16_t>(rect->y, 0);
         }
         image.m_centerRect = rect;
         image.notifyUsers();
