@@ -117,6 +117,8 @@ constexpr Exception kExceptions[] = {
     {ZKObjectType::Undefined, Code::Recording, Leeway::Fixed, "no sound recorder is made here, so nothing records"},
     {ZKObjectType::Undefined, Code::EditMenus, Leeway::Fixed, "an old setting that always reads true"},
     {ZKObjectType::Undefined, Code::MultiEffect, Leeway::Fixed, "an old setting that always reads false"},
+    {ZKObjectType::Image, Code::ImagePixmapId, Leeway::Fixed, "pictures are no server pixmaps: always 0"},
+    {ZKObjectType::Image, Code::MaskPixmapId, Leeway::Fixed, "pictures are no server pixmaps: always 0"},
     {ZKObjectType::Undefined, Code::ErrorMode, Leeway::NoRoundTrip,
      "with no server it reads the empty word, which no script may set"},
     {ZKObjectType::Undefined, Code::OutputTextEncoding, Leeway::Fixed, "a server setting: with no server it is kept"},

@@ -159,7 +159,8 @@ public:
             image.redrawIfOpen();
     }
 
-    static std::optional<uint16_t> getPixmapId(ZKImage&) { return std::nullopt; }
+    // Pictures are no longer kept as server pixmaps; the id is always 0.
+    static std::optional<uint16_t> getPixmapId(ZKImage&) { return 0; }
     static void setPixmapId(ZKImage&, std::optional<uint16_t>) {}
 
     static bool getMagnify(ZKImage& image) { return image.hasState(ZKImageState::Magnifying); }
@@ -325,7 +326,9 @@ public:
         if (has)
             ZKNumberCreateWithReal(density.density, number.out());
         if (target.key && !ZKNameIsEmpty(target.key)) {
-            value.set(number.get());
+            // Density is the only element; any other key names an element that is not there.
+            if (ZKNameIsEqualToCaseless(target.key, ZKNAME("density")))
+                value.set(number.get());
             return;
         }
         ZKRef<ZKArrayRef> array;
