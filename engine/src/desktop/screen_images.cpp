@@ -37,8 +37,12 @@ namespace {
 ZKPlatformCursor* ZKImageCreateCursor(ZKImage& image)
 {
     ZKImageBitmapPtr bitmap;
-    if (!image.copyBitmap(ZKAlphaForm::Straight, bitmap))
-        return nullptr;
+    {
+        // An open image takes its content's size first, and the cursor is the picture at that size.
+        ZKImagePreparation prepared(image);
+        if (!image.copyBitmap(ZKAlphaForm::Straight, bitmap))
+            return nullptr;
+    }
     // The platform takes the hot spot as the image holds it: an X bitmap's own hot spot and a cursor file's stay where
     // their files put them.
     int32_t x = image.hotSpot().x;

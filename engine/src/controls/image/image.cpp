@@ -302,10 +302,15 @@ ZKControl* ZKImage::clone(ZKCloneOwner ownedBy, ZKPlacement placement, ZKAttachV
 void ZKImage::open()
 {
     ZKControl::open();
-    if (openCount() == 1 && m_rep && frameCount() > 1) {
+    if (openCount() != 1)
+        return;
+    if (m_rep && frameCount() > 1) {
         m_loopsLeft = m_repeatCount;
         setState(ZKImageState::ArmAnimation, true);
     }
+    // A buffered image is held prepared while it is open, shown or not.
+    if (gZKPaint.bufferHiddenImages || hasFlag(ZKImageFlag::AlwaysBuffer))
+        resetRectFromRep();
 }
 
 void ZKImage::close()
@@ -315,6 +320,8 @@ void ZKImage::close()
     setState(ZKImageState::LiveResize, false);
     m_liveResize.reset();
     compressEdits();
+    if (openCount() == 1 && m_prepareCount > 0)
+        cancelAnimation();
     if (openCount() == 1 && gZKDisplay) {
         gZKDisplay->cancelMessages(this, kZKNameInternal);
         m_framePending = false;
@@ -451,11 +458,9 @@ uint32_t ZKImage::frameCount() const
     return m_rep ? m_rep->getFrameCount() : 0;
 }
 
-void ZKImage::fitToContent()
+void ZKImage::takeContentSize(uint32_t width, uint32_t height)
 {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    getFrameSize(width, height);
+    // A turned picture takes the box that holds it.
     if (m_angle != 0) {
         int32_t turnedWidth = 0;
         int32_t turnedHeight = 0;
@@ -465,9 +470,61 @@ void ZKImage::fitToContent()
     }
     if ((width != m_rect.width || height != m_rect.height) && !hasFlag(ZKObjectFlag::LockLocation))
         setRectWithRedraw(keepingCentre(m_rect, width, height), ZKContentChange::Changed);
+}
+
+void ZKImage::fitToContent()
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    getFrameSize(width, height);
+    takeContentSize(width, height);
     restartAnimation();
     dropShown();
     redrawIfOpen();
+}
+
+void ZKImage::resetRectFromRep()
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    // Only the first of nested preparations fits the image.
+    if (m_prepareCount++ != 0 || !getRepGeometry(width, height))
+        return;
+    takeContentSize(width, height);
+    if (frameCount() > 1) {
+        m_loopsLeft = m_repeatCount;
+        setState(ZKImageState::ArmAnimation, true);
+    }
+}
+
+void ZKImage::cancelAnimation()
+{
+    if (m_prepareCount == 0)
+        return;
+    m_prepareCount--;
+    if (gZKDisplay) {
+        gZKDisplay->cancelMessages(this, kZKNameInternal);
+        m_framePending = false;
+    }
+    if (isOpen() && isEditing()) {
+        compressEdits();
+        setState(ZKImageState::LiveResize, false);
+    }
+}
+
+ZKImagePreparation::ZKImagePreparation(ZKImage& image) : m_image(image)
+{
+    m_lockedHere = !image.isOpen() && !image.hasFlag(ZKObjectFlag::LockLocation);
+    if (m_lockedHere)
+        image.setFlag(ZKObjectFlag::LockLocation, true);
+    image.resetRectFromRep();
+}
+
+ZKImagePreparation::~ZKImagePreparation()
+{
+    m_image.cancelAnimation();
+    if (m_lockedHere)
+        m_image.setFlag(ZKObjectFlag::LockLocation, false);
 }
 
 void ZKImage::fitToImportedContent(uint32_t width, uint32_t height)

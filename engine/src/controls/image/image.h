@@ -121,6 +121,11 @@ public:
     // After a file is imported into a new image: the rectangle takes the content's size with its top left kept,
     // unless the location is locked, and the animation starts again.
     void fitToImportedContent(uint32_t width, uint32_t height);
+    // Readers of the picture that may not be shown, such as cursors and patterns, hold the image prepared while they
+    // read it: the first preparation gives the rectangle the content's size about its centre, unless the location is
+    // locked, and arms the animation for the next draw; the last release stops it again. Preparations nest.
+    void resetRectFromRep();
+    void cancelAnimation();
 
     // Painting
 
@@ -203,6 +208,8 @@ private:
     void drawContent(ZKGraphicsContext& context, const ZKRectangle& area);
     float drawingDensity(ZKGraphicsContext& context);
     bool renderResampled(ZKImageBitmapPtr& bitmap, ZKAlphaForm alpha);
+    // The rectangle takes the size about its centre, turned as the image is, unless the location is locked.
+    void takeContentSize(uint32_t width, uint32_t height);
     void queueNextFrame();
     // Several frames loop for ever unless the image keeps a repeat count of its own.
     void restartAnimation();
@@ -244,6 +251,21 @@ private:
     uint8_t m_flipFlags = 0;
     ZKImageResizeQuality m_resizeQuality = ZKImageResizeQuality::Normal;
     bool m_framePending = false;
+    uint32_t m_prepareCount = 0; // Preparations not yet released.
+};
+
+// Holds an image prepared while its picture is read. An image that is not open keeps its rectangle: its location is
+// locked for the while.
+class ZKImagePreparation {
+public:
+    explicit ZKImagePreparation(ZKImage& image);
+    ~ZKImagePreparation();
+    ZKImagePreparation(const ZKImagePreparation&) = delete;
+    ZKImagePreparation& operator=(const ZKImagePreparation&) = delete;
+
+private:
+    ZKImage& m_image;
+    bool m_lockedHere = false;
 };
 
 inline ZKImage* ZKAsImage(ZKObject* object)
