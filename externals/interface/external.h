@@ -216,8 +216,10 @@ typedef enum ZKExternalDispatchStatus {
     kZKExternalDispatchAbort = 5,
 } ZKExternalDispatchStatus;
 
-// Bit 0 of wait_run's options: events and script messages are dispatched during the wait. A wait that the engine's
-// quitting or an abort ends answers kZKExternalErrorScriptExited.
+// Bit 0 of wait_run's options: events and script messages are dispatched during the wait. Without it, script
+// messages and the input of the engine's windows stay queued, but the user's input to other windows, such as the
+// external's own dialog, is handled. A wait that the engine's quitting or an abort ends answers
+// kZKExternalErrorScriptExited.
 enum { kZKExternalWaitDispatch = 1 };
 
 // Bit 0 of object_update's options: the rectangle {left, top, right, bottom} relative to the control is redrawn, not

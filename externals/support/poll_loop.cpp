@@ -30,9 +30,9 @@ void releaseObject(void* context, uint32_t)
     VXObjectRelease(static_cast<VXObjectRef>(context));
 }
 
-// Queued for the main thread to run in any wait, also one that dispatches no events: only for a closure that runs no
-// script.
-VXError postSafeBlock(std::function<void()> block)
+} // namespace
+
+VXError VXPostSafeBlockOnMainThread(std::function<void()> block)
 {
     auto posted = std::make_unique<PostedBlock>(PostedBlock{std::move(block)});
     constexpr uint32_t kOptions =
@@ -43,8 +43,6 @@ VXError postSafeBlock(std::function<void()> block)
         posted.release();
     return error;
 }
-
-} // namespace
 
 VXError VXPostBlockOnMainThread(std::function<void()> block)
 {
@@ -123,7 +121,7 @@ void VXCompletion::finish()
         ~HeldWait() { VXWaitRelease(wait); }
     };
     // Breaking a wait runs no script, so it may happen in a wait that dispatches nothing.
-    postSafeBlock([held = std::make_shared<HeldWait>(m_wait), done = m_done] {
+    VXPostSafeBlockOnMainThread([held = std::make_shared<HeldWait>(m_wait), done = m_done] {
         *done = true;
         VXWaitBreak(held->wait);
     });

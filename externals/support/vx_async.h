@@ -26,6 +26,9 @@
 // Runs the closure on the engine's main thread later, unless the engine shuts down first; the closure is destroyed
 // on the main thread in either case.
 VXError VXPostBlockOnMainThread(std::function<void()> block);
+// The same, but the closure runs in any wait of the engine's, also a modal one that runs no script: only for a closure
+// that runs no script itself.
+VXError VXPostSafeBlockOnMainThread(std::function<void()> block);
 
 // An engine object that any thread may keep: the last owner to let go has it released on the main thread.
 class VXSharedObject {

@@ -169,8 +169,10 @@ VXError VXObjectSendV(VXObjectRef object, const char* message, const char* forma
 VXError VXArgumentsCreateV(const char* format, va_list arguments, ZKVariableRef** variables, uint32_t* count);
 void VXArgumentsDestroy(ZKVariableRef* variables, uint32_t count);
 
-// Waits: bit 0 of the options lets the engine dispatch events and script messages while the wait runs.
-enum { kVXWaitDispatch = kZKExternalWaitDispatch };
+// Waits: bit 0 of the options lets the engine dispatch events and script messages while the wait runs. A modal wait
+// dispatches neither: scripts run only once it has ended, while a dialog of the external's own still answers the
+// user.
+enum { kVXWaitModal = 0, kVXWaitDispatch = kZKExternalWaitDispatch };
 VXError VXWaitCreate(uint32_t options, VXWaitRef* wait);
 VXError VXWaitRetain(VXWaitRef wait);
 VXError VXWaitRelease(VXWaitRef wait);

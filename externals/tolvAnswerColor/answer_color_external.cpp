@@ -65,9 +65,8 @@ VXString tolvAnswerColor(VXString pColor)
     ZKExternalView engine{};
     if (VXInterfaceQueryView(&engine) != kVXErrorNone)
         return stringOf(kCancelled);
-    // The toolkit hands the picker its clicks and keys only while the engine dispatches events.
     VXWaitRef wait = nullptr;
-    if (VXWaitCreate(kVXWaitDispatch, &wait) != kVXErrorNone)
+    if (VXWaitCreate(kVXWaitModal, &wait) != kVXErrorNone)
         return stringOf(kCancelled);
     std::string result;
     {

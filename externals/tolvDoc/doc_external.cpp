@@ -172,7 +172,7 @@ std::unique_ptr<Showing> startShowing(const std::string& path)
     auto showing = std::make_unique<Showing>();
     showing->path = path;
     showing->type = DocContentType(path);
-    VXWaitCreate(kVXWaitDispatch, &showing->wait);
+    VXWaitCreate(kVXWaitModal, &showing->wait);
     return showing;
 }
 

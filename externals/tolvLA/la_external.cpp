@@ -30,7 +30,7 @@ VXString wordOf(const char* result)
 // What the bus thread hands back: the result is written there before the completion is finished, and read here only
 // after the wait has returned.
 struct Outcome {
-    VXCompletion completion{0};
+    VXCompletion completion{kVXWaitModal};
     const char* result = kLAResultSystemCancelled;
 };
 

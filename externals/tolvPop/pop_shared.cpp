@@ -29,7 +29,7 @@ GtkWidget* PopContainer()
 
 PopWait::PopWait()
 {
-    if (VXWaitCreate(kVXWaitDispatch, &m_wait) != kVXErrorNone)
+    if (VXWaitCreate(kVXWaitModal, &m_wait) != kVXErrorNone)
         m_wait = nullptr;
 }
 

@@ -129,7 +129,7 @@ void tolvReader(VXString pFilePath, VXString pPassword, VXString pTitle)
             poppler_document_new_from_file(uri.get(), password.empty() ? nullptr : password.c_str(), nullptr));
     if (!viewer.document || viewer.pages() < 1)
         return;
-    if (VXWaitCreate(kVXWaitDispatch, &viewer.wait) != kVXErrorNone)
+    if (VXWaitCreate(kVXWaitModal, &viewer.wait) != kVXErrorNone)
         return;
     const VXGObject<GtkWidget> view(
         GTK_WIDGET(g_object_ref_sink(viewerView(viewer, titleOf(viewer.document.get(), path, textOf(pTitle))))));

@@ -74,7 +74,7 @@ void tolvSettings(VXString pTitle)
     if (VXInterfaceQueryView(&engineView) != kVXErrorNone)
         return;
     VXWaitRef wait = nullptr;
-    if (VXWaitCreate(kVXWaitDispatch, &wait) != kVXErrorNone)
+    if (VXWaitCreate(kVXWaitModal, &wait) != kVXErrorNone)
         return;
     const VXGObject<GtkWidget> view(GTK_WIDGET(
         g_object_ref_sink(SettingsDialogCreate(*gBundle, settings, textOf(pTitle), [wait] { VXWaitBreak(wait); }))));

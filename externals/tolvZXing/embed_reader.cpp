@@ -28,7 +28,7 @@ ReaderFrame ReaderFrameOf(int32_t left, int32_t top, int32_t right, int32_t bott
 
 EmbedReaderViewController::EmbedReaderViewController(const ReaderFrame& frame) : m_frame(frame)
 {
-    m_readerView.setDelegate(this);
+    m_readerView.setDelegate(this, ReaderView::DelegateRuns::Scripts);
 }
 
 EmbedReaderViewController::~EmbedReaderViewController()

@@ -16,7 +16,7 @@ constexpr int kSpacing = 6;
 // One call's scanner, holding the answer until the call's wait ends.
 class ModalBarcodeReader final : public tolvZXingViewDelegate {
 public:
-    ModalBarcodeReader() { m_readerView.setDelegate(this); }
+    ModalBarcodeReader() { m_readerView.setDelegate(this, ReaderView::DelegateRuns::NoScripts); }
     ~ModalBarcodeReader() override { m_readerView.stopCapture(); }
     ModalBarcodeReader(const ModalBarcodeReader&) = delete;
     ModalBarcodeReader& operator=(const ModalBarcodeReader&) = delete;
@@ -64,8 +64,7 @@ private:
     ReaderView m_readerView;
     VXGObject<GtkWidget> m_view;
     std::optional<std::string> m_readBarcode;
-    // The toolkit hands the scanner its clicks only while the engine dispatches events.
-    VXCompletion m_answered{kVXWaitDispatch};
+    VXCompletion m_answered{kVXWaitModal};
 };
 
 } // namespace

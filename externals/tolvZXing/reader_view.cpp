@@ -50,7 +50,7 @@ void ReaderView::onFrame(PixbufPtr frame)
         return;
     // Shared, so that a closure dropped at shutdown lets the picture go too.
     std::shared_ptr<GdkPixbuf> picture(frame.release(), VXRelease<g_object_unref>{});
-    VXPostBlockOnMainThread([handoff = m_handoff, pending = m_framePending, picture, read = std::move(read)] {
+    auto handOver = [handoff = m_handoff, pending = m_framePending, picture, read = std::move(read)] {
         pending->store(false);
         ReaderView* view = handoff->view;
         if (!view)
@@ -60,7 +60,11 @@ void ReaderView::onFrame(PixbufPtr frame)
         // The delegate may have let the view go.
         if (handoff->view)
             view->showFrame(picture);
-    });
+    };
+    if (m_delegateRuns == DelegateRuns::NoScripts)
+        VXPostSafeBlockOnMainThread(std::move(handOver));
+    else
+        VXPostBlockOnMainThread(std::move(handOver));
 }
 
 void ReaderView::showFrame(std::shared_ptr<GdkPixbuf> frame)

@@ -30,7 +30,14 @@ public:
     ReaderView(const ReaderView&) = delete;
     ReaderView& operator=(const ReaderView&) = delete;
 
-    void setDelegate(tolvZXingViewDelegate* delegate) { m_delegate = delegate; }
+    // What the delegate does with a code: whether it runs a script, or only keeps the code for a modal wait, in which
+    // no script runs and which the code has to reach all the same.
+    enum class DelegateRuns : bool { Scripts, NoScripts };
+    void setDelegate(tolvZXingViewDelegate* delegate, DelegateRuns runs)
+    {
+        m_delegate = delegate;
+        m_delegateRuns = runs;
+    }
 
     // Starts reading frames of the camera; false when there is no camera to read.
     bool initCapture(CameraDevice device);
@@ -56,6 +63,7 @@ private:
     static void onUnmapped(GtkWidget*, ReaderView* view);
 
     tolvZXingViewDelegate* m_delegate = nullptr;
+    DelegateRuns m_delegateRuns = DelegateRuns::Scripts;
     CameraFeed m_feed;
     CameraDevice m_device = CameraDevice::Default;
     VXGObject<GtkWidget> m_widget;

@@ -63,7 +63,7 @@ struct Printing {
     std::string path;
     std::string jobName;
     PrintStatus status = kPrinted;
-    VXCompletion completion;
+    VXCompletion completion{kVXWaitModal};
 
     void finish(PrintStatus final)
     {

@@ -230,6 +230,14 @@ protected:
     ~ZKToolkitListener() = default;
 };
 
+// Which of the queued input a toolkit hands on.
+enum class ZKToolkitServed : bool {
+    All,
+    // Only the input of windows that are not the engine's, such as an external's dialog. The input of the engine's
+    // windows, and what the toolkit reports to the engine, stay queued.
+    OtherWindows,
+};
+
 class ZKToolkit {
 public:
     virtual ~ZKToolkit() = default;
@@ -237,8 +245,8 @@ public:
     // Sleeps until something happens, a descriptor can be read or the time is up. It paints and serves other programs,
     // but only queues the user's input.
     virtual void collectEvents(double duration, std::span<const int> descriptors) = 0;
-    virtual bool hasEvent() const = 0;
-    virtual void dispatchEvent() = 0;
+    virtual bool hasEvent(ZKToolkitServed) const = 0;
+    virtual void dispatchEvent(ZKToolkitServed) = 0;
     virtual void flushEvents(ZKPlatformEventKinds) = 0;
     // Removes the first queued click of the button, or of any.
     virtual std::optional<ZKPlatformPoint> takeClick(std::optional<uint32_t> button) = 0;

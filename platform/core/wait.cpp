@@ -79,13 +79,15 @@ void collectEvents(ZKToolkit& toolkit, double duration, std::span<const int> des
 bool waitOnDesktop(ZKToolkit& toolkit, double duration, ZKPlatformWaitInput input, std::span<const int> descriptors)
 {
     const auto deadline = Clock::now() + Seconds(duration);
-    auto canDispatch = [&] { return input == ZKPlatformWaitInput::Dispatch && toolkit.hasEvent(); };
+    const ZKToolkitServed served =
+        input == ZKPlatformWaitInput::Dispatch ? ZKToolkitServed::All : ZKToolkitServed::OtherWindows;
+    auto canDispatch = [&] { return input != ZKPlatformWaitInput::KeepQueued && toolkit.hasEvent(served); };
 
     ZKPlatformWindow::updateExposedWindows();
     do {
         collectEvents(toolkit, canDispatch() ? 0 : Seconds(deadline - Clock::now()).count(), descriptors);
         if (canDispatch()) {
-            toolkit.dispatchEvent();
+            toolkit.dispatchEvent(served);
             return true;
         }
         if (anyReadable(descriptors, 0)) {

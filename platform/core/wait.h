@@ -5,8 +5,10 @@
 
 #include <span>
 
-// Whether a wait handles the user's input, or only wakes and leaves it queued.
-enum class ZKPlatformWaitInput : bool { Dispatch, KeepQueued };
+// Whether a wait handles the user's input, or only wakes and leaves it queued. OtherWindows handles only the input
+// of windows that are not the engine's, such as an external's dialog, which has to answer the user while the engine
+// holds back everything else.
+enum class ZKPlatformWaitInput : uint8_t { Dispatch, KeepQueued, OtherWindows };
 
 // Runs the scheduled callbacks, then waits until an event has been handled, the wait is broken, one of `descriptors`
 // can be read or `duration` seconds have passed. False when the time ran out, and at once while waits are suspended.

@@ -109,6 +109,7 @@ ZKGtkWindow::ZKGtkWindow(ZKGtkEventQueue& queue, ZKToolkitListener& toolkitListe
     gtk_widget_show(overlay);
     gtk_box_pack_start(GTK_BOX(column), overlay, TRUE, TRUE, 0);
     gtk_container_add(GTK_CONTAINER(m_toplevel.get()), column);
+    ZKGtkEventQueue::markEngineWindow(m_toplevel.get());
     gtk_widget_add_events(m_area, kContentEvents);
     gtk_widget_show(m_area);
     gtk_widget_show(column);

@@ -12,6 +12,9 @@ namespace {
 // Enough turns of GLib's loop to read a burst of events, without being held up by a source that is always ready.
 constexpr int kMostTurns = 256;
 
+// Set on the toplevel widgets of the engine's windows.
+constexpr char kEngineWindowKey[] = "vexel-engine-window";
+
 bool isInput(const GdkEvent* event)
 {
     switch (event->type) {
@@ -39,6 +42,39 @@ bool isInput(const GdkEvent* event)
 bool isAbortKey(const GdkEvent* event)
 {
     return event->type == GDK_KEY_PRESS && event->key.keyval == GDK_KEY_period && (event->key.state & GDK_CONTROL_MASK);
+}
+
+// An event that names no window is taken for the engine's, so that it waits rather than reaches a script early.
+bool isForEngineWindow(const GdkEvent* event)
+{
+    if (!event->any.window)
+        return true;
+    gpointer widget = nullptr;
+    gdk_window_get_user_data(gdk_window_get_toplevel(event->any.window), &widget);
+    return widget && g_object_get_data(G_OBJECT(widget), kEngineWindowKey);
+}
+
+bool isDrag(const GdkEvent* event)
+{
+    switch (event->type) {
+    case GDK_DRAG_ENTER:
+    case GDK_DRAG_LEAVE:
+    case GDK_DRAG_MOTION:
+    case GDK_DROP_START:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// While a widget of the toolkit's own holds the grab, as a menu or a modal dialog does, the toolkit hands it the
+// input meant for the engine's windows, and a click outside a menu closes it. Drags still go to the window under
+// them.
+bool isServed(const GdkEvent* event, ZKToolkitServed served)
+{
+    if (served == ZKToolkitServed::All || !isForEngineWindow(event))
+        return true;
+    return gtk_grab_get_current() && !isDrag(event);
 }
 
 ZKPlatformEventKinds kindOf(const GdkEvent* event)
@@ -123,25 +159,37 @@ void ZKGtkEventQueue::collect(double duration, std::span<const int> descriptors)
     }
 }
 
-std::deque<ZKGtkEventQueue::Entry>::const_iterator ZKGtkEventQueue::next() const
+void ZKGtkEventQueue::markEngineWindow(GtkWidget* toplevel)
 {
-    return std::find_if(m_entries.begin(), m_entries.end(),
-                        [this](const Entry& entry) { return entry.event || !m_holdingTasks; });
+    g_object_set_data(G_OBJECT(toplevel), kEngineWindowKey, toplevel);
 }
 
-bool ZKGtkEventQueue::hasEvent() const
+// The tasks report to the engine, and so may run scripts.
+bool ZKGtkEventQueue::servesTasks(ZKToolkitServed served) const
 {
-    return (!m_holdingTasks && !m_firstTasks.empty()) || next() != m_entries.end();
+    return !m_holdingTasks && served == ZKToolkitServed::All;
 }
 
-void ZKGtkEventQueue::dispatch()
+std::deque<ZKGtkEventQueue::Entry>::const_iterator ZKGtkEventQueue::next(ZKToolkitServed served) const
 {
-    if (!m_holdingTasks && !m_firstTasks.empty()) {
+    return std::find_if(m_entries.begin(), m_entries.end(), [this, served](const Entry& entry) {
+        return entry.event ? isServed(entry.event.get(), served) : servesTasks(served);
+    });
+}
+
+bool ZKGtkEventQueue::hasEvent(ZKToolkitServed served) const
+{
+    return (servesTasks(served) && !m_firstTasks.empty()) || next(served) != m_entries.end();
+}
+
+void ZKGtkEventQueue::dispatch(ZKToolkitServed served)
+{
+    if (servesTasks(served) && !m_firstTasks.empty()) {
         const Entry entry = std::move(m_firstTasks.front());
         m_firstTasks.pop_front();
         return entry.task();
     }
-    const auto position = m_entries.begin() + (next() - m_entries.cbegin());
+    const auto position = m_entries.begin() + (next(served) - m_entries.cbegin());
     const Entry entry = std::move(*position);
     m_entries.erase(position);
     entry.event ? deliver(entry.event.get()) : entry.task();
@@ -184,8 +232,8 @@ void ZKGtkEventQueue::runUntil(const std::function<bool()>& done, Tasks tasks)
 {
     const bool wasHoldingTasks = std::exchange(m_holdingTasks, tasks == Tasks::Held);
     while (!done()) {
-        if (hasEvent())
-            dispatch();
+        if (hasEvent(ZKToolkitServed::All))
+            dispatch(ZKToolkitServed::All);
         else
             g_main_context_iteration(nullptr, TRUE);
     }

@@ -14,9 +14,12 @@ public:
     explicit ZKGtkEventQueue(ZKToolkitListener&);
     ~ZKGtkEventQueue();
 
+    // Marks a toplevel as one of the engine's windows, whose input waits while only other windows are served.
+    static void markEngineWindow(GtkWidget* toplevel);
+
     void collect(double duration, std::span<const int> descriptors);
-    bool hasEvent() const;
-    void dispatch();
+    bool hasEvent(ZKToolkitServed) const;
+    void dispatch(ZKToolkitServed);
 
     void post(const void* owner, std::function<void()> task);
     // Runs the task before everything that waits, as the next thing after the event being delivered: for what that
@@ -47,7 +50,8 @@ private:
 
     void receive(GdkEvent*);
     void deliver(GdkEvent*);
-    std::deque<Entry>::const_iterator next() const;
+    bool servesTasks(ZKToolkitServed) const;
+    std::deque<Entry>::const_iterator next(ZKToolkitServed) const;
 
     ZKToolkitListener& m_listener;
     std::deque<Entry> m_entries;

@@ -95,8 +95,8 @@ public:
     {
         m_queue.collect(duration, descriptors);
     }
-    bool hasEvent() const override { return m_queue.hasEvent(); }
-    void dispatchEvent() override { m_queue.dispatch(); }
+    bool hasEvent(ZKToolkitServed served) const override { return m_queue.hasEvent(served); }
+    void dispatchEvent(ZKToolkitServed served) override { m_queue.dispatch(served); }
     void flushEvents(ZKPlatformEventKinds kinds) override { m_queue.flush(kinds); }
     std::optional<ZKPlatformPoint> takeClick(std::optional<uint32_t> button) override
     {

@@ -106,6 +106,13 @@ Span fitted(Span span, Span bounds, int32_t margin, int32_t allowance, bool mayR
     return {std::max(limit - span.length, bounds.start), span.length};
 }
 
+ZKPlatformWaitInput waitInputFor(ZKWaitOptions options)
+{
+    if (options.dispatch)
+        return ZKPlatformWaitInput::Dispatch;
+    return options.otherWindowsInput ? ZKPlatformWaitInput::OtherWindows : ZKPlatformWaitInput::KeepQueued;
+}
+
 ZKPlatformWindow* activeFieldWindow()
 {
     return gZKInput.activeField ? gZKInput.activeField->getWindow() : nullptr;
@@ -320,9 +327,7 @@ bool ZKMacScreenDevice::wait(double seconds, ZKWaitOptions options)
         if (hasRunloopActions())
             sleep = std::min(sleep, kActionPeriod);
 
-        const bool woken = ZKPlatformWaitForEvent(
-            sleep, options.dispatch ? ZKPlatformWaitInput::Dispatch : ZKPlatformWaitInput::KeepQueued,
-            ZKScopedWaitDescriptor::all());
+        const bool woken = ZKPlatformWaitForEvent(sleep, waitInputFor(options), ZKScopedWaitDescriptor::all());
         if (gZKRunLoop.quit || isLastTurn || (options.anyEvent && woken))
             return gZKRunLoop.quit;
     }

@@ -461,6 +461,8 @@ uint32_t ZKExternalWaitRun(void*, uint32_t options)
         ZKWaitOptions wait;
         wait.dispatch = (options & kZKExternalWaitDispatch) != 0;
         wait.anyEvent = true;
+        // An external that waits without dispatch waits for its own dialog, which has to answer the user.
+        wait.otherWindowsInput = true;
         // A quit or an abort ends the script that waits here, and so ends its wait: it would never be broken.
         if (gZKDisplay->wait(kLongestWait, wait))
             return kZKExternalErrorScriptExited;

@@ -39,6 +39,10 @@ struct ZKWaitOptions {
 
     // The wait ends as soon as anything has happened.
     bool anyEvent = false;
+
+    // Without dispatch, the user's input to windows that are not the engine's, such as an external's dialog, is
+    // handled all the same; that to the engine's windows stays queued with the script messages.
+    bool otherWindowsInput = false;
 };
 
 struct ZKDisplayInfo {

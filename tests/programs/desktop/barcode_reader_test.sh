@@ -79,7 +79,6 @@ on step3
    awaitStep
 end step3
 on step4
-   send "quit" to me in 200 milliseconds
    write "scanning until quit" & return to stderr
    write "scanned" && tolvZXingGetBarcode() & return to stderr
 end step4
@@ -142,9 +141,12 @@ cancelled() {
 }
 wait_until cancelled || fail "Cancel did not end the scan: $(tr '\n' '|' <"$log")"
 
-# Quitting while the scanner shows ends the scan and the program.
+# Quitting while the scanner shows ends the scan and the program. No script message runs while it shows, so the quit
+# comes from outside.
 touch "$work/step4"
 wait_for_line "scanning until quit"
+wait_until scanner_window >/dev/null || fail "no scanner showed for the quit"
+kill -TERM "$program_pid"
 wait_until program_has_ended || fail "the program did not quit during a scan: $(tr '\n' '|' <"$log")"
 grep -q "CRITICAL" "$log" && fail "the toolkit complained: $(cat "$log")"
 finish

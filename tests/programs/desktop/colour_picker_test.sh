@@ -2,6 +2,7 @@
 # The colour picker external over a real window: Save without a change answers the colour it opened on, read from
 # the first six characters of the text given; Cancel answers the cancel text; typed digits, a click in the hue and
 # saturation field and a drag along the brightness bar each change the colour saved; a digit too many is refused.
+# A script message that is due while the picker is up waits until the script that asked has gone on.
 #
 #     colour_picker_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -87,5 +88,7 @@ screenshot "$picker" "$work/dragged.png"
 save
 answered 7 5FBFBF
 wait_for_line done
+wait_for_line "ring false"
+logged "ring true" && fail "a script message ran while the picker was up"
 grep -q "CRITICAL" "$log" && fail "the toolkit complained: $(cat "$log")"
 finish
