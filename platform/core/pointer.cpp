@@ -3,6 +3,7 @@
 #include "platform/core/pointer.h"
 
 #include "platform/core/session.h"
+#include "platform/core/window.h"
 #include "platform/core/window_object.h"
 
 #include <algorithm>
@@ -37,9 +38,12 @@ void ZKPlatformPointer::handleCrossing(ZKPlatformWindow& window, bool entered, Z
 void ZKPlatformPointer::handleMove(ZKPlatformWindow& window, ZKPlatformPoint position)
 {
     // While a button is held the pressed window gets every move, so only crossings tell what lies under the mouse.
+    // A window may report a move outside itself, as a pop-up that holds the mouse does: the mouse is over the window
+    // beneath.
     const ZKPlatformPoint onScreen = window.mapToScreen(position);
     if (!isAnyButtonHeld())
-        m_hovered = ZKPlatformOwnedWindow::retain(window.contains(onScreen) ? &window : nullptr);
+        m_hovered = ZKPlatformOwnedWindow::retain(window.contains(onScreen) ? &window
+                                                                           : ZKPlatformGetWindowAtPoint(onScreen));
     if (m_cursorHiddenIn && onScreen != m_position)
         std::exchange(m_cursorHiddenIn, {})->setCursorHidden(false);
     moveTo(onScreen);

@@ -59,6 +59,17 @@ GdkSeat* seat()
 // The pop-up windows on the screen. The latest holds the mouse, so that a press in another program reaches it.
 std::vector<GdkWindow*> gPopUps;
 
+// While a pop-up window holds the mouse, GDK hands it the presses, moves and crossings over the program's other
+// windows, but with their coordinates in those windows. Measured from the screen, the point is right for the window
+// that gets it.
+template <typename Event>
+ZKPlatformPoint positionIn(const ZKPlatformRectangle& content, const Event& event)
+{
+    if (gPopUps.empty())
+        return positionOf(event);
+    return {int32_t(std::floor(event.x_root)) - content.x, int32_t(std::floor(event.y_root)) - content.y};
+}
+
 void grabForLatestPopUp()
 {
     if (gPopUps.empty())
@@ -219,7 +230,7 @@ void ZKGtkWindow::connectInputSignals()
             gtk_widget_grab_focus(m_area);
         if (takesInput())
             m_listener.handleMouseButton(ZKGtkMapButton(event->button), event->type == GDK_BUTTON_PRESS,
-                                         positionOf(*event));
+                                         positionIn(m_content, *event));
         return TRUE;
     };
     auto onCrossing = [this](GdkEventCrossing* event) -> gboolean {
@@ -234,7 +245,7 @@ void ZKGtkWindow::connectInputSignals()
     ZKGtkConnect(m_area, "leave-notify-event", onCrossing);
     ZKGtkConnect(m_area, "motion-notify-event", [this](GdkEventMotion* event) -> gboolean {
         if (takesInput())
-            m_listener.handleMouseMove(positionOf(*event));
+            m_listener.handleMouseMove(positionIn(m_content, *event));
         return TRUE;
     });
     ZKGtkConnect(m_area, "scroll-event", [this](GdkEventScroll* event) -> gboolean {
@@ -250,7 +261,7 @@ void ZKGtkWindow::handleCrossing(const GdkEventCrossing& event)
     // A grab, such as the window manager's on every click, makes crossings although the mouse has not moved.
     const bool isGrab = event.mode != GDK_CROSSING_NORMAL && event.mode != GDK_CROSSING_UNGRAB;
     if (takesInput() && !isGrab)
-        m_listener.handleMouseCrossing(event.type == GDK_ENTER_NOTIFY, positionOf(event));
+        m_listener.handleMouseCrossing(event.type == GDK_ENTER_NOTIFY, positionIn(m_content, event));
 }
 
 void ZKGtkWindow::handleScroll(const GdkEventScroll& event)

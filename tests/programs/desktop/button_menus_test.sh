@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Menu buttons in a window: an option menu opens over its button with the choice hilited before the mouse moves; a
 # combo box takes typing and chooses from its list by mouse and by key; a choice in a cascade of a pulldown arrives
-# as one "menuPick" with its path; the arrow keys go from one open pulldown to the next; tabs are chosen by a click
-# and by the arrow keys.
+# as one "menuPick" with its path; the mouse and the arrow keys go from one open pulldown to the next; tabs are chosen
+# by a click and by the arrow keys.
 #
 #     button_menus_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -61,6 +61,15 @@ wait_until has_menu || fail "the pulldown did not open"
 xdotool key Right
 sleep 0.5
 xdotool key Return
+expect_events "Edit pick Cut "
+wait_until has_no_menu
+
+# A pulldown opened by a click stays open, and the mouse, moved over the other pulldown with no button held, takes the
+# menu there: its first item is under the mouse just below it.
+xdotool mousemove --window "$window" 60 32 click 1
+wait_until has_menu || fail "the pulldown did not open"
+xdotool mousemove --window "$window" 150 60 sleep 0.2 mousemove --window "$window" 270 82 sleep 0.4
+xdotool mousemove --window "$window" 270 104 sleep 0.4 click 1
 expect_events "Edit pick Cut "
 wait_until has_no_menu
 
