@@ -166,7 +166,7 @@ bool presentMenu(Showing& showing, const GdkRectangle& rect, Menu kind)
     return showing.menuUp;
 }
 
-// The wait lets the engine dispatch events: only then does the toolkit see the user's clicks.
+// The wait is modal: no script runs until it ends, while the preview or the menu still answers the user.
 std::unique_ptr<Showing> startShowing(const std::string& path)
 {
     auto showing = std::make_unique<Showing>();

@@ -114,7 +114,7 @@ std::string titleOf(PopplerDocument* document, const std::string& path, const st
     return VXGText(g_path_get_basename(path.c_str())).get();
 }
 
-// The wait lets the engine dispatch events, since only then does the toolkit see the user's clicks.
+// The wait is modal: no script runs until it ends, while the viewer still answers the user's clicks.
 void tolvReader(VXString pFilePath, VXString pPassword, VXString pTitle)
 {
     ZKExternalView engine{};

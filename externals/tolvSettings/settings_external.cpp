@@ -65,8 +65,8 @@ void tolvSettingsShutdown()
     gBundle.reset();
 }
 
-// Without a window for it, as under -ui, the screen cannot show and the command returns at once. The wait lets the
-// engine dispatch events, since only then does the toolkit see the clicks and keys that reach the screen.
+// Without a window for it, as under -ui, the screen cannot show and the command returns at once. The wait is modal:
+// no script runs until it ends, while the screen still answers the user's clicks and keys.
 void tolvSettings(VXString pTitle)
 {
     ZKExternalView engineView{};
