@@ -269,11 +269,14 @@ void ZKControl::redrawLayerRect(const ZKRectangle& requested, ZKCardRedraw card)
         const ZKLayerState& layer = layerOwner->layerState();
         if (layer.id == 0)
             return;
-        if (!layer.sprite)
+        if (!layer.sprite) {
             ZKTileCacheUpdateScenery(cache, layer.id, toDevice(*stack, rect));
-        else
-            ZKTileCacheUpdateSprite(
-                cache, layer.id, toSpriteDevice(*stack, offsetBy(rect, -layerOwner->rect().x, -layerOwner->rect().y)));
+        } else {
+            // The sprite's tiles start where it draws from, the top-left of its dirty rectangle, which lies above and
+            // left of the control's own rectangle when effects, borders or a group's children reach out further.
+            const ZKRectangle origin = layerOwner->getDirtyRect();
+            ZKTileCacheUpdateSprite(cache, layer.id, toSpriteDevice(*stack, offsetBy(rect, -origin.x, -origin.y)));
+        }
     }
     if (card == ZKCardRedraw::Dirtied)
         stack->dirtyRect(rect);

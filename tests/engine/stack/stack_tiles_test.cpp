@@ -400,6 +400,35 @@ TEST_F(StackTilesTest, AfterRandomScrollsAndMovesInsideAScrollingGroupTheTilesSh
     EXPECT_GT(scrolls, 5) << "the content scrolled";
 }
 
+// A control with a layer of its own draws its tiles from the top-left of its dirty rectangle, which lies above its own
+// rectangle once a group's children have scrolled up out of it: a change inside lands on the tiles that show it.
+TEST_F(StackTilesTest, AChangeInAGroupWhoseChildrenReachOutShowsWhereItIs)
+{
+    auto* group =
+        static_cast<ZKGroup*>(addControl(ZKObjectType::Group, ZKRectangleMake(100, 60, 80, 80), kZKColorWhite));
+    group->setFlag(ZKObjectFlag::Opaque, false);
+    std::vector<ZKControl*> children;
+    for (const ZKRectangle& rect : {ZKRectangleMake(100, 60, 80, 160), ZKRectangleMake(110, 140, 30, 30)}) {
+        ZKControl* child = ZKControlCreate(ZKObjectType::Button).release();
+        child->storeId(m_stack->allocateId());
+        child->setRect(rect);
+        child->storeColor(ZKColorSlot::Background, ZKInterfaceMakeNamedColor(ZKColorFromBytes(200, 100, 0)));
+        child->setFlag(ZKObjectFlag::Opaque, true);
+        group->addControl(child);
+        children.push_back(child);
+    }
+    group->setRectWithRedraw(ZKRectangleMake(100, 60, 80, 80));
+    group->layerState().requestedMode = ZKLayerMode::Dynamic;
+    group->markLayerStale();
+    group->vScroll(40);
+    ASSERT_TRUE(samePicture(composited(), drawn()));
+    ASSERT_TRUE(group->layerState().sprite);
+    ASSERT_LT(group->getDirtyRect().y, group->rect().y);
+    children.back()->storeColor(ZKColorSlot::Background, ZKInterfaceMakeNamedColor(ZKColorFromBytes(20, 20, 220)));
+    children.back()->invalidateAll();
+    EXPECT_TRUE(samePicture(composited(), drawn()));
+}
+
 } // namespace
 
 namespace {
