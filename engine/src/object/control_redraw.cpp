@@ -324,8 +324,9 @@ void ZKControl::redrawRectChange(const ZKRectangle& previous, ZKContentChange ch
     bool resized = previous.width != current.width || previous.height != current.height;
     if (!resized)
         return;
-    ZKRectangle extent = isScrollingGroup(*this) ? getLayerContentRect() : previous;
-    ZKTileCacheUpdateSprite(cache, m_layer.id, toSpriteDevice(*stack, {0, 0, extent.width, extent.height}));
+    // The sprite is drawn afresh as a whole: its grid may still hold tiles past its previous extent, from a time when a
+    // scrolling group's content reached further, and a larger sprite would show them again.
+    ZKTileCacheUpdateWholeSprite(cache, m_layer.id);
 }
 
 bool ZKControl::renderScenery(ZKGraphicsContext& context, const ZKRectangle& dirty)

@@ -330,7 +330,7 @@ void ZKTileCacheScrollSprite(ZKTileCache* cache, uint32_t id, int32_t dx, int32_
     }
 }
 
-void ZKTileCacheRemoveSprite(ZKTileCache* cache, uint32_t id)
+void ZKTileCacheUpdateWholeSprite(ZKTileCache* cache, uint32_t id)
 {
     if (!isUsable(cache) || cache->rebuilding)
         return;
@@ -341,4 +341,9 @@ void ZKTileCacheRemoveSprite(ZKTileCache* cache, uint32_t id)
         if (number)
             cache->invalidate(number);
     }
+}
+
+void ZKTileCacheRemoveSprite(ZKTileCache* cache, uint32_t id)
+{
+    ZKTileCacheUpdateWholeSprite(cache, id);
 }

@@ -66,6 +66,9 @@ void ZKTileCacheUpdateSceneryRange(ZKTileCache* cache, uint32_t upper, uint32_t 
 void ZKTileCacheUpdateSprite(ZKTileCache* cache, uint32_t id, const ZKGIntegerRectangle& rect);
 // The sprite's content has moved by (dx, dy) relative to its origin.
 void ZKTileCacheScrollSprite(ZKTileCache* cache, uint32_t id, int32_t dx, int32_t dy);
+// Drops every tile of the sprite. It keeps its number, so that the next frame draws all of it afresh.
+void ZKTileCacheUpdateWholeSprite(ZKTileCache* cache, uint32_t id);
+// The sprite's control has become scenery or gone; its slot stays taken until the next flush.
 void ZKTileCacheRemoveSprite(ZKTileCache* cache, uint32_t id);
 
 // A frame. Its last layer must be opaque scenery that covers the viewport.

@@ -429,6 +429,50 @@ TEST_F(StackTilesTest, AChangeInAGroupWhoseChildrenReachOutShowsWhereItIs)
     EXPECT_TRUE(samePicture(composited(), drawn()));
 }
 
+// A scrolling group whose content reached out to the left while a new child was on its way in shows nothing of that
+// once it takes a border, scrolls and grows.
+TEST_F(StackTilesTest, AGroupThatGrowsShowsNothingOfContentThatHasGone)
+{
+    auto* group =
+        static_cast<ZKGroup*>(addControl(ZKObjectType::Group, ZKRectangleMake(140, 60, 80, 80), kZKColorWhite));
+    group->setFlag(ZKObjectFlag::Opaque, false);
+    auto addChild = [&](const ZKRectangle& rect, ZKColor color) {
+        ZKControl* child = ZKControlCreate(ZKObjectType::Group).release();
+        child->storeId(m_stack->allocateId());
+        child->setRect(rect);
+        child->storeColor(ZKColorSlot::Background, ZKInterfaceMakeNamedColor(color));
+        child->setFlag(ZKObjectFlag::Opaque, true);
+        group->addControl(child);
+        return child;
+    };
+    addChild(ZKRectangleMake(140, 60, 80, 160), ZKColorFromBytes(200, 100, 0));
+    group->computeBounds();
+    group->setRectWithRedraw(ZKRectangleMake(140, 60, 80, 80));
+    group->layerState().requestedMode = ZKLayerMode::Scrolling;
+    group->markLayerStale();
+    group->invalidateAll();
+    ASSERT_TRUE(samePicture(composited(), drawn()));
+    ASSERT_EQ(group->layerState().effectiveMode, ZKLayerMode::Scrolling);
+    group->vScroll(40);
+    ASSERT_TRUE(samePicture(composited(), drawn()));
+
+    ZKControl* newcomer = addChild(ZKRectangleMake(10, 20, 50, 50), ZKColorFromBytes(20, 20, 220));
+    ASSERT_TRUE(samePicture(composited(), drawn()));
+    newcomer->setRectWithRedraw(ZKRectangleMake(150, 110, 50, 50));
+    group->computeBounds();
+    ASSERT_TRUE(samePicture(composited(), drawn()));
+
+    group->setFlag(ZKObjectFlag::ShowBorder, true);
+    group->markLayerStale();
+    group->invalidateAll();
+    ASSERT_TRUE(samePicture(composited(), drawn()));
+    ASSERT_EQ(group->layerState().effectiveMode, ZKLayerMode::Dynamic);
+    group->vScroll(30);
+    ASSERT_TRUE(samePicture(composited(), drawn())) << "scrolled";
+    group->setRectWithRedraw(ZKRectangleMake(130, 70, 100, 90));
+    EXPECT_TRUE(samePicture(composited(), drawn())) << "grown";
+}
+
 } // namespace
 
 namespace {
