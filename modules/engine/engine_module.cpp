@@ -193,11 +193,12 @@ bool ZKEngineGetPropertyOfObject(ZKStringRef property, ZKObject& object, uint32_
     ZKExecValue answer;
     std::optional<ZKPropertyCode> code = ZKPropertyCodeOfName(property);
     ZKObjectHandle held(&object);
+    // A getprop handler that fails answers false without failing this context, which is the caller's to fail.
     if (code)
-        object.getProperty(context, part, *code, nullptr, ZKPropertyForm::Plain, answer);
+        context.check(object.getProperty(context, part, *code, nullptr, ZKPropertyForm::Plain, answer));
     else
-        object.getCustomProperty(context, object.getCurrentCustomPropertySetName(), ZKNameFromString(property), nullptr,
-                                 answer);
+        context.check(object.getCustomProperty(context, object.getCurrentCustomPropertySetName(),
+                                               ZKNameFromString(property), nullptr, answer));
     if (failed(context) || !held)
         return throwScriptError();
     value = answer.copyValue();
@@ -213,10 +214,10 @@ bool ZKEngineSetPropertyOfObject(ZKStringRef property, ZKObject& object, uint32_
     ZKExecValue stored(converted.get());
     std::optional<ZKPropertyCode> code = ZKPropertyCodeOfName(property);
     if (code)
-        object.setProperty(context, part, *code, nullptr, ZKPropertyForm::Plain, stored);
+        context.check(object.setProperty(context, part, *code, nullptr, ZKPropertyForm::Plain, stored));
     else
-        object.setCustomProperty(context, object.getCurrentCustomPropertySetName(), ZKNameFromString(property), nullptr,
-                                 stored);
+        context.check(object.setCustomProperty(context, object.getCurrentCustomPropertySetName(),
+                                               ZKNameFromString(property), nullptr, stored));
     return !failed(context) || throwScriptError();
 }
 
