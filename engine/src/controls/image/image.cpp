@@ -785,13 +785,17 @@ bool ZKImage::getShape(ZKObjectShape& shape)
     return true;
 }
 
-void ZKImage::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKControlDrawing how)
+void ZKImage::applyInkAndBlend(ZKGraphicsContext& context) const
 {
     constexpr uint32_t kPercent = 100;
-    if (how == ZKControlDrawing::OnCard) {
-        context.setInk(ink());
-        context.setOpacity(uint8_t(std::min<uint32_t>(opacity(), kPercent) * kZKOpacityOpaque / kPercent));
-    }
+    context.setInk(ink());
+    context.setOpacity(uint8_t(std::min<uint32_t>(opacity(), kPercent) * kZKOpacityOpaque / kPercent));
+}
+
+void ZKImage::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKControlDrawing how)
+{
+    if (how == ZKControlDrawing::OnCard)
+        applyInkAndBlend(context);
     bool layered = how != ZKControlDrawing::Isolated &&
                    (hasFlag(ZKObjectFlag::ShowBorder) || hasState(ZKObjectState::Focused) ||
                     getCompression() == ZKCompressedImageKind::Metafile || getBitmapEffects());
@@ -927,7 +931,9 @@ void ZKImage::drawAsIcon(ZKGraphicsContext& context, const ZKRectangle& destinat
                                                            float(destination.height) / float(m_rect.height));
         descriptor.filter = ZKGImageFilter::Medium;
     }
+    // The icon is drawn with the image's own ink and blend level, as the image is on a card.
     ZKScopedGraphicsState state(context);
+    applyInkAndBlend(context);
     if (hilited)
         context.setOpacity(static_cast<uint8_t>(context.getOpacity() * kHilitedOpacity / kZKOpacityOpaque));
     context.drawImage(descriptor, 0, 0, destination.width, destination.height, destination.x, destination.y);

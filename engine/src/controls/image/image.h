@@ -205,6 +205,8 @@ private:
     const ZKImageBitmap* shownBitmap(ShownSize size);
     const Shown* shownAt(std::unique_ptr<Shown>& slot, ShownSize size, float density);
     bool renderShown(ZKImageBitmapPtr& bitmap, ZKAlphaForm alpha, ShownSize size, float density = 1);
+    // The context takes the image's ink, and the opacity of its blend level.
+    void applyInkAndBlend(ZKGraphicsContext& context) const;
     void drawContent(ZKGraphicsContext& context, const ZKRectangle& area);
     float drawingDensity(ZKGraphicsContext& context);
     bool renderResampled(ZKImageBitmapPtr& bitmap, ZKAlphaForm alpha);
