@@ -810,10 +810,6 @@ void ZKImage::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKContr
     if (area.width > 0 && area.height > 0)
         drawContent(context, area);
     armAnimationAfterDraw();
-    if (ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get()))
-        resident->drawOverlay(context, m_rect);
-    if (hasState(ZKImageState::Magnifying))
-        drawMagnifierFrame(context);
     if (hasFlag(ZKObjectFlag::ShowBorder)) {
         if (hasFlag(ZKObjectFlag::ThreeD))
             drawBorder(context, m_rect, ZKBorderStyle::Sunken, borderWidth());
@@ -824,6 +820,11 @@ void ZKImage::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKContr
         drawFocusBorder(context, dirty);
     if (layered)
         context.endLayer();
+    // The paint selection and the magnifier's frame lie over the border and take none of the image's effects.
+    if (ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get()))
+        resident->drawOverlay(context, m_rect);
+    if (hasState(ZKImageState::Magnifying))
+        drawMagnifierFrame(context);
 }
 
 void ZKImage::drawContent(ZKGraphicsContext& context, const ZKRectangle& area)
