@@ -296,7 +296,8 @@ ZKGroup* ZKStack::menubarGroup()
 {
     if (hasState(ZKStackState::EditMenus) && m_mode != ZKWindowMode::Palette)
         return nullptr;
-    if (gZKTool.current != ZKTool::Browse && gZKStacks.defaultMenuBar)
+    // The tool in effect decides: a stack that is not top-level is browsed whatever tool is chosen.
+    if (getCurrentTool() != ZKTool::Browse && gZKStacks.defaultMenuBar)
         return nullptr;
     ZKScopedErrorLock quiet;
     return findBackgroundByName(m_menubar);
