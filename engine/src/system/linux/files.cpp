@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <sys/mman.h>
@@ -51,14 +52,18 @@ bool isFolder(const std::string& path)
 }
 
 // A temporary file's name ends in eight letters and digits. The C library chooses only the last six, so the first two
-// are chosen here; the script's own random numbers are left alone.
+// are chosen here; the script's own random numbers are left alone. The folder is made when it is missing, as the one
+// that TMPDIR names may be.
 std::string temporaryNameTemplate()
 {
+    const std::string folder = ZKPosixTemporaryFolder();
+    std::error_code missing;
+    std::filesystem::create_directories(folder, missing);
     constexpr std::string_view kNameCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device source;
     std::uniform_int_distribution<size_t> pick(0, kNameCharacters.size() - 1);
     const char chosen[] = {kNameCharacters[pick(source)], kNameCharacters[pick(source)], '\0'};
-    return ZKFormatCStringAlloc("%s/tmp.%d.%sXXXXXX", ZKPosixTemporaryFolder().c_str(), getpid(), chosen);
+    return ZKFormatCStringAlloc("%s/tmp.%d.%sXXXXXX", folder.c_str(), getpid(), chosen);
 }
 
 bool failWith(std::string_view reason)
