@@ -1,13 +1,8 @@
-// The desktop's own menus, built from the text of menu buttons. Scripts see the same messages as for menus that the
-// engine draws.
+// The desktop's own menu bar, built from the text of the menu buttons of a group. Scripts see the same messages as for
+// menus that the engine draws; a button's own menu is always drawn by the engine.
 #pragma once
 
 #include "platform/core/platform_types.h"
-
-class ZKButton;
-
-// Shows the button's menu, and returns when it has closed and its messages have been sent.
-void ZKNativeMenuPopUp(ZKButton& button, uint16_t mouseButton);
 
 // Makes the menu bar that of the current, or else the default, menu bar group.
 void ZKNativeMenubarUpdate();
