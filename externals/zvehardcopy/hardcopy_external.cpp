@@ -1,9 +1,10 @@
 // The PDF printing external: whether there is a printer, and a PDF file printed through the toolkit's print dialog,
 // with the way the dialog ended as a status word. The dialog hands the file to the printer that the user chose, as it
-// stands, through the printing system.
+// stands, through the printing system; "Print to File" writes the pages chosen in the format chosen.
 #include "externals/support/vx_async.h"
 #include "externals/support/vx_glue.h"
 #include "externals/support/vx_gobject.h"
+#include "externals/zvehardcopy/file_output.h"
 
 #include <cups/cups.h>
 #include <gtk/gtk.h>
@@ -114,6 +115,14 @@ void offerBothSides(GtkPrintUnixDialog* chooser)
     gtk_print_unix_dialog_set_settings(chooser, settings.get());
 }
 
+// A printer of the printing system takes the file as it stands; the file printer writes only what is drawn for it.
+bool giveDocument(GtkPrintJob* job, GtkPrinter* printer, const std::string& path)
+{
+    if (gtk_printer_is_virtual(printer))
+        return HardcopyDrawChosenPages(path, job);
+    return gtk_print_job_set_source_file(job, path.c_str(), nullptr);
+}
+
 void onResponse(GtkDialog* dialog, gint response, Printing* printing)
 {
     GtkPrintUnixDialog* chooser = GTK_PRINT_UNIX_DIALOG(dialog);
@@ -124,7 +133,7 @@ void onResponse(GtkDialog* dialog, gint response, Printing* printing)
     }
     const VXGObject<GtkPrintJob> job = jobFor(printing->jobName, printer, chooser);
     gtk_widget_destroy(GTK_WIDGET(dialog));
-    if (!gtk_print_job_set_source_file(job.get(), printing->path.c_str(), nullptr))
+    if (!giveDocument(job.get(), printer, printing->path))
         return printing->finish(kFailed);
     // The job holds itself until it is sent.
     gtk_print_job_send(job.get(), onJobSent, printing, nullptr);
@@ -148,9 +157,11 @@ StatusWord zveHardcopyPrintPDF(VXString pdfFile, VXString jobName, VXString)
     GtkWidget* parent = gtk_widget_get_toplevel(GTK_WIDGET(engine.container));
     GtkWidget* dialog =
         gtk_print_unix_dialog_new(printing->jobName.c_str(), GTK_IS_WINDOW(parent) ? GTK_WINDOW(parent) : nullptr);
+    // The file printer offers only the formats that the pages can be drawn in: SVG holds one page.
     gtk_print_unix_dialog_set_manual_capabilities(
         GTK_PRINT_UNIX_DIALOG(dialog),
-        GtkPrintCapabilities(GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_COPIES));
+        GtkPrintCapabilities(GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_COPIES |
+                             GTK_PRINT_CAPABILITY_GENERATE_PDF | GTK_PRINT_CAPABILITY_GENERATE_PS));
     offerBothSides(GTK_PRINT_UNIX_DIALOG(dialog));
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     g_signal_connect(dialog, "response", G_CALLBACK(onResponse), printing.get());
