@@ -502,7 +502,8 @@ void ZKImage::cancelAnimation()
     if (m_prepareCount == 0)
         return;
     m_prepareCount--;
-    if (gZKDisplay) {
+    // An image that is being shown goes on with its animation: nothing would draw it to start the timer again.
+    if (gZKDisplay && !(isOpen() && isVisible())) {
         gZKDisplay->cancelMessages(this, kZKNameInternal);
         m_framePending = false;
     }
