@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The printing external's "Print to File", with no printing system to reach: the file holds the pages chosen in the
 # dialog, in the format chosen, as ghostscript and poppler read it. The second of two pages alone as PostScript; the
-# first page twice as PDF.
+# first page twice as PDF. A script message that is due while the dialog is up waits until the print has ended.
 #
 #     hardcopy_file_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -28,9 +28,16 @@ cat >"$work/printer.script" <<'STACK'
 on openStack
    send "printTwice" to me in 200 milliseconds
 end openStack
+local sPrinting
+on ring
+   write "ring" && sPrinting & return to stderr
+end ring
 on printTwice
    write "dialog" & return to stderr
+   put true into sPrinting
+   send "ring" to me in 0 milliseconds
    zveHardcopyPrintPDF $HARDCOPY_PDF, "Vexel Job"
+   put false into sPrinting
    write "first [" & the result & "]" & return to stderr
    write "dialog again" & return to stderr
    zveHardcopyPrintPDF $HARDCOPY_PDF, "Vexel Job"
@@ -104,4 +111,6 @@ if [[ -f output.pdf ]]; then
 else
     fail "no output.pdf was written: $(ls "$work")"
 fi
+wait_for_line "ring false"
+logged "ring true" && fail "a script message ran while the print dialog was up"
 finish
