@@ -182,6 +182,11 @@ public:
 
     // Drawing
 
+    // The border lies along the whole card, so a change of it redraws the stack.
+    void setShowBorder(ZKExecutionContext& context, bool on) override;
+    void setBorderWidth(ZKExecutionContext& context, uint16_t width) override;
+    void setThreeD(ZKExecutionContext& context, bool on) override;
+
     void draw(ZKGraphicsContext& context, const ZKRectangle& dirty);
     void drawBackground(ZKGraphicsContext& context, const ZKRectangle& dirty);
     void drawBorder(ZKGraphicsContext& context, const ZKRectangle& dirty);

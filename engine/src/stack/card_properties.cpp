@@ -184,6 +184,24 @@ void ZKCard::ownAppearanceChanged(ZKAppearanceChange change)
     redrawIfCurrent();
 }
 
+void ZKCard::setShowBorder(ZKExecutionContext& context, bool on)
+{
+    ZKObject::setShowBorder(context, on);
+    redrawIfCurrent();
+}
+
+void ZKCard::setBorderWidth(ZKExecutionContext& context, uint16_t width)
+{
+    ZKObject::setBorderWidth(context, width);
+    redrawIfCurrent();
+}
+
+void ZKCard::setThreeD(ZKExecutionContext& context, bool on)
+{
+    ZKObject::setThreeD(context, on);
+    redrawIfCurrent();
+}
+
 void ZKCard::redrawIfCurrent()
 {
     ZKStack* stack = getStack();

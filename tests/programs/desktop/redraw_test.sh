@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What a window shows after a group moves and a scrolling group scrolls, drawn afresh and through the tile cache: the
 # group at its new place and the card where it was; within the scrolling group the part of its content scrolled into
-# it, and beyond it none.
+# it, and beyond it none; the card's border once it is shown.
 #
 #     redraw_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -32,6 +32,7 @@ for mode in direct accelerated; do
     expect_pixel 100 120 "#0000FF"
     expect_pixel 190 90 "#800080"
     expect_pixel 190 60 "#FFC864"
+    expect_pixel 2 120 "#FF0000"
     grep -q "^error" "$log" && fail "$mode: the stack failed: $(cat "$log")"
     kill "$program_pid" 2>/dev/null
     wait "$program_pid" 2>/dev/null
