@@ -42,8 +42,8 @@ void ZKPlatformPointer::handleMove(ZKPlatformWindow& window, ZKPlatformPoint pos
     // beneath.
     const ZKPlatformPoint onScreen = window.mapToScreen(position);
     if (!isAnyButtonHeld())
-        m_hovered = ZKPlatformOwnedWindow::retain(window.contains(onScreen) ? &window
-                                                                           : ZKPlatformGetWindowAtPoint(onScreen));
+        m_hovered =
+            ZKPlatformOwnedWindow::retain(window.contains(onScreen) ? &window : ZKPlatformGetWindowAtPoint(onScreen));
     if (m_cursorHiddenIn && onScreen != m_position)
         std::exchange(m_cursorHiddenIn, {})->setCursorHidden(false);
     moveTo(onScreen);
