@@ -1,5 +1,6 @@
 // The game services external: the player services, which this system does not have, and a peer-to-peer session
 // between the machines of the local network.
+#include "externals/tolvGK/banner.h"
 #include "externals/tolvGK/peer_handlers.h"
 #include "externals/tolvGK/player_services.h"
 
@@ -48,8 +49,14 @@ constexpr ZKExternalHandler kZKExternalHandlers[] = {
     VXHandlersEnd(),
 };
 
-} // namespace
-
 // The session goes with the external, so that none of its messages reaches a stack that let the external go, and a
 // stack that takes it again starts afresh.
-VX_EXTERNAL("tolvGK", kZKExternalHandlers, nullptr, tolvGKEndPeerSession)
+void tolvGKShutdown()
+{
+    tolvGKEndPeerSession();
+    tolvGKStopBanners();
+}
+
+} // namespace
+
+VX_EXTERNAL("tolvGK", kZKExternalHandlers, nullptr, tolvGKShutdown)

@@ -92,11 +92,3 @@ void tolvGKLoadChallenges()
 {
     askController();
 }
-
-// A banner needs no authentication, but it is the service that shows it: without one the command fails rather than
-// let the script wait for "tolvGKBannerShown".
-void tolvGKShowBanner(VXString, VXString)
-{
-    if (!gameCenterAvailable())
-        VXExceptionRaise("%s", kGameCenterUnavailable);
-}

@@ -1,5 +1,5 @@
 // The player services of the game services external: authentication, friends, scores, leaderboards, achievements,
-// challenges and banners. No player service exists on this system, so each answers as a device without one does.
+// challenges. No player service exists on this system, so each answers as a device without one does.
 #pragma once
 
 #include "externals/tolvGK/gk_words.h"
@@ -16,4 +16,3 @@ void tolvGKPostAchievement(VXString pAchievement, double pPercentComplete, VXBoo
 void tolvGKShowAchievements();
 void tolvGKLoadAchievements();
 void tolvGKLoadChallenges();
-void tolvGKShowBanner(VXString pTitle, VXString pMessage);
