@@ -189,7 +189,7 @@ private:
             if (!parseOperand(point, m_message, ZKParseError::OpenBadMessage))
                 return false;
             if (point.skip(ZKRepeatWord::With))
-                point.skip(ZKSslWord::Verification);
+                expectVerification(point);
             if (point.skip(ZKRepeatWord::For))
                 return point.expect(ZKSugarWord::Host, ZKParseError::OpenExpectedHost) &&
                        parseOperand(point, m_host, ZKParseError::OpenBadHostName) && parseWithout(point);
@@ -199,9 +199,16 @@ private:
 
     bool parseWithout(ZKScriptPoint& point)
     {
-        if (point.skipToken(kZKTableSugar, ZKKeywordKind::Preposition) && point.skip(ZKSslWord::Verification))
+        if (point.skipToken(kZKTableSugar, ZKKeywordKind::Preposition) && expectVerification(point))
             m_verify = false;
         return true;
+    }
+
+    // A stray word where "verification" belongs is reported with the script, which still compiles: the words of
+    // the clause change nothing but the check of the peer.
+    static bool expectVerification(ZKScriptPoint& point)
+    {
+        return point.expect(ZKSslWord::Verification, ZKParseError::OpenBadMessage);
     }
 
     void openSocket(ZKExecutionContext& context, ZKNameRef name)
