@@ -303,6 +303,8 @@ public:
     // Puts the selection on the clipboard as styled text, and takes it out of the text.
     void copyText();
     void cutText();
+    // Takes the selection out of the text, leaving the clipboard alone.
+    void deleteSelectedText();
     // The selection as pickled styled text; null when nothing is selected.
     ZKRef<ZKDataRef> pickleSelection();
 

@@ -52,6 +52,14 @@ void ZKField::cutText()
         return;
     ZKObjectPin pin(this);
     copyText();
+    deleteSelectedText();
+}
+
+void ZKField::deleteSelectedText()
+{
+    if (isLocked() || !coversText(m_selection))
+        return;
+    ZKObjectPin pin(this);
     hideCaret();
     deleteRange(m_selection->start, m_selection->end);
     updateCaret({.scrollIntoView = true, .setGoal = true});

@@ -4,13 +4,17 @@
 #include "controls/button/button.h"
 
 #include "controls/control_factory.h"
+#include "controls/field/field.h"
+#include "controls/image/image.h"
 #include "controls/widget/widget.h"
+#include "image/paint_globals.h"
 #include "lang/execution_context.h"
 #include "lang/property_code.h"
 #include "object/control.h"
 #include "object/dispatch.h"
 #include "object/object_handle.h"
 #include "object/selection_list.h"
+#include "runloop/input_globals.h"
 #include "stack/card.h"
 #include "stack/group.h"
 #include "stack/stack.h"
@@ -331,7 +335,15 @@ void ZKInterfaceExecDeleteObjects(ZKExecutionContext& context, const std::vector
     }
 }
 
+// As the clear key: the text selected in the field with the insertion point, else the selected area of the picture
+// being painted, else the selected objects.
 void ZKInterfaceExecDelete(ZKExecutionContext&)
 {
+    if (ZKField* field = gZKInput.activeField) {
+        ZKObjectPin pin(field);
+        return field->deleteSelectedText();
+    }
+    if (ZKImage* image = gZKPaint.activeImage)
+        return image->clearSelection();
     gZKSelection.deleteSelection();
 }
