@@ -281,10 +281,8 @@ public:
             m_channel = *channel;
             return m_channel == Channel::Printing || parseOperand(point, m_name, ZKParseError::CloseBadStackName);
         }
-        if (point.skip(ZKKeywordKind::VisualEffect)) {
-            point.skip(ZKShowWord::Window);
+        if (closesDefaultStack(point))
             return true;
-        }
         return parseChunk(point, m_stack, ZKParseError::CloseBadStack);
     }
 
@@ -332,6 +330,21 @@ public:
     }
 
 private:
+    // A visual-effect word, as in "close effect window", closes the default stack. Where the statement goes on after
+    // it, the word starts a chunk instead: "close card 1" names a card, which is no stack to close.
+    static bool closesDefaultStack(ZKScriptPoint& point)
+    {
+        ZKScriptPoint look(point);
+        if (!look.take<ZKVisualEffectWord>())
+            return false;
+        look.skip(ZKShowWord::Window);
+        if (!look.atLineEnd())
+            return false;
+        point.take<ZKVisualEffectWord>();
+        point.skip(ZKShowWord::Window);
+        return true;
+    }
+
     void closeStack(ZKExecutionContext& context) const
     {
         if (!m_stack)
