@@ -86,8 +86,9 @@ ZKExecStatus deliver(ZKObject& object, ZKNameRef name, ZKParameter* parameters)
 {
     ZKScopedValue dynamicPath(gZKMessages.dynamicPath, false);
     // The abort key stops the handlers that are running. Pressed while none is, it has nothing to stop: it is taken,
-    // so that it cannot stop the next one, and the message goes as any other.
-    if (gZKDisplay && gZKDisplay->abortKey() && gZKScript.runningContext) {
+    // so that it cannot stop the next one, and the message goes as any other. The messages of a script's click, drag
+    // or typing leave it be: the key is seen once, and it is the command, at its next wait, that has to stop.
+    if (gZKDisplay && !gZKDisplay->areModifiersLocked() && gZKDisplay->abortKey() && gZKScript.runningContext) {
         gZKMessages.errorObject = &object;
         return Error;
     }

@@ -28,5 +28,12 @@ expect_events "typing slowly"
 sleep 0.7
 xdotool key ctrl+period
 expect_events "type aborted 604 20"
+# The abort key during a slow drag ends it with "drag: script aborted", although each step's mouse move is a message
+# of its own.
+xdotool mousemove 170 225 click 1
+expect_events "dragging slowly"
+sleep 0.7
+xdotool key ctrl+period
+expect_events "drag aborted 171 true"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish
