@@ -186,6 +186,11 @@ void ZKSyntaxTraceLog::pushPoint(ZKPoint point)
     writeLine("%d: push point (%d, %d)", push(), point.x, point.y);
 }
 
+void ZKSyntaxTraceLog::pushRectangle(ZKRectangle rectangle)
+{
+    writeLine("%d: push rectangle (%d, %d, %u, &u)", push(), rectangle.x, rectangle.y, unsigned(rectangle.width));
+}
+
 void ZKSyntaxTraceLog::pushEnum(const char* typeName, int32_t value)
 {
     writeLine("%d: push enum %s(%d)", push(), typeName, value);

@@ -72,6 +72,10 @@ TEST_F(SyntaxTrace, CommandsNameTheirOperation)
               "1: eval Interface.WebSafeImagePaletteSettings()\n-: exec Interface.ExportImageToFile(0,1,2,4)\n");
     EXPECT_EQ(operationsOf("get setRegistry(1, 2)"), "0: eval Files.SetRegistry(1,3)\n-: exec Engine.Get(0)\n");
     EXPECT_NE(traceOf("get uniDecode(1)").find("push value()"), std::string::npos);
+    // Without an image the rectangle is never evaluated, and an empty one stands for it.
+    EXPECT_EQ(operationsOf("crop to 1,2,3,4"), "-: exec Graphics.CropImage(0,1)\n");
+    EXPECT_NE(traceOf("crop to 1,2,3,4").find("0: push nil\n      1: push rectangle (0, 0, 0, &u)\n"),
+              std::string::npos);
     EXPECT_EQ(operationsOf("choose 1"), "-: exec Interface.ChooseTool(2)\n");
     EXPECT_EQ(operationsOf("load extension from file 1"), "-: exec Network.LoadUrl(0,2)\n");
     EXPECT_EQ(operationsOf("open printing with dialog as sheet"), "-: exec Printing.OpenPrintingWithDialog(0)\n");

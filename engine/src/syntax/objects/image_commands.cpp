@@ -135,7 +135,17 @@ public:
         ZKGraphicsExecCropImage(context, image, rect);
     }
 
-    void compile(ZKSyntaxTraceLog& log) override { trace(log, "Graphics.CropImage", {m_image.get(), m_rect}); }
+    // Without an image the rectangle is written as the empty one that exec passes on.
+    void compile(ZKSyntaxTraceLog& log) override
+    {
+        if (m_image)
+            return trace(log, "Graphics.CropImage", {m_image.get(), m_rect});
+        log.beginStatement();
+        log.pushNil();
+        log.pushRectangle({});
+        log.exec("Graphics.CropImage");
+        log.endStatement();
+    }
 
 private:
     std::unique_ptr<ZKChunk> m_image;
