@@ -78,6 +78,7 @@ TEST_F(SyntaxTrace, CommandsNameTheirOperation)
               std::string::npos);
     EXPECT_EQ(operationsOf("choose 1"), "-: exec Interface.ChooseTool(2)\n");
     EXPECT_EQ(operationsOf("load extension from file 1"), "-: exec Network.LoadUrl(0,2)\n");
+    EXPECT_EQ(operationsOf("unload extension 1"), "-: exec Network.UnloadUrl(0)\n");
     EXPECT_EQ(operationsOf("open printing with dialog as sheet"), "-: exec Printing.OpenPrintingWithDialog(0)\n");
     EXPECT_EQ(operationsOf("open printing to pdf \"f\""), "-: exec Printing.OpenPrintingToDestination(0,1,3)\n");
     EXPECT_EQ(operationsOf("open secure socket \"s\" without verification"),

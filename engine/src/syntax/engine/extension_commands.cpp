@@ -109,10 +109,8 @@ public:
         ZKNetworkExecUnloadUrl(context, target);
     }
 
-    void compile(ZKSyntaxTraceLog& log) override
-    {
-        trace(log, m_isExtension ? "Engine.UnloadExtension" : "Network.UnloadUrl", {m_target});
-    }
+    // Both forms trace as the unloading of a URL, as both forms of load trace as its loading.
+    void compile(ZKSyntaxTraceLog& log) override { trace(log, "Network.UnloadUrl", {m_target}); }
 
 private:
     bool m_isExtension = false;
