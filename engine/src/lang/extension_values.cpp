@@ -288,6 +288,14 @@ bool ZKEngineConvertValueToTypeInfo(ZKExecutionContext& context, ZKTypeInfoRef t
     return true;
 }
 
+bool ZKEngineConvertValueToExtension(ZKExecutionContext& context, ZKTypeInfoRef type, ZKRef<ZKValueRef>& value)
+{
+    bool converted = false;
+    if (!ZKEngineConvertValueToTypeInfo(context, type, value, converted))
+        return false;
+    return converted || ZKErrorThrowGeneric(ZKSTR("cannot convert value"));
+}
+
 namespace {
 
 bool arrayOfList(ZKExecutionContext& context, ZKProperListRef list, ZKRef<ZKValueRef>& value)

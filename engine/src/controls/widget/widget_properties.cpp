@@ -201,8 +201,7 @@ bool ZKWidget::setCustomProperty(ZKExecutionContext& context, ZKNameRef setName,
     ZKRef<ZKValueRef> boxed = value.copyValue();
     if (!boxed)
         return false;
-    bool converted = true;
-    if (type && !ZKEngineConvertValueToTypeInfo(context, type, boxed, converted))
+    if (type && !ZKEngineConvertValueToExtension(context, type, boxed))
         return context.reportPendingError();
     ZKObjectPin pin(this);
     if (!bridge->setProperty(*this, key, element, boxed))

@@ -274,14 +274,9 @@ bool collectArguments(ZKExecutionContext& context, ZKTypeInfoRef signature, ZKPa
             continue;
         }
         ZKRef<ZKValueRef> value;
-        if (!argumentValue(context, *parameter, value))
+        if (!argumentValue(context, *parameter, value) ||
+            !ZKEngineConvertValueToExtension(context, ZKHandlerTypeInfoGetParameterType(signature, index), value))
             return false;
-        bool converted = false;
-        if (!ZKEngineConvertValueToTypeInfo(context, ZKHandlerTypeInfoGetParameterType(signature, index), value,
-                                            converted))
-            return false;
-        if (!converted)
-            return ZKErrorThrowGeneric(ZKSTR("cannot convert value"));
         arguments.values().push_back(value.release());
     }
     return !parameter || context.fail(ZKExecError::CallTooManyArguments);
