@@ -164,6 +164,8 @@ bool ZKPlayer::prepare()
     if (!found)
         m_resolvedPath = ZKRetain(kZKEmptyString);
     if (ZKStringIsEmpty(name)) {
+        // No name unloads: what was loaded before is neither timed, listed nor drawn any more.
+        m_movie.reset();
         setState(ZKBits(ZKPlayerState::Prepared, ZKPlayerState::Paused), true);
         return true;
     }
