@@ -1,6 +1,5 @@
 // What externals reach besides values: objects by weak handle, messages, properties, the context of the handler that
 // called them, the wait, and the hop to the main thread.
-#include "exec/interface/display_properties.h"
 #include "externals/external_interface.h"
 #include "externals/external_values.h"
 #include "externals/external_variables.h"
@@ -19,6 +18,7 @@
 #include "object/message_state.h"
 #include "object/object.h"
 #include "object/object_handle.h"
+#include "render/redraw.h"
 #include "runloop/attention.h"
 #include "runloop/display_connection.h"
 #include "runloop/notifications.h"
@@ -540,8 +540,11 @@ uint32_t ZKExternalQueryInterface(uint32_t query, void* result)
         return kZKExternalErrorNoValue;
     switch (query) {
     case kZKExternalInterfaceQueryViewScale: {
-        const double engineScale = ZKInterfaceGetPixelScale();
-        *static_cast<double*>(result) = engineScale > 0 ? ZKInterfaceGetScreenPixelScale() / engineScale : 1.0;
+        // Card pixels per point of the toolkit, which places an external's views. The toolkit itself maps its points
+        // onto the screen's pixels, so a screen of two pixels to the point changes nothing here: only the engine's
+        // own pixel scale, against the system's, does.
+        const double ratio = ZKRedrawGetPixelScaleRatio();
+        *static_cast<double*>(result) = ratio > 0 ? 1.0 / ratio : 1.0;
         return kZKExternalErrorNone;
     }
     case kZKExternalInterfaceQueryView:
