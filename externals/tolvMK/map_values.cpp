@@ -29,6 +29,14 @@ bool finite(std::initializer_list<float> numbers)
     return true;
 }
 
+// Reads the numbers of the pattern from the text as Mac OS Roman; false for a text with a character that it lacks.
+template <typename... Numbers>
+bool scanned(const std::string& text, const char* pattern, int expected, Numbers*... numbers)
+{
+    const std::optional<std::string> native = CoordinateNativeText(text);
+    return native && std::sscanf(native->c_str(), pattern, numbers...) == expected;
+}
+
 } // namespace
 
 std::optional<Coordinate> MapCoordinateFromString(const std::string& text)
@@ -43,7 +51,7 @@ std::optional<MapPointText> MapPointFromString(const std::string& text)
 {
     float x = 0;
     float y = 0;
-    if (std::sscanf(text.c_str(), " %f , %f ", &x, &y) != kPointNumbers || !finite({x, y}))
+    if (!scanned(text, " %f , %f ", kPointNumbers, &x, &y) || !finite({x, y}))
         return std::nullopt;
     return MapPointText{x, y};
 }
@@ -54,7 +62,7 @@ std::optional<MapFrame> MapFrameFromString(const std::string& text)
     float top = 0;
     float right = 0;
     float bottom = 0;
-    if (std::sscanf(text.c_str(), " %f , %f , %f , %f ", &left, &top, &right, &bottom) != kRectNumbers ||
+    if (!scanned(text, " %f , %f , %f , %f ", kRectNumbers, &left, &top, &right, &bottom) ||
         !finite({left, top, right, bottom}))
         return std::nullopt;
     return MapFrame{left, top, double(right) - double(left), double(bottom) - double(top)};
@@ -66,14 +74,23 @@ std::optional<MapColor> MapColorFromString(const std::string& text)
     float green = 0;
     float blue = 0;
     float alpha = kComponentMost;
-    if (std::sscanf(text.c_str(), "%f,%f,%f,%f", &red, &green, &blue, &alpha) != kColorNumbers) {
+    if (!scanned(text, "%f,%f,%f,%f", kColorNumbers, &red, &green, &blue, &alpha)) {
         alpha = kComponentMost;
-        if (std::sscanf(text.c_str(), "%f,%f,%f", &red, &green, &blue) != kOpaqueColorNumbers)
+        if (!scanned(text, "%f,%f,%f", kOpaqueColorNumbers, &red, &green, &blue))
             return std::nullopt;
     }
     if (!finite({red, green, blue, alpha}))
         return std::nullopt;
     return MapColor{red / kComponentMost, green / kComponentMost, blue / kComponentMost, alpha / kComponentMost};
+}
+
+std::optional<MapExtents> MapExtentsFromString(const std::string& text)
+{
+    float first = 0;
+    float second = 0;
+    if (!scanned(text, "%f,%f", kPointNumbers, &first, &second))
+        return std::nullopt;
+    return MapExtents{first, second};
 }
 
 std::optional<std::vector<Coordinate>> MapCoordinatesFromString(const std::string& text)

@@ -21,6 +21,12 @@ struct MapFrame {
     double height = 0;
 };
 
+// Two distances in metres, in the order that the text gives them.
+struct MapExtents {
+    float first = 0;
+    float second = 0;
+};
+
 // Components from 0 to 1, as a script's 0 to 255 divided by 255; values outside that range pass as they come.
 struct MapColor {
     float red = 0;
@@ -30,7 +36,8 @@ struct MapColor {
 };
 
 // The numbers of these texts are read as C reads them, which takes "nan" and "inf" too; a map has no place for those,
-// so a text with one reads as no value at all.
+// so a text with one reads as no value at all. The texts are read as Mac OS Roman, and one with a character that has
+// no byte there is no value either.
 
 // "%f,%f", latitude and longitude: no blank before the comma.
 std::optional<Coordinate> MapCoordinateFromString(const std::string& text);
@@ -40,6 +47,8 @@ std::optional<MapPointText> MapPointFromString(const std::string& text);
 std::optional<MapFrame> MapFrameFromString(const std::string& text);
 // "r,g,b,a" or "r,g,b" (opaque); none for any other text.
 std::optional<MapColor> MapColorFromString(const std::string& text);
+// "%f,%f", two distances: no blank before the comma.
+std::optional<MapExtents> MapExtentsFromString(const std::string& text);
 // Coordinates one a line; none when any line, the last included, is not one.
 std::optional<std::vector<Coordinate>> MapCoordinatesFromString(const std::string& text);
 

@@ -65,13 +65,11 @@ std::string frameText()
     return MapFrameToString({frame.x * scale, frame.y * scale, frame.width * scale, frame.height * scale});
 }
 
+// North to south first, then east to west.
 void setRegion(const std::string& text, Animated animated)
 {
-    float northSouth = 0;
-    float eastWest = 0;
-    constexpr int kExtents = 2;
-    if (std::sscanf(text.c_str(), "%f,%f", &northSouth, &eastWest) == kExtents)
-        gMap->setRegion(gMap->centerCoordinate(), northSouth, eastWest, animated);
+    if (const std::optional<MapExtents> extents = MapExtentsFromString(text))
+        gMap->setRegion(gMap->centerCoordinate(), extents->first, extents->second, animated);
 }
 
 void setMapType(const std::string& text)

@@ -17,15 +17,23 @@ constexpr int kCoordinateNumbers = 2;
 
 } // namespace
 
-std::optional<Coordinate> CoordinateFromString(const std::string& text)
+std::optional<std::string> CoordinateNativeText(const std::string& text)
 {
     gsize length = 0;
     const VXGText native(g_convert(text.data(), gssize(text.size()), kNativeCharset, kUTF8, nullptr, &length, nullptr));
     if (!native)
         return std::nullopt;
+    return std::string(native.get(), length);
+}
+
+std::optional<Coordinate> CoordinateFromString(const std::string& text)
+{
+    const std::optional<std::string> native = CoordinateNativeText(text);
+    if (!native)
+        return std::nullopt;
     float latitude = 0;
     float longitude = 0;
-    if (sscanf(native.get(), "%f,%f", &latitude, &longitude) != kCoordinateNumbers)
+    if (sscanf(native->c_str(), "%f,%f", &latitude, &longitude) != kCoordinateNumbers)
         return std::nullopt;
     return Coordinate{latitude, longitude};
 }

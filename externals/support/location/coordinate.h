@@ -15,6 +15,10 @@ struct Coordinate {
 // cannot be read.
 std::optional<Coordinate> CoordinateFromString(const std::string& text);
 
+// The UTF-8 text in Mac OS Roman, the character set in which these externals have always read the numbers of a
+// script's text; none when a character has no byte there, so that such a text reads as no value at all.
+std::optional<std::string> CoordinateNativeText(const std::string& text);
+
 // Six decimals each: "51.500000,-0.120000".
 std::string CoordinateToString(Coordinate coordinate);
 
