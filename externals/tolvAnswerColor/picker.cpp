@@ -1,5 +1,8 @@
-// The colour picker's view, laid out on a fixed frame: fields at the top, the hue and saturation field in the middle,
-// the brightness bar and the toolbar at the bottom. Clicks and drags stand for touches.
+// The colour picker's view: fields at the top, the hue and saturation field in the middle, the brightness bar and the
+// toolbar at the bottom. It opens at a phone's size and, when its window is made larger, the labels and fields keep
+// their places while the swatch, the field, the bar and the toolbar stretch with the width, the field also grows with
+// the height, and the bar and the toolbar keep their distance from the bottom edge. Clicks and drags stand for
+// touches.
 #include "externals/tolvAnswerColor/picker.h"
 
 #include <algorithm>
@@ -7,6 +10,7 @@
 
 namespace {
 
+// The size it opens at, and the least it can be.
 constexpr int kWidth = 360;
 constexpr int kHeight = 560;
 constexpr int kToolbarHeight = 50;
@@ -73,18 +77,29 @@ GtkWidget* ColorPickerController::view()
     return m_root.get();
 }
 
+// The toolbar takes the last rows of the root view; the layout above it holds everything else.
+double ColorPickerController::width() const
+{
+    return std::max(gtk_widget_get_allocated_width(m_layout), kWidth);
+}
+
+double ColorPickerController::height() const
+{
+    return std::max(gtk_widget_get_allocated_height(m_layout) + kToolbarHeight, kHeight);
+}
+
 ColorPickerController::Rect ColorPickerController::containerFrame() const
 {
     constexpr double kTop = 123;
     constexpr double kBelow = 230;
-    return {10, kTop, kWidth - 20.0, kHeight - kBelow};
+    return {10, kTop, width() - 20, height() - kBelow};
 }
 
 ColorPickerController::Rect ColorPickerController::barFrame() const
 {
     constexpr double kFromBottom = 97;
     constexpr double kBarHeight = 37;
-    return {10, kHeight - kFromBottom, kWidth - 20.0, kBarHeight};
+    return {10, height() - kFromBottom, width() - 20, kBarHeight};
 }
 
 // A black bar with light text, and fields narrow enough for their three digits.
@@ -104,11 +119,13 @@ void ColorPickerController::loadView()
     g_signal_connect(m_root.get(), "button-press-event", G_CALLBACK(onPress), this);
     g_signal_connect(m_root.get(), "motion-notify-event", G_CALLBACK(onMotion), this);
     g_signal_connect(m_root.get(), "button-release-event", G_CALLBACK(onRelease), this);
+    GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_container_add(GTK_CONTAINER(m_root.get()), column);
     m_layout = gtk_fixed_new();
-    gtk_widget_set_size_request(m_layout, kWidth, kHeight);
+    gtk_widget_set_size_request(m_layout, kWidth, kHeight - kToolbarHeight);
     g_signal_connect(m_layout, "draw", G_CALLBACK(onDraw), this);
     g_signal_connect_after(m_layout, "draw", G_CALLBACK(onDrawMarks), this);
-    gtk_container_add(GTK_CONTAINER(m_root.get()), m_layout);
+    gtk_box_pack_start(GTK_BOX(column), m_layout, TRUE, TRUE, 0);
     constexpr int kFirstRow = 10;
     constexpr int kSecondRow = 46;
     constexpr int kThirdRow = 82;
@@ -123,7 +140,7 @@ void ColorPickerController::loadView()
     makeField(Field::Blue, 130, kSecondRow, 35);
     addLabel("Hex", kThirdRow + kRowStep);
     makeField(Field::Hex, 50, kThirdRow, 75);
-    gtk_fixed_put(GTK_FIXED(m_layout), makeToolbar(), 0, kHeight - kToolbarHeight);
+    gtk_box_pack_start(GTK_BOX(column), makeToolbar(), FALSE, FALSE, 0);
     setColorValues();
     gtk_widget_show_all(m_root.get());
 }
@@ -167,7 +184,7 @@ GtkWidget* ColorPickerController::makeToolbar()
 {
     GtkWidget* toolbar = gtk_toolbar_new();
     gtk_widget_set_name(toolbar, "toolbar");
-    gtk_widget_set_size_request(toolbar, kWidth, kToolbarHeight);
+    gtk_widget_set_size_request(toolbar, -1, kToolbarHeight);
     gtk_toolbar_set_style(GTK_TOOLBAR(toolbar), GTK_TOOLBAR_TEXT);
     GtkToolItem* cancel = gtk_tool_button_new(nullptr, "Cancel");
     g_signal_connect_swapped(cancel, "clicked", G_CALLBACK(+[](ColorPickerController* picker) {
@@ -248,7 +265,7 @@ void ColorPickerController::draw(cairo_t* cairo)
     constexpr double kSwatchX = 175;
     constexpr double kSwatchY = 10;
     constexpr double kSwatchHeight = 103;
-    roundedRectangle(cairo, kSwatchX, kSwatchY, kWidth - 185.0, kSwatchHeight, kSwatchRadius);
+    roundedRectangle(cairo, kSwatchX, kSwatchY, width() - 185, kSwatchHeight, kSwatchRadius);
     setSource(cairo, m_selectedColor);
     cairo_fill(cairo);
     const Rect field = containerFrame();

@@ -46,6 +46,9 @@ private:
     GtkWidget* makeToolbar();
     void setColorValues();
     void moveSelectors();
+    // The root view's size in points, as its window now has it.
+    double width() const;
+    double height() const;
     Rect containerFrame() const;
     Rect barFrame() const;
     void evaluateTouchForHueSaturation(double x, double y);

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The colour picker external over a real window: Save without a change answers the colour it opened on, read from
 # the first six characters of the text given; Cancel answers the cancel text; typed digits, a click in the hue and
-# saturation field and a drag along the brightness bar each change the colour saved; a digit too many is refused.
+# saturation field and a drag along the brightness bar each change the colour saved; a digit too many is refused; a
+# larger window stretches the field and keeps the toolbar at the bottom.
 # A script message that is due while the picker is up waits until the script that asked has gone on.
 #
 #     colour_picker_test.sh program
 source "$(dirname "$0")/desktop.sh"
 
-export PICKER_COLOURS="ff8800,FF8800AA,#FF8800,FF0000,000000,FF0000"
+export PICKER_COLOURS="ff8800,FF8800AA,#FF8800,FF0000,000000,FF0000,FF0000"
 
 picker_window() {
     local id
@@ -15,6 +16,10 @@ picker_window() {
         xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | grep -q "WM_TRANSIENT_FOR(WINDOW)" && echo "$id" && return
     done
     return 1
+}
+
+window_size() {
+    xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
 }
 
 # Where the view puts things, in the picker window's coordinates.
@@ -87,6 +92,15 @@ sleep 0.3
 screenshot "$picker" "$work/dragged.png"
 save
 answered 7 5FBFBF
+
+# Made 700 by 700, the field runs from 10 to 690 across and from 123 to 593 down: three quarters across and half way
+# down is a hue of 270 degrees at half saturation, and Save is at the right of the bottom row.
+ask FF0000
+xdotool windowsize "$picker" 700 700
+wait_until prints "700x700" window_size "$picker" || fail "the picker was not made 700 by 700"
+click_at 520 358
+xdotool mousemove --window "$picker" 670 675 click 1
+answered 8 BF7FFF
 wait_for_line done
 wait_for_line "ring false"
 logged "ring true" && fail "a script message ran while the picker was up"
