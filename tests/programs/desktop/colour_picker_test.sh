@@ -18,8 +18,9 @@ picker_window() {
     return 1
 }
 
-window_size() {
-    xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
+# Whether the field reaches 680 across, where the grey of the background was before the window grew.
+is_stretched() {
+    [[ $(pixel_of "$picker" 680 358) != "$(pixel_of "$picker" 5 358)" ]]
 }
 
 # Where the view puts things, in the picker window's coordinates.
@@ -97,7 +98,7 @@ answered 7 5FBFBF
 # down is a hue of 270 degrees at half saturation, and Save is at the right of the bottom row.
 ask FF0000
 xdotool windowsize "$picker" 700 700
-wait_until prints "700x700" window_size "$picker" || fail "the picker was not made 700 by 700"
+wait_until is_stretched || fail "the field did not stretch with the window"
 click_at 520 358
 xdotool mousemove --window "$picker" 670 675 click 1
 answered 8 BF7FFF
