@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Painting in a real window: a brush stroke shows and undo takes it away, a rectangle drawn with the rectangle tool
-# shows filled, a picture becomes the cursor with its hot spot, and the bucket shows the busy cursor while it fills.
+# shows filled, a picture becomes the cursor with its hot spot, and the bucket shows the busy cursor while it fills, as
+# an import from a file does while it reads.
 #
 #     painting_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -124,5 +125,12 @@ wait_until prints 00A000 color_at 300 250 || fail "the bucket does not fill: $(c
 wait_until shows_since "$before_fill" "$watch" ||
     fail "the busy cursor never showed during the fill: $(cursors_since "$before_fill" | tr '\n' ' ')"
 wait_until shows_other_than "$watch" || fail "the busy cursor stays after the fill"
+# So it does while a picture is read from a file.
+before_import=$(grep -c '' "$work/cursors")
+xdotool key p
+expect_events "imported 3"
+wait_until shows_since "$before_import" "$watch" ||
+    fail "the busy cursor never showed during the import: $(cursors_since "$before_import" | tr '\n' ' ')"
+wait_until shows_other_than "$watch" || fail "the busy cursor stays after the import"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish

@@ -9,6 +9,7 @@
 #include "foundation/string.h"
 #include "lang/execution_context.h"
 #include "render/appearance_globals.h"
+#include "stack/cursor_globals.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
 #include "support/exec_errors.h"
@@ -49,6 +50,12 @@ std::string lastComponent(ZKStringRef path)
     return slash == std::string::npos ? text : text.substr(slash + 1);
 }
 
+// The busy cursor shows on the running script's stack while a file is read.
+ZKStack* busyStack(ZKExecutionContext& context)
+{
+    return context.object() ? context.object()->getStack() : nullptr;
+}
+
 // A file import that secure mode refuses says, as one into a locked stack does, that the file was not opened.
 bool mayReadFiles(ZKExecutionContext& context)
 {
@@ -86,6 +93,7 @@ namespace {
 template <typename Clip, auto Read, auto Add>
 void importClip(ZKExecutionContext& context, ZKStringRef path)
 {
+    const ZKScopedBusyCursor busy(busyStack(context));
     if (!mayReadFiles(context) || !mayChangeDefaultStack(context))
         return;
     ZKIOHandlePtr stream = ZKServicesOpenFile(path, ZKFileMode::Read);
@@ -112,6 +120,7 @@ void ZKInterfaceExecImportVideoClip(ZKExecutionContext& context, ZKStringRef pat
 void ZKInterfaceExecImportImage(ZKExecutionContext& context, ZKStringRef path, ZKStringRef maskPath,
                                 ZKObject* container)
 {
+    const ZKScopedBusyCursor busy(busyStack(context));
     if (!mayReadFiles(context) || !mayChangeDefaultStack(context))
         return;
     ZKIOHandlePtr stream = ZKServicesOpenFile(path, ZKFileMode::Read);
