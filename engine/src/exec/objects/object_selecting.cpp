@@ -87,10 +87,13 @@ void ZKInterfaceExecSelectAllTextOfField(ZKExecutionContext& context, ZKField& f
     field.setSelectionRange(0, static_cast<int32_t>(ZKStringGetLength(text)), {.takeFocus = true, .redraw = true});
 }
 
+// A combo box selects what its entry holds; any other button with items chooses the first.
 void ZKInterfaceExecSelectAllTextOfButton(ZKExecutionContext& context, ZKButton& button)
 {
     if (!isSelectable(context, button))
         return;
+    if (ZKField* entry = button.isMenu(ZKMenuMode::ComboBox) ? button.entryField() : nullptr)
+        return ZKInterfaceExecSelectAllTextOfField(context, *entry);
     ZKRef<ZKStringRef> text;
     if (button.getPropertyAs<ZKStringRef>(context, 0, ZKPropertyCode::Text, ZKPropertyForm::Plain, text.inOut()) &&
         !ZKStringIsEmpty(text))
