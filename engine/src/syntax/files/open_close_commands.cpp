@@ -330,15 +330,16 @@ public:
     }
 
 private:
-    // A visual-effect word, as in "close effect window", closes the default stack. Where the statement goes on after
-    // it, the word starts a chunk instead: "close card 1" names a card, which is no stack to close.
+    // A visual-effect word, as in "close effect window", closes the default stack, also before the "else" of an "if"
+    // on one line. Where the statement goes on after it, the word starts a chunk instead: "close card 1" names a card,
+    // which is no stack to close.
     static bool closesDefaultStack(ZKScriptPoint& point)
     {
         ZKScriptPoint look(point);
         if (!look.take<ZKVisualEffectWord>())
             return false;
         look.skip(ZKShowWord::Window);
-        if (!look.atLineEnd())
+        if (!look.atStatementEnd())
             return false;
         point.take<ZKVisualEffectWord>();
         point.skip(ZKShowWord::Window);
