@@ -188,7 +188,8 @@ void ZKSyntaxTraceLog::pushPoint(ZKPoint point)
 
 void ZKSyntaxTraceLog::pushRectangle(ZKRectangle rectangle)
 {
-    writeLine("%d: push rectangle (%d, %d, %u, &u)", push(), rectangle.x, rectangle.y, unsigned(rectangle.width));
+    writeLine("%d: push rectangle (%d, %d, %u, %u)", push(), rectangle.x, rectangle.y, unsigned(rectangle.width),
+              unsigned(rectangle.height));
 }
 
 void ZKSyntaxTraceLog::pushEnum(const char* typeName, int32_t value)

@@ -47,7 +47,6 @@ public:
     void pushUnsigned(uint32_t value);
     void pushDouble(double value);
     void pushPoint(ZKPoint point);
-    // The line names only three of the four numbers: logs that are compared with earlier ones keep it as it was.
     void pushRectangle(ZKRectangle rectangle);
     void pushEnum(const char* typeName, int32_t value);
     void pushNil();

@@ -74,7 +74,7 @@ TEST_F(SyntaxTrace, CommandsNameTheirOperation)
     EXPECT_NE(traceOf("get uniDecode(1)").find("push value()"), std::string::npos);
     // Without an image the rectangle is never evaluated, and an empty one stands for it.
     EXPECT_EQ(operationsOf("crop to 1,2,3,4"), "-: exec Graphics.CropImage(0,1)\n");
-    EXPECT_NE(traceOf("crop to 1,2,3,4").find("0: push nil\n      1: push rectangle (0, 0, 0, &u)\n"),
+    EXPECT_NE(traceOf("crop to 1,2,3,4").find("0: push nil\n      1: push rectangle (0, 0, 0, 0)\n"),
               std::string::npos);
     EXPECT_EQ(operationsOf("choose 1"), "-: exec Interface.ChooseTool(2)\n");
     EXPECT_EQ(operationsOf("load extension from file 1"), "-: exec Network.LoadUrl(0,2)\n");
