@@ -2,12 +2,14 @@
 // The window shows its card in a drawing area, with the toolkit's views in a fixed container over it.
 #pragma once
 
+#include "externals/support/vx_gobject.h"
 #include "externals/support/vx_owned.h"
 #include "externals/support/vx_support.h"
 
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 inline GtkWidget* VXViewLayerIn(GtkWidget* widget)
@@ -55,17 +57,28 @@ inline std::string VXTargetRectText()
     return rect ? rect : "";
 }
 
+// The UTF-8 text in Mac OS Roman, the character set in which these externals have always read a script's rectangle;
+// none when a character has no byte there, so that such a text is no rectangle at all.
+inline std::optional<std::string> VXViewRectNativeText(const std::string& text)
+{
+    gsize length = 0;
+    const VXGText native(g_convert(text.data(), gssize(text.size()), "MACINTOSH", "UTF-8", nullptr, &length, nullptr));
+    if (!native)
+        return std::nullopt;
+    return std::string(native.get(), length);
+}
+
 // A rectangle given as left, top, right and bottom in the engine's pixels, in the view's points; an empty text takes
 // the target's rect. False, with the rectangle as it was, when the text is not four numbers.
 inline bool VXViewRectOfTextOrTarget(const std::string& text, GdkRectangle& rect)
 {
-    const std::string given = text.empty() ? VXTargetRectText() : text;
+    const std::optional<std::string> given = VXViewRectNativeText(text.empty() ? VXTargetRectText() : text);
     double left = 0;
     double top = 0;
     double right = 0;
     double bottom = 0;
     constexpr int kNumbers = 4;
-    if (std::sscanf(given.c_str(), " %lf , %lf , %lf , %lf", &left, &top, &right, &bottom) != kNumbers)
+    if (!given || std::sscanf(given->c_str(), " %lf , %lf , %lf , %lf", &left, &top, &right, &bottom) != kNumbers)
         return false;
     const double scale = VXInterfaceViewScale();
     rect = {int(left / scale), int(top / scale), int((right - left) / scale), int((bottom - top) / scale)};
