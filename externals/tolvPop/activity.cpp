@@ -1,10 +1,13 @@
 // The popup external's activity sheet: text, then images read from files, then links, offered to what the desktop
 // can do with them. Here that is copying them to the clipboard: the text and the links as lines of text, or, when
 // there is neither, the first image.
+#include "externals/support/vx_percent.h"
 #include "externals/support/vx_pixbuf.h"
 #include "externals/tolvPop/pop_shared.h"
 
+#include <algorithm>
 #include <memory>
+#include <string_view>
 
 using vx_values::stringOf;
 using vx_values::textOf;
@@ -33,6 +36,29 @@ std::vector<std::string> lines(const std::string& text)
     return text.empty() ? std::vector<std::string>() : PopSplit(text, '\n');
 }
 
+// A line is a link as a platform's URL string reads one: a reference, absolute or relative, made only of RFC 3986's
+// characters, each "%" followed by two hexadecimal digits, and with at most one "#". A blank or a letter outside
+// ASCII makes no link.
+bool isLink(std::string_view line)
+{
+    constexpr std::string_view kReserved = ":/?#[]@!$&'()*+,;=";
+    constexpr size_t kEscapeLength = 3;
+    if (line.empty() || std::count(line.begin(), line.end(), '#') > 1)
+        return false;
+    for (size_t at = 0; at < line.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(line[at]);
+        if (byte == '%') {
+            if (at + kEscapeLength > line.size() || VXHexDigitValue(line[at + 1]) < 0 ||
+                VXHexDigitValue(line[at + 2]) < 0)
+                return false;
+            at += kEscapeLength - 1;
+        } else if (!VXIsUnreserved(byte) && kReserved.find(char(byte)) == std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void readItems(Activity& activity, const std::string& text, const std::string& paths, const std::string& urls)
 {
     activity.text = text;
@@ -41,7 +67,7 @@ void readItems(Activity& activity, const std::string& text, const std::string& p
             activity.images.emplace_back(image);
     }
     for (const std::string& link : lines(urls)) {
-        if (!link.empty() && g_uri_is_valid(link.c_str(), G_URI_FLAGS_NONE, nullptr))
+        if (isLink(link))
             activity.links.push_back(link);
     }
 }
