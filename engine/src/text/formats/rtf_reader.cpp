@@ -107,12 +107,16 @@ ZKRef<ZKStringRef> toString(const std::u16string& units)
 }
 
 // A font name loses the style words at its end, and the separator before them ("Times Bold", "Helvetica-Bold"),
-// which the run's style carries instead.
+// which the run's style carries instead. A word that only ends in one of them ("SemiBold") is part of the name.
 std::string baseFontName(std::string name)
 {
+    constexpr std::string_view kSeparators = " -";
     for (std::string_view tail : {"Bold Italic", "Bold", "Italic"}) {
-        if (name.size() > tail.size() && name.ends_with(tail))
-            return name.substr(0, name.size() - tail.size() - 1);
+        if (name.size() <= tail.size() + 1 || !name.ends_with(tail))
+            continue;
+        const size_t separator = name.size() - tail.size() - 1;
+        if (kSeparators.find(name[separator]) != std::string_view::npos)
+            return name.substr(0, separator);
     }
     return name;
 }

@@ -64,9 +64,9 @@ TEST(RtfReader, FontNamesLoseTheirStyleWords)
 {
     initializeNames();
     const ZKParagraphList list = read("{\\rtf1{\\fonttbl{\\f0 Helvetica-Bold;}{\\f1 Times Bold Italic;}{\\f2 Italic;}"
-                                      "{\\f3 Arial Italic;}}\\f0 a\\f1 b\\f2 c\\f3 d}");
-    const char* const expected[] = {"Helvetica", "Times", "Italic", "Arial"};
-    for (int32_t index = 0; index < 4; index++) {
+                                      "{\\f3 Arial Italic;}{\\f4 Open Sans SemiBold;}}\\f0 a\\f1 b\\f2 c\\f3 d\\f4 e}");
+    const char* const expected[] = {"Helvetica", "Times", "Italic", "Arial", "Open Sans SemiBold"};
+    for (int32_t index = 0; index < 5; index++) {
         ZKNameRef font = nullptr;
         ASSERT_TRUE(list.first()->findBlockAt(index).getTextFont(font)) << index;
         EXPECT_EQ(utf8(ZKNameGetString(font)), expected[index]);
