@@ -1025,9 +1025,11 @@ void ZKImage::setVisible(ZKExecutionContext& context, uint32_t part, bool on)
     bool was = isVisible();
     ZKControl::setVisible(context, part, on);
     bool now = isVisible();
-    if (!now && was && gZKDisplay) {
-        gZKDisplay->cancelMessages(this, kZKNameInternal);
-        m_framePending = false;
+    if (!now && was) {
+        // The animation is not stopped here: buttons may show the picture as their icon, and for them it goes on. The
+        // next frame's timer finds nothing to show it otherwise, and stops.
+        if (!gZKPaint.bufferHiddenImages && !hasFlag(ZKImageFlag::AlwaysBuffer) && m_rep)
+            cancelAnimation();
     } else if (now && !was && frameCount() > 1 && isOpen() && !m_framePending) {
         queueNextFrame();
     }
