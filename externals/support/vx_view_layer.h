@@ -57,9 +57,9 @@ inline std::string VXTargetRectText()
     return rect ? rect : "";
 }
 
-// The UTF-8 text in Mac OS Roman, the character set in which these externals have always read a script's rectangle;
-// none when a character has no byte there, so that such a text is no rectangle at all.
-inline std::optional<std::string> VXViewRectNativeText(const std::string& text)
+// The UTF-8 text in Mac OS Roman, the character set in which these externals have always read the numbers of a
+// script's rectangles and colours; none when a character has no byte there, so that such a text reads as no value.
+inline std::optional<std::string> VXMacRomanText(const std::string& text)
 {
     gsize length = 0;
     const VXGText native(g_convert(text.data(), gssize(text.size()), "MACINTOSH", "UTF-8", nullptr, &length, nullptr));
@@ -72,7 +72,7 @@ inline std::optional<std::string> VXViewRectNativeText(const std::string& text)
 // the target's rect. False, with the rectangle as it was, when the text is not four numbers.
 inline bool VXViewRectOfTextOrTarget(const std::string& text, GdkRectangle& rect)
 {
-    const std::optional<std::string> given = VXViewRectNativeText(text.empty() ? VXTargetRectText() : text);
+    const std::optional<std::string> given = VXMacRomanText(text.empty() ? VXTargetRectText() : text);
     double left = 0;
     double top = 0;
     double right = 0;

@@ -1,5 +1,6 @@
 // The native button external: buttons of the toolkit's over the stack's window, named by scripts, whose properties
 // scripts set and read and whose touches come to the object that made them as messages with the button's name.
+#include "externals/support/vx_view_layer.h"
 #include "externals/tolvButton/native_button.h"
 
 #include <cstdio>
@@ -84,14 +85,17 @@ std::optional<std::string> valueText(const std::string& bytes)
     return bytes;
 }
 
-std::optional<ButtonColor> colorFromString(const std::string& text)
+std::optional<ButtonColor> colorFromString(const std::string& given)
 {
+    const std::optional<std::string> text = VXMacRomanText(given);
+    if (!text)
+        return std::nullopt;
     ButtonColor color;
-    if (std::sscanf(text.c_str(), "%f,%f,%f,%f", &color.red, &color.green, &color.blue, &color.alpha) ==
+    if (std::sscanf(text->c_str(), "%f,%f,%f,%f", &color.red, &color.green, &color.blue, &color.alpha) ==
         kColorComponents)
         return color;
     color.alpha = 255;
-    if (std::sscanf(text.c_str(), "%f,%f,%f", &color.red, &color.green, &color.blue) == kOpaqueComponents)
+    if (std::sscanf(text->c_str(), "%f,%f,%f", &color.red, &color.green, &color.blue) == kOpaqueComponents)
         return color;
     return std::nullopt;
 }
@@ -110,10 +114,11 @@ std::string colorToString(const std::optional<ButtonColor>& color)
     return text;
 }
 
-bool fourNumbers(const std::string& text, ButtonInsets& numbers)
+bool fourNumbers(const std::string& given, ButtonInsets& numbers)
 {
-    return std::sscanf(text.c_str(), " %f , %f , %f , %f ", &numbers[0], &numbers[1], &numbers[2], &numbers[3]) ==
-           kRectNumbers;
+    const std::optional<std::string> text = VXMacRomanText(given);
+    return text && std::sscanf(text->c_str(), " %f , %f , %f , %f ", &numbers[0], &numbers[1], &numbers[2],
+                               &numbers[3]) == kRectNumbers;
 }
 
 std::string insetsToString(const ButtonInsets& insets)
