@@ -340,8 +340,10 @@ bool ZKMacScreenDevice::abortKey()
     if (!ZKAbortKeyWatcherCheck())
         return false;
     const ZKStack* stack = gZKStacks.defaultStack;
-    if (gZKRunLoop.allowInterrupts && !(stack && stack->hasFlag(ZKStackFlag::CantAbort)))
+    if (gZKRunLoop.allowInterrupts && !(stack && stack->hasFlag(ZKStackFlag::CantAbort))) {
+        ++gZKRunLoop.abortKeysTaken;
         return true;
+    }
     gZKRunLoop.interrupted = true;
     return false;
 }

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-class ZKErrorList;
 class ZKExecutionContext;
 class ZKExecValue;
 class ZKExpression;
@@ -80,7 +79,8 @@ private:
     std::optional<double> numberKeyOf(ZKValueRef value) const;
     std::optional<double> numberKeyOf(const ZKExecValue& value) const;
     ZKSortKeyOutcome evaluateKey(ZKExpression* key, ZKExecValue& value);
-    ZKSortKeyOutcome outcomeOfKey(bool answered, const ZKErrorList& before);
+    struct KeyStart;
+    ZKSortKeyOutcome outcomeOfKey(bool answered, const KeyStart& start);
     bool addKey(ZKStringRef text, ZKRange chunk);
     bool handEach(ZKStringRef text, ZKRange chunk);
     static uint32_t eachRoomFor(ZKTextView piece);

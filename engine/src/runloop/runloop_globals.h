@@ -27,6 +27,9 @@ struct ZKRunLoopGlobals {
 
     // The abort key was pressed while interrupts were not allowed: the interrupt function.
     bool interrupted = false;
+    // How many times the abort key has been taken to stop a script, so that one whose errors are held back, such as
+    // a sort key, can still tell that it was stopped.
+    uint32_t abortKeysTaken = 0;
     bool applicationActive = true;
 
     // kZKDeferred... bits.

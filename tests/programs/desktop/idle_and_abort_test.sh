@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A window that waits for the user uses no processor time, and Ctrl with the full stop stops an endless loop, but only
 # while one of the program's windows has the focus. Pressed while no handler runs, the key stops nothing and reports
-# no error.
+# no error. The key stops a sort whose key loops for ever, although a sort holds back the errors of its keys.
 #
 #     idle_and_abort_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -54,4 +54,11 @@ wait_for_line "stopped 488"
 logged "stopped " && fail "the abort key with no handler running reported an empty error"
 after=$(ticks_over_seconds 1)
 ((after <= 1)) || fail "after the abort the program used $after ticks in a second"
+
+xdotool key s
+wait_for_line "key c"
+xdotool key ctrl+period
+# 240 is "Handler: aborted".
+wait_for_line "stopped 240"
+logged "key b" && fail "the abort key stopped only the first key of the sort"
 finish

@@ -18,6 +18,7 @@
 #include "lang/variable.h"
 #include "lang/variable_reference.h"
 #include "runloop/attention.h"
+#include "runloop/runloop_globals.h"
 #include "support/error_list.h"
 #include "support/exec_errors.h"
 
@@ -379,41 +380,52 @@ std::optional<double> ZKSorter::numberKeyOf(const ZKExecValue& value) const
     return lent ? numberKeyOf(lent.get()) : std::nullopt;
 }
 
+// What a key starts from: the errors to put back when it fails, and the count of abort keys taken so far.
+struct ZKSorter::KeyStart {
+    ZKErrorList errors = gZKExecErrors.saved();
+    uint32_t abortKeysTaken = gZKRunLoop.abortKeysTaken;
+};
+
 // Errors in a key are held back, as they are while cards are found and marked: a key that fails gives its element the
 // fallback key. A key that quits, exits to the top or is aborted still stops the sort.
 ZKSortKeyOutcome ZKSorter::evaluateKey(ZKExpression* key, ZKRef<ZKValueRef>& value)
 {
-    const ZKErrorList before = gZKExecErrors.saved();
+    const KeyStart start;
     bool answered = false;
     {
         const ZKScopedErrorLock quiet;
         answered = m_context.evalExprAsValue(key, ZKExecError::SortErrorSorting, value);
     }
-    return outcomeOfKey(answered, before);
+    return outcomeOfKey(answered, start);
 }
 
 // The key's value as the expression gives it, without boxing it first.
 ZKSortKeyOutcome ZKSorter::evaluateKey(ZKExpression* key, ZKExecValue& value)
 {
-    const ZKErrorList before = gZKExecErrors.saved();
+    const KeyStart start;
     bool answered = false;
     {
         const ZKScopedErrorLock quiet;
         answered = m_context.evalExprAsExecValue(key, ZKExecError::SortErrorSorting, value);
     }
-    return outcomeOfKey(answered, before);
+    return outcomeOfKey(answered, start);
 }
 
-// A key that failed leaves no trace, not even the text of a throw, which the lock does not hold back.
-ZKSortKeyOutcome ZKSorter::outcomeOfKey(bool answered, const ZKErrorList& before)
+// A key that failed leaves no trace, not even the text of a throw, which the lock does not hold back. The abort key
+// is taken by whatever in the key saw it, and the error it raised there was held back with the others: the sort
+// reports the abort itself, so that the script stops with it.
+ZKSortKeyOutcome ZKSorter::outcomeOfKey(bool answered, const KeyStart& start)
 {
-    m_stopped = gZKAttention.exitToTop || gZKAttention.abortRequested;
+    const bool aborted = gZKAttention.abortRequested || gZKRunLoop.abortKeysTaken != start.abortKeysTaken;
+    m_stopped = gZKAttention.exitToTop || aborted;
+    if (aborted)
+        m_context.raiseError(ZKExecError::HandlerAborted);
     if (m_stopped)
         return ZKSortKeyOutcome::Stopped;
     if (answered)
         return ZKSortKeyOutcome::Answered;
     m_context.clearFailure();
-    gZKExecErrors = before.saved();
+    gZKExecErrors = start.errors.saved();
     return ZKSortKeyOutcome::Failed;
 }
 
