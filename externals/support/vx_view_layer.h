@@ -57,17 +57,6 @@ inline std::string VXTargetRectText()
     return rect ? rect : "";
 }
 
-// The UTF-8 text in Mac OS Roman, the character set in which these externals have always read the numbers of a
-// script's rectangles and colours; none when a character has no byte there, so that such a text reads as no value.
-inline std::optional<std::string> VXMacRomanText(const std::string& text)
-{
-    gsize length = 0;
-    const VXGText native(g_convert(text.data(), gssize(text.size()), "MACINTOSH", "UTF-8", nullptr, &length, nullptr));
-    if (!native)
-        return std::nullopt;
-    return std::string(native.get(), length);
-}
-
 // A rectangle given as left, top, right and bottom in the engine's pixels, in the view's points; an empty text takes
 // the target's rect. False, with the rectangle as it was, when the text is not four numbers.
 inline bool VXViewRectOfTextOrTarget(const std::string& text, GdkRectangle& rect)

@@ -10,20 +10,13 @@
 
 namespace {
 
-// The character set that coordinates are read in, as they always have been: Mac OS Roman.
-constexpr char kNativeCharset[] = "MACINTOSH";
-constexpr char kUTF8[] = "UTF-8";
 constexpr int kCoordinateNumbers = 2;
 
 } // namespace
 
 std::optional<std::string> CoordinateNativeText(const std::string& text)
 {
-    gsize length = 0;
-    const VXGText native(g_convert(text.data(), gssize(text.size()), kNativeCharset, kUTF8, nullptr, &length, nullptr));
-    if (!native)
-        return std::nullopt;
-    return std::string(native.get(), length);
+    return VXMacRomanText(text);
 }
 
 std::optional<Coordinate> CoordinateFromString(const std::string& text)
