@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The barcode scanner external over a real window, with video files played in place of the camera: the embedded
 # reader shows the picture at its rectangle and reports each new code, and goes when it is deleted; the modal scan
-# answers the code of its first frame, and Cancel when there is none.
+# answers the code of its first frame, and Cancel when there is none; no script message runs while it shows.
 #
 #     barcode_reader_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -41,6 +41,7 @@ on openStack
 end openStack
 STACK
 cat >"$work/reader.script" <<STACK
+local sScanning
 on openStack
    set the title of me to "Barcode Reader"
    put "$work/codes.mkv" into \$TOLV_ZXING_CAMERA
@@ -75,9 +76,17 @@ on step3
    write "scanned" && tolvZXingGetBarcode() & return to stderr
    put "$work/blank.mkv" into \$TOLV_ZXING_CAMERA
    write "scanning blank" & return to stderr
-   write "scanned" && tolvZXingGetBarcode() & return to stderr
+   -- A message due at once waits until the scan is over.
+   put true into sScanning
+   send "ring" to me in 0 milliseconds
+   get tolvZXingGetBarcode()
+   put false into sScanning
+   write "scanned" && it & return to stderr
    awaitStep
 end step3
+on ring
+   write "ring" && sScanning & return to stderr
+end ring
 on step4
    write "scanning until quit" & return to stderr
    write "scanned" && tolvZXingGetBarcode() & return to stderr
@@ -140,6 +149,8 @@ cancelled() {
     logged "scanned tolvZXing: user cancelled"
 }
 wait_until cancelled || fail "Cancel did not end the scan: $(tr '\n' '|' <"$log")"
+wait_for_line "ring false"
+logged "ring true" && fail "a script message ran while the scanner was up"
 
 # Quitting while the scanner shows ends the scan and the program. No script message runs while it shows, so the quit
 # comes from outside.
