@@ -124,6 +124,15 @@ void keepAspect(Span& across, Span& down, double aspect)
         across.resize(static_cast<int32_t>(down.length / aspect));
 }
 
+// Compares the sides themselves, not their ratio: a side of nothing still makes the other one nothing.
+void makeSquare(Span& across, Span& down)
+{
+    if (down.length > across.length)
+        down.resize(across.length);
+    else
+        across.resize(down.length);
+}
+
 ZKField* asField(ZKControl* control)
 {
     return control->is(ZKObjectType::Field) ? static_cast<ZKField*>(control) : nullptr;
@@ -295,7 +304,7 @@ void ZKControl::trackResize(int16_t x, int16_t y)
     if (gZKInput.modifiers & kZKModifierShift)
         keepAspect(across, down, gGesture.aspect);
     else if (gZKInput.modifiers & kZKModifierOption)
-        keepAspect(across, down, 1);
+        makeSquare(across, down);
 
     m_mousePosition = {x, y};
     if (across.isCrossedBy(x)) {

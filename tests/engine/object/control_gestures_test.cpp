@@ -100,6 +100,10 @@ TEST_F(ControlGesturesTest, ModifierKeysKeepTheShapeOrMakeASquare)
     run("set the rect of button \"B\" to 100,100,200,150");
     drag({{200, 150}, {260, 200}}, kZKModifierOption);
     EXPECT_EQ(rect(), "100,100,100,100");
+    // The sides are compared, not their ratio: a width of nothing leaves a height of nothing.
+    run("set the rect of button \"B\" to 100,100,200,101");
+    drag({{200, 101}, {100, 101}}, kZKModifierOption);
+    EXPECT_EQ(rect(), "100,100,0,0");
 }
 
 TEST_F(ControlGesturesTest, DraggingAnEdgePastTheOtherSwitchesToIt)
