@@ -81,6 +81,53 @@ void readColor(GtkWidget* dialog, ZKToolkitPanelAnswer& answer)
     answer.color = {component(color.red), component(color.green), component(color.blue)};
 }
 
+constexpr const char* kColorPanelTitle = "Colors";
+constexpr const char* kColorPanelOkLabel = "_OK";
+
+// The colour panel's two buttons share its width below the picker, Cancel first: each gets half of what the margins
+// and the gap leave, but no more than the widest and no less than the narrowest.
+constexpr int kColorButtonMargin = 9;
+constexpr int kColorButtonGap = 5;
+constexpr int kColorButtonHeight = 28;
+constexpr int kWidestColorButton = 200;
+constexpr int kNarrowestColorButton = 78;
+
+int colorButtonWidth(int panelWidth)
+{
+    const int share = (panelWidth - 2 * kColorButtonMargin - kColorButtonGap) / 2;
+    return std::max(std::min(share, kWidestColorButton), kNarrowestColorButton);
+}
+
+// The row of a dialog's buttons pads each of them on both sides, which counts in its width.
+int buttonPadding(GtkWidget* row)
+{
+    int padding = 0;
+    gtk_widget_style_get(row, "child-internal-pad-x", &padding, nullptr);
+    return 2 * padding;
+}
+
+void sizeColorButtons(GtkWidget* cancel, GtkWidget* ok, int panelWidth)
+{
+    const int width = colorButtonWidth(panelWidth) - buttonPadding(gtk_widget_get_parent(ok));
+    int current = 0;
+    gtk_widget_get_size_request(ok, &current, nullptr);
+    if (current == width)
+        return;
+    for (GtkWidget* button : {cancel, ok})
+        gtk_widget_set_size_request(button, width, kColorButtonHeight);
+}
+
+void layOutColorButtons(GtkWidget* dialog, GtkWidget* cancel, GtkWidget* ok)
+{
+    GtkWidget* row = gtk_widget_get_parent(ok);
+    gtk_button_box_set_layout(GTK_BUTTON_BOX(row), GTK_BUTTONBOX_START);
+    gtk_box_set_spacing(GTK_BOX(row), kColorButtonGap);
+    sizeColorButtons(cancel, ok, 0);
+    // A panel made wider or narrower shares its new width.
+    ZKGtkConnect(dialog, "size-allocate",
+                 [cancel, ok](GdkRectangle* allocation) { sizeColorButtons(cancel, ok, allocation->width); });
+}
+
 GtkWidget* makeFileChooser(GtkWindow* parent, const ZKToolkitFilePanelRequest& request)
 {
     const bool saves = request.kind == ZKPlatformFileDialogKind::Save;
@@ -271,16 +318,22 @@ std::unique_ptr<ZKToolkitPanel> ZKGtkShowFilePanel(ZKGtkEventQueue& queue, GtkWi
     return std::make_unique<Panel>(queue, dialog, readFiles);
 }
 
-std::unique_ptr<ZKToolkitPanel> ZKGtkShowColorPanel(ZKGtkEventQueue& queue, GtkWindow* parent, const std::string& title,
+std::unique_ptr<ZKToolkitPanel> ZKGtkShowColorPanel(ZKGtkEventQueue& queue, GtkWindow* parent, const std::string&,
                                                     ZKPlatformColor initial)
 {
-    GtkWidget* dialog = gtk_color_chooser_dialog_new(title.empty() ? "Colors" : title.c_str(), parent);
+    // The panel keeps its own title: the one a script gives is not shown.
+    GtkWidget* dialog = gtk_color_chooser_dialog_new(kColorPanelTitle, parent);
     const GdkRGBA color = {initial.red / kFullIntensity, initial.green / kFullIntensity, initial.blue / kFullIntensity,
                            1};
     gtk_color_chooser_set_use_alpha(GTK_COLOR_CHOOSER(dialog), FALSE);
     gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(dialog), &color);
+    // It is answered by its buttons or Escape, not closed from its title bar.
+    gtk_window_set_deletable(GTK_WINDOW(dialog), FALSE);
+    GtkWidget* ok = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    gtk_button_set_label(GTK_BUTTON(ok), kColorPanelOkLabel);
+    layOutColorButtons(dialog, gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL), ok);
     // Return takes the colour shown, rather than the first swatch of the palette, which has the focus otherwise.
-    gtk_widget_grab_focus(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK));
+    gtk_widget_grab_focus(ok);
     return std::make_unique<Panel>(queue, dialog, readColor);
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The file, folder and colour panels in real windows: each opens with its title, starts in the folder it was given,
-# and answers what was typed or chosen, or Cancel.
+# and answers what was typed or chosen, or Cancel. The colour panel keeps its own title and offers no close button.
 #
 #     panels_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -62,8 +62,13 @@ answer_with "Open Notes" "files:$folder/a+b.txt:Notes" Return
 answer_with "Open Notes" "files::Cancel" Escape
 answer_with "Save Note" "save:$folder/untitled.txt:" Return
 answer_with "Choose Folder" "folder:$folder:" Return
-# Return takes the colour that the panel starts with, not a swatch of its palette.
-answer_with "Colour" "color:0,128,255:" Return
+# Return takes the colour that the panel starts with, not a swatch of its palette. The panel asked for with a title of
+# its own still has the panel's; the window manager is told that it can't be closed (the second field's bit 0x20 is
+# "close" taken away from "all").
+focus_panel "Colors" || finish
+[[ $(xprop -id "$window" _MOTIF_WM_HINTS) == *"= 0x1, 0x21,"* ]] ||
+    fail "the colour panel can be closed: $(xprop -id "$window" _MOTIF_WM_HINTS)"
+press_until "color:0,128,255:" Return
 answer_with "Colors" "color::Cancel" Escape
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish
