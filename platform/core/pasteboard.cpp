@@ -58,5 +58,8 @@ std::optional<std::string> ZKPlatformConvertImageToPNG(const std::string& bytes)
     if (bytes.starts_with("\x89PNG"))
         return bytes;
     ZKToolkit* toolkit = ZKPlatformGetToolkit();
-    return toolkit ? toolkit->convertImageToPNG(bytes) : std::nullopt;
+    if (!toolkit)
+        return std::nullopt;
+    // Bytes that hold no picture the toolkit can read are answered as no bytes: the picture is there, and empty.
+    return toolkit->convertImageToPNG(bytes).value_or(std::string());
 }

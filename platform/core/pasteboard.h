@@ -36,5 +36,6 @@ ZKPlatformDragOperation ZKPlatformDoDragDrop(ZKPlatformWindow*, ZKPlatformDragOp
                                              ZKPlatformPasteboardContents, const ZKGRaster* image,
                                              ZKPlatformPoint imageOffset);
 
-// PNG data is answered as it is, and other pictures are converted by the toolkit.
+// PNG data is answered as it is, and other pictures are converted by the toolkit; what it can't read as a picture
+// comes back empty. Without a toolkit there is no answer.
 std::optional<std::string> ZKPlatformConvertImageToPNG(const std::string& bytes);

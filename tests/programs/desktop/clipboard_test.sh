@@ -86,6 +86,12 @@ offer_file image/tiff "$work/blue.tiff"
 click 260 120
 wait_for_line "keys:image"
 wait_until grep -qE '^image:[0-9]+:PNG$' "$log" || fail "no PNG from TIFF; the log has: $(tr '\n' '|' <"$log")"
+# Bytes under a picture's type that hold none come as an empty picture.
+printf 'no picture' >"$work/none.tiff"
+offer_file image/tiff "$work/none.tiff"
+click 240 140
+wait_for_line "image:0:"
+wait_for_line "png:0"
 
 click 160 120 2
 wait_for_line "image set"
