@@ -402,15 +402,18 @@ private:
     uint64_t toNanoseconds(uint32_t time) const { return gst_util_uint64_scale(time, GST_SECOND, m_timeScale); }
 
     // A backward rate plays from the range's start to `at`; a forward one from `at` to the range's end. The whole
-    // movie's end is set as "none" rather than left out, which would keep the end of a range played before.
+    // movie's end is set as "none" rather than left out, which would keep the end of a range played before. A segment
+    // cannot end before it starts, so a time past the range's end plays forward to the movie's end, and one before its
+    // start plays backward to the movie's start, as they would with no range.
     bool seekWithRate(double rate, uint64_t at)
     {
         auto flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
-        bool whole = m_rangeEnd >= m_duration;
-        gint64 endAt = whole ? gint64(GST_CLOCK_TIME_NONE) : gint64(toNanoseconds(m_rangeEnd));
+        const uint64_t rangeStart = toNanoseconds(m_rangeStart);
+        const bool pastEnd = m_rangeEnd >= m_duration || at > toNanoseconds(m_rangeEnd);
+        gint64 endAt = pastEnd ? gint64(GST_CLOCK_TIME_NONE) : gint64(toNanoseconds(m_rangeEnd));
         if (rate < 0)
             return gst_element_seek(m_playbin.get(), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
-                                    gint64(toNanoseconds(m_rangeStart)), GST_SEEK_TYPE_SET, gint64(at));
+                                    at < rangeStart ? 0 : gint64(rangeStart), GST_SEEK_TYPE_SET, gint64(at));
         return gst_element_seek(m_playbin.get(), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, gint64(at),
                                 GST_SEEK_TYPE_SET, endAt);
     }
