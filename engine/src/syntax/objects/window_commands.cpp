@@ -214,8 +214,12 @@ private:
 
     void execButton(ZKExecutionContext& context, ZKButton& button) const
     {
-        if (Mode != ZKWindowMode::Popup)
-            return context.raiseError(ZKExecError::SubwindowCantFindStackOrButton);
+        // Only a popup shows a button's menu; the error names the button that another mode was given.
+        if (Mode != ZKWindowMode::Popup) {
+            ZKRef<ZKStringRef> name;
+            button.getNameProperty(ZKPropertyCode::ShortName, name.inOut());
+            return context.raiseError(ZKExecError::SubwindowCantFindStackOrButton, name.get());
+        }
         std::optional<ZKPoint> at;
         if (evalLocation(context, at))
             ZKInterfaceExecPopupButton(context, button, at);
