@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What a window shows after a group moves and a scrolling group scrolls, drawn afresh and through the tile cache: the
 # group at its new place and the card where it was; within the scrolling group the part of its content scrolled into
-# it, and beyond it none; the card's border once it is shown.
+# it, and beyond it none; the card's border once it is shown, and once
+# it is widened.
 #
 #     redraw_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -32,7 +33,15 @@ for mode in direct accelerated; do
     expect_pixel 100 120 "#0000FF"
     expect_pixel 190 90 "#800080"
     expect_pixel 190 60 "#FFC864"
+    expect_pixel 2 120 "#FFC864"
+    # Each click lands far from the one before, so that none makes a double click.
+    xdotool mousemove --window "$window" 20 140 click 1
+    wait_for_line bordered
     expect_pixel 2 120 "#FF0000"
+    expect_pixel 6 120 "#FFC864"
+    xdotool mousemove --window "$window" 200 150 click 1
+    wait_for_line widened
+    expect_pixel 6 120 "#FF0000"
     grep -q "^error" "$log" && fail "$mode: the stack failed: $(cat "$log")"
     kill "$program_pid" 2>/dev/null
     wait "$program_pid" 2>/dev/null
