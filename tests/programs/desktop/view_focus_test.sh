@@ -50,11 +50,28 @@ wait_for_line "keyDown e"
 xdotool mousemove --window "$window" 350 $((150 + top)) click 1
 wait_for_line "box x notes abe focused card id 1002"
 
-# A window shown again keeps the keyboard for the card; the page's box does not take it by itself.
-: >"$log"
-xdotool type "h"
-wait_for_line shown
+# A window shown again keeps the keyboard for the card; the page's box does not take it by itself, also where it comes
+# first in the window, with no menu bar above it, and had the keyboard before.
+show_again() {
+    : >"$log"
+    xdotool type "h"
+    wait_for_line shown
+    activate_window
+    xdotool type --delay 50 "f"
+    wait_for_line "keyDown f"
+}
+show_again
+# The stack refuses to quit when asked, so it is stopped outright.
+kill -KILL "$program_pid"
+wait "$program_pid" 2>/dev/null
+
+start_stack tests/programs/desktop/stacks/view_focus.kiv plain
+wait_for_window ViewFocus || finish
+wait_for_line ready
 activate_window
-xdotool type --delay 50 "f"
-wait_for_line "keyDown f"
+xdotool mousemove --window "$window" 100 20 click 1
+xdotool type --delay 50 "g"
+xdotool mousemove --window "$window" 350 150 click 1
+wait_for_line "box g notes  focused Page"
+show_again
 finish
