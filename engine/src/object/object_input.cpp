@@ -108,6 +108,17 @@ bool sendFunctionKey(ZKObject& object, ZKStringRef text, uint32_t key)
            (key == kZKKeyF1 && takes(object, kZKNameHelp, text));
 }
 
+// A key symbol below 256 is the Latin-1 character of that code, and the keypad's and Unicode's symbols carry theirs
+// in the low byte in the same way; reading the byte as native text would turn an e acute into an E grave.
+ZKRef<ZKStringRef> lowByteCharacter(uint32_t key)
+{
+    constexpr uint32_t kLowByte = 0xFF;
+    const ZKUniChar character = static_cast<ZKUniChar>(key & kLowByte);
+    ZKRef<ZKStringRef> text;
+    ZKStringCreateWithChars(&character, 1, text.out());
+    return text;
+}
+
 bool sendOrdinaryKey(ZKObject& object, ZKStringRef text, uint32_t key)
 {
     bool isKeypad = key >= kZKKeyFirstKeypad && key <= kZKKeyLastKeypad;
@@ -115,7 +126,7 @@ bool sendOrdinaryKey(ZKObject& object, ZKStringRef text, uint32_t key)
     if (key > kZKKeyLastCharacter && key < kZKKeyFirstExtended && !isKeypad)
         described = decimal(key);
     else if (isDown(kZKModifierCommand))
-        described = ZKStringFromNative(std::string(1, static_cast<char>(key)));
+        described = lowByteCharacter(key);
 
     if (isDown(kZKModifierCommand))
         return takes(object, kZKNameCommandKeyDown, described);

@@ -61,6 +61,8 @@ TEST_F(DefaultKeysTest, EachKeySendsItsMessagesInOrder)
         {"a", 'a', kZKModifierCommand, "rawKeyDown 97,commandKeyDown a,"},
         {"a", 'a', kZKModifierOption, "rawKeyDown 97,optionKeyDown a,"},
         {"a", 'a', kZKModifierControl, "rawKeyDown 97,controlKeyDown a,"},
+        // With command the text is the character of the symbol's low byte, Latin-1 below 256.
+        {"\xC3\xA9", 0xE9, kZKModifierCommand, "rawKeyDown 233,commandKeyDown \xC3\xA9,"},
         {"", kZKKeyReturn, 0, "rawKeyDown 65293,returnKey ,"},
         {"", kZKKeyBackspace, 0, "rawKeyDown 65288,backspaceKey ,"},
         {"", kZKKeyBackspace, kZKModifierOption, "rawKeyDown 65288,undoKey ,"},
