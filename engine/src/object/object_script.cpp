@@ -191,9 +191,11 @@ ZKExecStatus ZKObject::runStatements(ZKStringRef text, ZKParameter* parameters)
 
 void ZKObject::evaluateExpression(ZKExecutionContext& context, ZKStringRef text, ZKValueRef& value)
 {
+    // "me" is bound to the object that a handler is parsed for, and the expression keeps the caller's "me": only
+    // the target becomes this object.
+    ZKObject& me = context.object() ? *context.object() : *this;
     ZKHandlerList handlers;
-    if (ZKHandler* handler =
-            parseTemporaryHandler(handlers, *this, "on eval\nreturn %@\nend eval\n", kZKNameEval, text)) {
+    if (ZKHandler* handler = parseTemporaryHandler(handlers, me, "on eval\nreturn %@\nend eval\n", kZKNameEval, text)) {
         ZKExecutionContext inner = context;
         inner.setHandlerList(&handlers);
         inner.setHandler(handler);
