@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Menu buttons in a window: an option menu opens over its button with the choice hilited before the mouse moves; a
 # combo box takes typing and chooses from its list by mouse and by key; a choice in a cascade of a pulldown arrives
-# as one "menuPick" with its path; the mouse and the arrow keys go from one open pulldown to the next; tabs are chosen
-# by a click and by the arrow keys.
+# as one "menuPick" with its path, as often as the menu shows; the mouse and the arrow keys go from one open pulldown
+# to the next; tabs are chosen by a click and by the arrow keys.
 #
 #     button_menus_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -47,8 +47,14 @@ xdotool mousemove --window "$window" 200 56 sleep 0.3 mouseup 1
 expect_events "Opt pick Medium "
 wait_until has_no_menu
 
-# A cascade of the pulldown: its item, then the item of its submenu.
+# A choice from the pulldown, and then one in a cascade of it: its item, then the item of its submenu, which shows
+# each time the menu does.
 xdotool mousemove --window "$window" 60 32 click 1
+wait_until has_menu || fail "the pulldown did not open"
+xdotool mousemove --window "$window" 60 56 sleep 0.4 click 1
+expect_events "Pull pick Open "
+wait_until has_no_menu
+xdotool mousemove --window "$window" 40 32 click 1
 wait_until has_menu || fail "the pulldown did not open"
 xdotool mousemove --window "$window" 60 79 sleep 0.4 mousemove --window "$window" 110 79 sleep 0.4
 xdotool mousemove --window "$window" 130 80 sleep 0.4 click 1

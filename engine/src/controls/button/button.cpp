@@ -223,7 +223,9 @@ void ZKButton::close()
         m_tabItems.clear();
         if (hasState(ZKButtonState::MenuOpen))
             closeMenu();
-        freeMenu(true);
+        // The submenu of an item was built from the text of the menu that holds the item, and the item has none to
+        // build it again from: it stays for the next time the menu shows, and goes with the item.
+        freeMenu(m_itemKind != ZKMenuItemKind::Item);
         takeEntryFieldText();
         if (m_acceleratorKey != 0)
             gZKOpenStacks.removeAccelerators(this);
