@@ -69,7 +69,9 @@ void ZKPlatformWindow::handleMouseButton(uint32_t button, bool pressed, ZKPlatfo
     placeInputMethod();
 }
 
-// A press outside every pop-up window closes them all, and goes no further.
+// A press outside the program's windows closes every pop-up window, and goes no further. One on a window of the
+// program that takes input goes on to it: the engine's open menu gets every event, and its press and release there
+// decide whether it closes and what it reports.
 bool ZKPlatformWindow::cancelsPopUps(ZKPlatformPoint screenPoint)
 {
     std::vector<ZKPlatformOwnedWindow> popUps = all();
@@ -78,6 +80,8 @@ bool ZKPlatformWindow::cancelsPopUps(ZKPlatformPoint screenPoint)
     });
     if (popUps.empty() ||
         std::any_of(popUps.begin(), popUps.end(), [&](const auto& window) { return window->contains(screenPoint); }))
+        return false;
+    if (const ZKPlatformWindow* under = ZKPlatformGetWindowAtPoint(screenPoint); under && under->acceptsInput())
         return false;
 
     for (const ZKPlatformOwnedWindow& popUp : popUps) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Menu buttons in a window: an option menu opens over its button with the choice hilited before the mouse moves; a
-# combo box takes typing and chooses from its list by mouse and by key; a choice in a cascade of a pulldown arrives
-# as one "menuPick" with its path, as often as the menu shows; the mouse and the arrow keys go from one open pulldown
-# to the next; tabs are chosen by a click and by the arrow keys.
+# Menu buttons in a window: an option menu opens over its button with the choice hilited before the mouse moves, and a
+# click outside it closes it with "mouseRelease"; a pulldown stays open after a click, and a second click closes it; a
+# combo box takes typing and chooses from its list by mouse and by key; a choice in a cascade of a pulldown arrives as
+# one "menuPick" with its path, as often as the menu shows; the mouse and the arrow keys go from one open pulldown to
+# the next; tabs are chosen by a click and by the arrow keys.
 #
 #     button_menus_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -45,6 +46,20 @@ wait_until shows_choice_hilited || fail "the chosen item is $(pixel "$menu" 8 10
 (($(width_of "$menu") >= 160 - 24 - 4)) || fail "the option menu is $(width_of "$menu") wide"
 xdotool mousemove --window "$window" 200 56 sleep 0.3 mouseup 1
 expect_events "Opt pick Medium "
+wait_until has_no_menu
+# A quick click leaves it open, and a click outside it then closes it as a click that chose nothing. (Where the last
+# click began, it would be a double click.)
+xdotool mousemove --window "$window" 210 32 click 1
+wait_until has_menu || fail "the option menu did not stay open after a quick click"
+xdotool mousemove --window "$window" 330 240 sleep 0.3 click 1
+expect_events "Opt release 1"
+wait_until has_no_menu
+
+# A pulldown stays open after a click, and a second click closes it as a click on the button.
+xdotool mousemove --window "$window" 60 32 click 1
+wait_until has_menu || fail "the pulldown did not open"
+xdotool mousemove --window "$window" 40 32 click 1
+expect_events "Pull up 1"
 wait_until has_no_menu
 
 # A choice from the pulldown, and then one in a cascade of it: its item, then the item of its submenu, which shows
@@ -100,7 +115,7 @@ wait_until has_no_menu
 
 # Tabs: a click, then Tab to them and the arrow keys, which pass over the disabled tab.
 xdotool mousemove --window "$window" 100 130 click 1
-expect_events "Tabs pick Two One"
+expect_events "Tabs pick Two One" "Tabs up 1"
 xdotool mousemove --window "$window" 190 82 sleep 0.1 mousemove --window "$window" 150 82 click 1
 sleep 0.3
 xdotool key Tab Right

@@ -97,14 +97,14 @@ bool ZKButton::handleMouseDown(uint16_t button)
     }
 }
 
-// A press while the menu is open goes to the menu under the mouse, through the open cascades; anywhere else it closes
-// the menu.
+// A press while the menu is open goes to the menu under the mouse, through the open cascades. Anywhere else it is a
+// move at the stored position, and the release that follows closes the menu or keeps it.
 bool ZKButton::pressInOpenMenu(uint16_t button)
 {
     ZKObjectPin pin(this);
+    setState(ZKButtonState::Pressed, true);
     for (ZKStack* menu = m_menu; menu;) {
         if (isMouseOverMenu(*menu)) {
-            setState(ZKButtonState::Pressed, true);
             const ZKStack* under = gZKStacks.mouseStack ? gZKStacks.mouseStack : getStack();
             ZKPoint point = under->mapPointToStack(gZKInput.mouse, menu);
             menu->handleMouseMove(point.x, point.y);
@@ -113,18 +113,10 @@ bool ZKButton::pressInOpenMenu(uint16_t button)
         ZKButton* cascade = openCascadeIn(*menu);
         menu = cascade ? cascade->m_menu : nullptr;
     }
-    if (isMousePointInside() && !isCascade()) {
-        // A pulldown that stayed open after its click closes at the release of the next; any other menu at once.
-        if (isMenu(ZKMenuMode::Pulldown) && hasState(ZKButtonState::StaysOpen)) {
-            setState(ZKButtonState::Pressed, true);
-            m_awaitsOpeningRelease = true;
-            return true;
-        }
-        closeMenu();
-        return true;
-    }
-    closeMenu();
-    return false;
+    // A pulldown that stayed open after its click closes at the release of the next one on it.
+    if (isMenu(ZKMenuMode::Pulldown) && hasState(ZKButtonState::StaysOpen) && isMousePointInside())
+        m_awaitsOpeningRelease = true;
+    return moveInMenuMode(m_mousePosition.x, m_mousePosition.y);
 }
 
 bool ZKButton::pressMenu(uint16_t button)
