@@ -59,6 +59,8 @@ struct ZKMenuClosing {
 
 // What the empty name of a custom property set stands for: the default set, whose name it is, or the current set.
 enum class ZKEmptySetName : bool { MeansDefault, MeansCurrent };
+// Whether an open menu also grabs the pointer for its object's window, or only has every event routed to it.
+enum class ZKMenuPointer : bool { Grabbed, Routed };
 // How a message goes to an object. `changeDefault` makes the object the target and its stack the default stack. `send`
 // marks a delivery on behalf of a script, whose caller reports errors. `force` reaches even a disabled object.
 struct ZKMessageDelivery {
@@ -364,7 +366,7 @@ public:
     virtual void handleDragStart();
 
     // Routes the input to a popup menu until it closes. False when a menu is open already.
-    bool openMenu(ZKStack* menu);
+    bool openMenu(ZKStack* menu, ZKMenuPointer pointer = ZKMenuPointer::Grabbed);
     virtual void closeMenu(ZKMenuClosing how = {});
 
     // Geometry

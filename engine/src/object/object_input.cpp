@@ -320,13 +320,14 @@ bool ZKObject::handleMouseUp(uint16_t button, ZKButtonRelease release)
     return true;
 }
 
-bool ZKObject::openMenu(ZKStack* menu)
+bool ZKObject::openMenu(ZKStack* menu, ZKMenuPointer pointer)
 {
     if (gZKMenus.popup)
         return false;
 
     gZKMenus.popup = menu;
-    gZKDisplay->grabPointer(getWindow());
+    if (pointer == ZKMenuPointer::Grabbed)
+        gZKDisplay->grabPointer(getWindow());
     gZKDispatch->setMenuObject(this);
     setState(ZKObjectState::MenuMode, true);
     ++gZKMenus.openCount;

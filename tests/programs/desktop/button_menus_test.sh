@@ -93,6 +93,27 @@ xdotool mousemove --window "$window" 150 60 sleep 0.2 mousemove --window "$windo
 xdotool mousemove --window "$window" 270 104 sleep 0.4 click 1
 expect_events "Edit pick Cut "
 wait_until has_no_menu
+# The pulldown that the mouse took the menu to is pressed, as under a press of its own: a click on it is the release of
+# that press, and leaves the menu open; the next click closes it as a click on the button. (Where the last click
+# began, it would be a double click.)
+xdotool mousemove --window "$window" 60 32 click 1
+wait_until has_menu || fail "the pulldown did not open"
+xdotool mousemove --window "$window" 150 60 sleep 0.2 mousemove --window "$window" 270 82 sleep 0.4 click 1
+xdotool mousemove --window "$window" 250 82 click 1
+expect_events "Edit up 1"
+wait_until has_no_menu
+# Closed by a key, that pulldown is pressed no longer: the next click on it opens its menu, which stays open, and a
+# second click closes it as a click on the button.
+xdotool mousemove --window "$window" 60 32 click 1
+wait_until has_menu || fail "the pulldown did not open"
+xdotool mousemove --window "$window" 150 60 sleep 0.2 mousemove --window "$window" 270 82 sleep 0.4
+xdotool key Escape
+wait_until has_no_menu
+xdotool click 1
+wait_until has_menu || fail "a click on the pulldown that the mouse took the menu to did not open it"
+xdotool mousemove --window "$window" 290 82 click 1
+expect_events "Edit up 1"
+wait_until has_no_menu
 
 # The combo box: the arrow opens its list, and a line of it chooses.
 xdotool mousemove --window "$window" 190 82 click 1

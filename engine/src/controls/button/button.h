@@ -88,6 +88,9 @@ enum class ZKMenuMode : uint8_t {
 };
 
 enum class ZKMenuItemKind : uint8_t { None, Item, Separator };
+// How an opening menu holds the mouse: through the menu that it is a submenu of, by getting every event, or by
+// grabbing the pointer as well.
+enum class ZKMenuHold : uint8_t { ByParent, Routed, Grabbed };
 
 enum class ZKIconGravity : uint8_t {
     None,
@@ -250,7 +253,7 @@ public:
     ZKStack* menuStack() const;
     // Makes the menu ready, and answers whether the button has one.
     bool prepareMenu(bool force = false);
-    void openMenu(bool grab);
+    void openMenu(ZKMenuHold hold);
     void closeMenu(ZKMenuClosing how = {}) override;
     void freeMenu(bool force);
     ZKStringRef menuText() const { return m_text.get(); }
@@ -372,6 +375,7 @@ private:
     bool handleMenuKey(ZKStringRef text, uint32_t key);
     void forwardMoveToCascades(int16_t x, int16_t y);
     ZKButton* siblingPulldown(int step, const ZKPoint* point);
+    void passMenuByMouseTo(ZKButton& other);
     void moveMenuTo(ZKButton* other);
 
     std::vector<std::unique_ptr<ZKButtonData>> m_cardHilites; // The most recently used first.
@@ -390,8 +394,9 @@ private:
     uint16_t m_labelWidth = 0;
     uint16_t m_family = 0;
     uint16_t m_hoveredTab = kZKNoTab;
-    uint32_t m_menuOpenedAt = 0;  // The event time of the press that opened the menu.
-    ZKPoint m_mouseAtMenuOpening; // Where the mouse was when the menu opened, in the button's stack.
+    uint32_t m_menuOpenedAt = 0; // The event time of the press that opened the menu.
+    // Where the mouse was when the menu opened, in the button's stack, until it first moves.
+    std::optional<ZKPoint> m_mouseAtMenuOpening;
     uint8_t m_menuDepth = 0;
     uint8_t m_menuMouseButton = 1;
     ZKMenuMode m_menuMode = ZKMenuMode::None;

@@ -136,7 +136,7 @@ bool ZKButton::pressMenu(uint16_t button)
         return true;
     }
     if (prepareMenu())
-        openMenu(true);
+        openMenu(ZKMenuHold::Grabbed);
     return true;
 }
 
@@ -204,12 +204,15 @@ bool ZKButton::moveInMenuMode(int16_t x, int16_t y)
 {
     m_mousePosition = {x, y};
     ZKPoint point{x, y};
-    // A window that appears or takes the pointer reports the mouse where it rests; that is no move, and a pulldown
-    // that a key opened would otherwise go back at once to the pulldown under the mouse.
-    bool moved = point != m_mouseAtMenuOpening;
-    if (isMenu(ZKMenuMode::Pulldown) && m_menu && moved && !isMouseOverMenu(*m_menu) && !isMousePointInside()) {
+    // A window that appears or takes the pointer reports the mouse where it rests; that is no move. The menu had that
+    // point as it opened: given again, it would take the hilite from the item that a key chose, and send a pulldown
+    // that a key opened back at once to the pulldown under the mouse.
+    if (m_mouseAtMenuOpening == point)
+        return true;
+    m_mouseAtMenuOpening.reset();
+    if (isMenu(ZKMenuMode::Pulldown) && m_menu && !isMouseOverMenu(*m_menu) && !isMousePointInside()) {
         if (ZKButton* other = siblingPulldown(0, &point)) {
-            moveMenuTo(other);
+            passMenuByMouseTo(*other);
             return true;
         }
     }
@@ -230,7 +233,7 @@ void ZKButton::armForMouse()
         card->setFocus(this);
     // An item that shows a submenu opens it as the mouse comes in.
     if (isCascade() && !hasState(ZKButtonState::MenuOpen) && prepareMenu())
-        openMenu(false);
+        openMenu(ZKMenuHold::ByParent);
 }
 
 void ZKButton::disarmForMouse()
@@ -560,7 +563,7 @@ bool ZKButton::handleKeyDown(ZKStringRef text, uint32_t key)
                          : (key == kZKKeySpace || key == kZKKeyReturn || key == kZKKeyEnter || key == kZKKeyRight) &&
                                (m_menuMode == ZKMenuMode::Option || isCascade());
     if (opensMenu && kind() == ZKButtonKind::Menu && hasState(ZKObjectState::Focused) && prepareMenu()) {
-        openMenu(true);
+        openMenu(ZKMenuHold::Grabbed);
         return true;
     }
     if ((gZKInput.modifiers & kZKModifierOption) != 0)
@@ -595,7 +598,7 @@ void ZKButton::activate(uint32_t key)
         ZKRef<ZKStringRef> path = m_menu ? m_menu->getMenuPath(key, disabled) : nullptr;
         if ((!path || ZKStringIsEmpty(path)) && (gZKInput.modifiers & kZKModifierOption) != 0) {
             sendWithButton(*this, kZKNameMouseDown, m_menuMouseButton);
-            openMenu(true);
+            openMenu(ZKMenuHold::Grabbed);
         } else if (path && !ZKStringIsEmpty(path) && !disabled) {
             sendMenuPick(path, nullptr);
         }

@@ -12,6 +12,7 @@
 #include "object/menu_state.h"
 #include "render/appearance_globals.h"
 #include "render/font.h"
+#include "render/redraw.h"
 #include "render/theme.h"
 #include "runloop/display_connection.h"
 #include "runloop/input_globals.h"
@@ -166,7 +167,7 @@ ZKWindowMode ZKButton::menuWindowMode() const
     }
 }
 
-void ZKButton::openMenu(bool grab)
+void ZKButton::openMenu(ZKMenuHold hold)
 {
     if (!isOpen() || !prepareMenu() || !buildMenu())
         return;
@@ -179,9 +180,8 @@ void ZKButton::openMenu(bool grab)
     setState(ZKBits(ZKButtonState::Armed, ZKButtonState::MenuOpen), true);
     updateIcon();
     m_menuDepth = static_cast<uint8_t>(gZKMenus.openCount + 1);
-    if (grab && !ZKObject::openMenu(m_menu))
-        ++gZKMenus.openCount;
-    else if (!grab)
+    ZKMenuPointer pointer = hold == ZKMenuHold::Grabbed ? ZKMenuPointer::Grabbed : ZKMenuPointer::Routed;
+    if (hold == ZKMenuHold::ByParent || !ZKObject::openMenu(m_menu, pointer))
         ++gZKMenus.openCount;
     ZKRectangle anchor = getStack()->cardRectToGlobal(m_menuMode == ZKMenuMode::Option ? optionMenuRect() : m_rect);
     ZKCard* card = m_menu->currentCard();
@@ -261,6 +261,11 @@ void ZKButton::closeMenu(ZKMenuClosing how)
         if (gZKMenus.openCount > 0)
             --gZKMenus.openCount;
     }
+    // The mouse may have taken the menu here with no button held, pressing this button as if it had gone down on it.
+    // Closed by a key or by a click in another program, the menu gets no release to end that press, and the button
+    // would take its next click for the end of it.
+    if (gZKInput.buttons == 0)
+        setState(ZKButtonState::Pressed, false);
     restoreEntryCaret();
     redrawIfOpen();
 }
@@ -450,7 +455,7 @@ bool ZKButton::handleMenuKey(ZKStringRef text, uint32_t key)
         if (target)
             other->sendMessageWithInteger(kZKNameMouseDown, other->m_menuMouseButton);
         if (target && other->prepareMenu())
-            other->openMenu(true);
+            other->openMenu(ZKMenuHold::Grabbed);
     }
     return true;
 }
@@ -834,7 +839,24 @@ ZKButton* ZKButton::siblingPulldown(int step, const ZKPoint* point)
     return nullptr;
 }
 
-// The open menu moves to another pulldown, as the mouse or the arrow keys go along a row of them.
+// The mouse, come over another pulldown of the row with no button held, takes the open menu there. That button is
+// pressed as if the mouse had gone down on it, and its menu gets every event without grabbing the pointer.
+void ZKButton::passMenuByMouseTo(ZKButton& other)
+{
+    ZKObjectPin pin(this);
+    ZKObjectHandle target(&other);
+    setState(ZKButtonState::Pressed, false);
+    closeMenu({.returnFocus = true});
+    if (!target)
+        return;
+    ZKScopedScreenLock deferred;
+    other.setState(ZKButtonState::Pressed, true);
+    other.sendMessageWithInteger(kZKNameMouseDown, other.m_menuMouseButton);
+    if (target && other.prepareMenu())
+        other.openMenu(ZKMenuHold::Routed);
+}
+
+// The open menu moves to another pulldown, as the arrow keys go along a row of them.
 void ZKButton::moveMenuTo(ZKButton* other)
 {
     if (!other)
@@ -849,5 +871,5 @@ void ZKButton::moveMenuTo(ZKButton* other)
     other->setState(ZKButtonState::Pressed, pressed);
     other->sendMessageWithInteger(kZKNameMouseDown, other->m_menuMouseButton);
     if (target && other->prepareMenu())
-        other->openMenu(true);
+        other->openMenu(ZKMenuHold::Grabbed);
 }

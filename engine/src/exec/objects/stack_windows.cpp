@@ -235,7 +235,7 @@ void ZKInterfaceExecPopupButton(ZKExecutionContext& context, ZKButton& button, s
         return;
     releaseMouseButtons();
     if (handle)
-        button.openMenu(true);
+        button.openMenu(ZKMenuHold::Grabbed);
 }
 
 void ZKInterfaceExecCloseStack(ZKExecutionContext&, ZKStack& stack)
