@@ -3,7 +3,7 @@
 # click outside it closes it with "mouseRelease"; a pulldown stays open after a click, and a second click closes it; a
 # combo box takes typing and chooses from its list by mouse and by key; a choice in a cascade of a pulldown arrives as
 # one "menuPick" with its path, as often as the menu shows; the mouse and the arrow keys go from one open pulldown to
-# the next; tabs are chosen by a click and by the arrow keys.
+# the next, and a menu that a key opens starts at its first item; tabs are chosen by a click and by the arrow keys.
 #
 #     button_menus_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -113,6 +113,18 @@ xdotool click 1
 wait_until has_menu || fail "a click on the pulldown that the mouse took the menu to did not open it"
 xdotool mousemove --window "$window" 290 82 click 1
 expect_events "Edit up 1"
+wait_until has_no_menu
+# Alt and its mnemonic open it again right after a choice by the mouse, which rests over the second item: the menu
+# starts at its first item all the same, and Down goes on to the second.
+xdotool mousemove --window "$window" 250 82 click 1
+wait_until has_menu || fail "the pulldown did not open"
+xdotool mousemove --window "$window" 270 126 sleep 0.4 click 1
+expect_events "Edit pick Copy "
+wait_until has_no_menu
+xdotool key alt+e
+wait_until has_menu || fail "Alt-E did not open the pulldown"
+xdotool key Down Return
+expect_events "Edit pick Copy "
 wait_until has_no_menu
 
 # The combo box: the arrow opens its list, and a line of it chooses.

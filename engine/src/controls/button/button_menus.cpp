@@ -205,13 +205,13 @@ void ZKButton::openMenu(ZKMenuHold hold)
     m_mouseAtMenuOpening = under->mapPointToStack(gZKInput.mouse, getStack());
     ZKPoint mouse = under->mapPointToStack(gZKInput.mouse, m_menu);
     m_menu->handleMouseMove(mouse.x, mouse.y);
-    // Opened by a key, the menu starts at its first item, and an option menu at its choice.
-    // The item under the mouse has the focus already.
-    if (!hasState(ZKButtonState::Pressed)) {
-        if (ZKControl* item = chosen.getAs<ZKControl>(); item && card)
-            card->setFocus(item);
-        else if (!card || !card->getFocusedControl())
-            m_menu->takeFocusForward(false);
+    // Opened by a key, the menu starts at its first item, and an option menu at its choice, wherever the mouse rests
+    // and whichever item the mouse chose last time: the keys go on from there.
+    if (!hasState(ZKButtonState::Pressed) && card) {
+        ZKControl* item = chosen.getAs<ZKControl>();
+        card->setFocus(item);
+        if (!item)
+            m_menu->takeFocusForward(true);
     }
     redrawIfOpen();
 }
