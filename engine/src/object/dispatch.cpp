@@ -106,12 +106,18 @@ ZKExecStatus ZKDispatch::handleMessage(ZKHandlerKind kind, ZKNameRef name, ZKPar
         return ZKExecStatus::Error;
     }
 
+    // The engine's own externals come before the builder-language libraries, and hear of a message that a library
+    // stack or a back script passed.
     ZKExecStatus status = offerToLibraries(kind, name, parameters);
+    if (!ZKMessageGoesOn(status))
+        return status;
+    if (gZKExternals.engine)
+        status = ZKMessageCombine(status, gZKExternals.engine->handleMessage(*this, kind, name, parameters));
     if (ZKMessageGoesOn(status) && gZKMessages.callLibraryHandler)
         status = ZKMessageCombine(status, gZKMessages.callLibraryHandler(name, parameters));
-    if (status == ZKExecStatus::NotHandled && gZKExternals.engine)
-        status = gZKExternals.engine->handleMessage(*this, kind, name, parameters);
-    if (status == ZKExecStatus::NotHandled && gZKMessages.watchMessages && gZKMessages.target)
+    // What no script took is reported as not handled by the target, although an external or a library may have
+    // answered it; a passed message was reported as handled where it was passed.
+    if (status != ZKExecStatus::Pass && gZKMessages.watchMessages && gZKMessages.target)
         gZKMessages.target->traceMessage(kZKNameMessageNotHandled, kind, name);
     return status;
 }

@@ -2,7 +2,8 @@
 # A standalone application runs its main stack with the capsule's other sections (an auxiliary stack, an external
 # found through a library mapping or a redirect, a font, a module and a startup script whose globals stay, with text
 # that the native characters lack), as a standalone: its environment is "standalone application", it has no
-# "_internal", and every argument is an argument.
+# "_internal", and every argument is an argument. The external answers a function before a library module of the same
+# handler does, and also after a library stack has passed it.
 # A capsule spilled into a file of its own is read from beside the program. A program cut short, or a damaged capsule,
 # ends the start with status 2.
 #
@@ -22,6 +23,8 @@ fail() {
 mkdir -p "$work/code" "$work/fonts"
 cp "$(dirname "$program")/externals/vxtest.so" "$work/code/echoing.so"
 cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$work/fonts/"
+"$(dirname "$program")/vexel-assemble" tests/programs/ide/stacks/echo_library.vxa "$work/echo_library.vxm" ||
+    fail "the echo library did not assemble"
 
 # build OUTPUT SPILL MAPPING...: the mappings are redirects, or library entries when the spill file is not given.
 build() {
@@ -30,7 +33,7 @@ build() {
     if [[ -n $spill ]]; then redirects=$*; else library=$*; fi
     DEPLOY_ENGINE=$(dirname "$program")/vexel-standalone DEPLOY_OUTPUT=$output DEPLOY_SPILL=$spill \
         DEPLOY_EXTERNALS=echoing DEPLOY_REDIRECTS=$redirects DEPLOY_LIBRARY=$library DEPLOY_FONTS=${FONTS:-fonts/DejaVuSans.ttf} \
-        DEPLOY_MODULES=$(dirname "$program")/tally.vxm \
+        DEPLOY_MODULES="$(dirname "$program")/tally.vxm"$'\n'"$work/echo_library.vxm" \
         "$program" -ui tests/programs/ide/stacks/deploy_standalone.kiv 2>"$work/log" >/dev/null </dev/null
     grep -qx "deployed:" "$work/log" || fail "the build of $output failed: $(cat "$work/log")"
 }
@@ -41,6 +44,7 @@ startup script:ran declared café 日本
 font:fonts/DejaVuSans.ttf
 auxiliary:StandaloneHelper
 external:hello
+passed external:again
 module:true
 internal:241,_internal"
 
