@@ -16,7 +16,8 @@ The stack is in the second block layout, big-endian throughout:
   a scrolling field whose text all cards share;
 - the cards: One has a card button with a script, a card field whose text has two style runs, a popup button whose
   second item is chosen, and a check box, aligned right and checked on this card only; Two has its own text
-  in Plain's field; Three has a painted card picture, a black-and-white checkerboard;
+  in Plain's field and a button whose hilite all cards share, on; Three has a painted card picture, a
+  black-and-white checkerboard;
 - a picture (3002) that no card or background shows;
 - a tail block.
 
@@ -169,7 +170,8 @@ def data_fork():
                 [content(1, b"Welcome"), content(-4, b"Hello world\rSecond", [(0, 1), (6, 2)]),
                  content(-5, b"Red\rGreen\rBlue"), content(-6, b"1")],
                 b"One", b"", background_id=2000),
-        element(b"CARD", 4001, 0, [], [content(1, b"Page two")], b"Two", b"", background_id=2000),
+        element(b"CARD", 4001, 0, [part(7, 1, (40, 20, 60, 120), 0x00, 0x40, 8, b"Lit")],
+                [content(1, b"Page two")], b"Two", b"", background_id=2000),
         element(b"CARD", 4002, 3001, [], [], b"Three", b"", background_id=2001),
         element(b"CARD", 4003, 0, [], [], b"Lost", b"", background_id=2000),
         block(b"TAIL", 0xFFFFFFFF, bytes(20)),

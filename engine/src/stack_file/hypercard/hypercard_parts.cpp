@@ -346,11 +346,9 @@ ZKButton* ZKHyperCardBuilder::buildButton(const ZKHyperCardPart& part)
     setButtonStyle(*button, part);
     if (part.rawTextStyle != kZKHyperCardNoTextStyle && (part.rawTextStyle & kOutlineStyle))
         setTextProperty(*button, ZKPropertyCode::ForegroundColor, ZKSTR("255,255,255"));
-    if (button->hasFlag(ZKButtonFlag::SharedHilite)) {
-        ZKCardDataList list;
-        list.push_back(std::make_unique<ZKButtonData>(0, (flags & kButtonHilited) ? ZKHilite::On : ZKHilite::Off));
-        button->setCardData(list, 0);
-    }
+    // A shared hilite is the button's own record for card 0: a card's record handed to the button would be dropped.
+    if (button->hasFlag(ZKButtonFlag::SharedHilite))
+        button->setHiliteState(0, (flags & kButtonHilited) ? ZKHilite::On : ZKHilite::Off);
     return button;
 }
 
