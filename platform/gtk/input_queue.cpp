@@ -143,6 +143,10 @@ void ZKGtkEventQueue::receive(GdkEvent* event)
         return;
     if (!isInput(event))
         return gtk_main_do_event(event);
+    // A dialog of the toolkit's that runs a loop of its own from a callback, as the file chooser does to ask whether
+    // to replace a file, waits for its input there: queued, it would never come back to it.
+    if (g_main_depth() > 1 && !isForEngineWindow(event))
+        return deliver(event);
 
     m_abortKeyPressed |= isAbortKey(event);
     const GdkEvent* last = m_entries.empty() ? nullptr : m_entries.back().event.get();

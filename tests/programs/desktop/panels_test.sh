@@ -61,6 +61,8 @@ press_until "file:$folder/a+b.txt:" Return
 answer_with "Open Notes" "files:$folder/a+b.txt:Notes" Return
 answer_with "Open Notes" "files::Cancel" Escape
 answer_with "Save Note" "save:$folder/untitled.txt:" Return
+# Saved over a file that is there, the panel asks whether to replace it, and Return does.
+answer_with "Replace Note" "replace:$folder/c.txt:" Return
 answer_with "Choose Folder" "folder:$folder:" Return
 # Return takes the colour that the panel starts with, not a swatch of its palette. The panel asked for with a title of
 # its own still has the panel's; the window manager is told that it can't be closed (the second field's bit 0x20 is
