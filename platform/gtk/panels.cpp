@@ -8,6 +8,9 @@
 namespace {
 
 constexpr double kFullIntensity = UINT16_MAX;
+// Beside the list of file types that a dialog offers.
+constexpr const char* kTypesLabel = "Format:";
+constexpr int kTypesLabelGap = 6;
 
 class Panel final : public ZKToolkitPanel {
 public:
@@ -137,6 +140,26 @@ GtkWidget* makeFileChooser(GtkWindow* parent, const ZKToolkitFilePanelRequest& r
     const char* verb = request.choosesFolder ? "Choose" : saves ? "_Save" : "_Open";
     return gtk_file_chooser_dialog_new(request.title.c_str(), parent, action, "_Cancel", GTK_RESPONSE_CANCEL, verb,
                                        GTK_RESPONSE_OK, nullptr);
+}
+
+// The prompt, and the label of the list of types when there is one to choose from. The chooser puts its own list
+// right after this row, so the label ends the row.
+void setExtraWidget(GtkFileChooser* chooser, const ZKToolkitFilePanelRequest& request)
+{
+    const bool offersTypes = request.filters.size() > 1;
+    if (request.message.empty() && !offersTypes)
+        return;
+    GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+    if (!request.message.empty())
+        gtk_box_pack_start(GTK_BOX(row), gtk_label_new(request.message.c_str()), FALSE, FALSE, 0);
+    if (offersTypes) {
+        GtkWidget* label = gtk_label_new(kTypesLabel);
+        gtk_widget_set_margin_end(label, kTypesLabelGap);
+        gtk_box_pack_end(GTK_BOX(row), label, FALSE, FALSE, 0);
+    }
+    gtk_widget_set_hexpand(row, TRUE);
+    gtk_widget_show_all(row);
+    gtk_file_chooser_set_extra_widget(chooser, row);
 }
 
 // GTK measures scale in per cent.
@@ -304,8 +327,7 @@ std::unique_ptr<ZKToolkitPanel> ZKGtkShowFilePanel(ZKGtkEventQueue& queue, GtkWi
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     gtk_file_chooser_set_select_multiple(chooser, request.kind == ZKPlatformFileDialogKind::OpenMultiple);
-    if (!request.message.empty())
-        gtk_file_chooser_set_extra_widget(chooser, gtk_label_new(request.message.c_str()));
+    setExtraWidget(chooser, request);
     if (!request.initialFolder.empty())
         gtk_file_chooser_set_current_folder(chooser, request.initialFolder.c_str());
     if (!request.initialName.empty())
