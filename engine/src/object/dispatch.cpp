@@ -234,9 +234,13 @@ ZKObject* ZKDispatch::findObjectInStacks(ZKObjectType type, uint32_t id)
     return findInStacks(m_stacks, [&](ZKStack& stack) { return stack.findObjectOfTypeById(type, id); });
 }
 
-ZKObject* ZKDispatch::findObjectInStacksByName(ZKObjectType type, ZKNameRef name)
+ZKObject* ZKDispatch::findObjectByName(ZKObjectType type, ZKNameRef name)
 {
-    return findInStacks(m_stacks, [&](ZKStack& stack) { return stack.findObjectOfTypeByName(type, name); });
+    if (ZKObject* found =
+            findInStacks(m_stacks, [&](ZKStack& stack) { return stack.findObjectOfTypeByName(type, name); }))
+        return found;
+    // An image that no stack has may be named by the URL it comes from.
+    return type == ZKObjectType::Image ? findImageByURL(name) : nullptr;
 }
 
 ZKImage* ZKDispatch::findImageByURL(ZKNameRef name)

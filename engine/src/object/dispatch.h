@@ -53,7 +53,9 @@ public:
     ZKStack* findStackOfWindow(const ZKPlatformWindow* window);
     ZKStack* findStackByWindow(uint32_t windowId);
     ZKObject* findObjectInStacks(ZKObjectType type, uint32_t id);
-    ZKObject* findObjectInStacksByName(ZKObjectType type, ZKNameRef name);
+    // An image of no open stack is also looked for among those loaded from URLs, by the URL, and fetched when a name
+    // with a colon is not there yet.
+    ZKObject* findObjectByName(ZKObjectType type, ZKNameRef name);
 
     // Stacks that the engine makes for itself. They are not owned.
     void addMenuStack(ZKStack* stack);

@@ -493,7 +493,7 @@ ZKObject* ZKStack::findChildById(ZKObjectType type, ZKNameRef name)
         return found;
     if (ZKObject* found = findObjectOfTypeByName(type, name))
         return found;
-    return gZKDispatch ? gZKDispatch->findObjectInStacksByName(type, name) : nullptr;
+    return gZKDispatch ? gZKDispatch->findObjectByName(type, name) : nullptr;
 }
 
 // Stacks
