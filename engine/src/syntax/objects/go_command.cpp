@@ -109,7 +109,8 @@ public:
             return;
         if (!card && !resolveCard(context, *stack, card))
             return;
-        if (m_direction == Direction::Home || m_direction == Direction::Help)
+        // Only home leaves the stack it comes from: the help stack opens beside it, as any other stack does.
+        if (m_direction == Direction::Home)
             return ZKInterfaceExecGoHome(context, card);
         ZKRef<ZKStringRef> window;
         if (!m_inThisStack && m_window && !context.evalExprAsString(m_window, ZKExecError::GoBadWindow, window))
