@@ -35,9 +35,10 @@ uint16_t modifierKeyBit(ZKFunctionCode code)
 
 } // namespace
 
+// A statement of one word reads nothing more: the word just read is where it stands, indented or not.
 bool ZKStatement::parse(ZKScriptPoint& point)
 {
-    initPoint(point);
+    initPointAtToken(point);
     return true;
 }
 

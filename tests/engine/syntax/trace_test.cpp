@@ -85,6 +85,15 @@ TEST_F(SyntaxTrace, CommandsNameTheirOperation)
               "-: exec Network.OpenSecureSocket(0,2,3)\n");
 }
 
+// A breakpoint names the line and the column of its own word to the debugger, after the indentation.
+TEST_F(SyntaxTrace, ABreakpointNamesWhereItsWordStands)
+{
+    const std::string trace = traceOf("   breakpoint");
+    EXPECT_NE(trace.find("0: push uint(2)\n      1: push uint(4)\n      -: exec Debugging.Breakpoint(0,1)"),
+              std::string::npos)
+        << trace;
+}
+
 // A function that names no operation of its own still writes its value's line.
 TEST_F(SyntaxTrace, AFunctionWithoutAnOperationWritesThePlaceholder)
 {
