@@ -10,7 +10,7 @@
 struct ZKMenuState {
     // The stack that ZKObject::openMenu is showing.
     ZKObjectHandle popup;
-    // The object that opened the last menu, and where the mouse was.
+    // The object that opened the last menu, and where the mouse was, in the coordinates of the opener's stack.
     ZKObjectHandle lastOpener;
     ZKPoint openedAt;
     uint32_t openCount = 0;
@@ -18,3 +18,7 @@ struct ZKMenuState {
     bool isPicking = false;
 };
 ZK_GLOBAL ZKMenuState gZKMenus;
+
+// Whether the mouse, in the coordinates of the opener's stack, is still within the drag threshold of where the menu
+// opened: its release belongs to the click that opened the menu.
+bool ZKMenuIsNearOpening(ZKPoint mouse);

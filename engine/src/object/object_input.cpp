@@ -11,6 +11,7 @@
 #include "runloop/runloop_globals.h"
 #include "stack/card.h"
 #include "stack/stack.h"
+#include "stack/stack_globals.h"
 #include "stack/stack_list.h"
 #include "support/charsets.h"
 #include "support/names.h"
@@ -190,9 +191,17 @@ ZKButton* cascadeUnderMouse(const ZKStack& menu)
     return button->isCascade() ? button : nullptr;
 }
 
+// The mouse position is in the coordinates of the stack under the mouse, which is the menu's once the mouse is over
+// it, and the opener's until some stack has the mouse.
+ZKPoint mouseIn(const ZKObject& opener, const ZKStack& stack)
+{
+    const ZKStack* under = gZKStacks.mouseStack ? gZKStacks.mouseStack : opener.getStack();
+    return under->mapPointToStack(gZKInput.mouse, &stack);
+}
+
 bool isMouseInMenu(const ZKObject& opener, const ZKStack& menu)
 {
-    ZKPoint point = opener.getStack()->mapPointToStack(gZKInput.mouse, &menu);
+    ZKPoint point = mouseIn(opener, menu);
     return menu.currentCard() && ZKRectangleContainsPoint(menu.currentCard()->rect(), point.x - 1, point.y - 1);
 }
 
@@ -213,6 +222,12 @@ bool isMouseInSubmenus(const ZKObject& opener, const ZKStack& menu)
 }
 
 } // namespace
+
+bool ZKMenuIsNearOpening(ZKPoint mouse)
+{
+    return std::abs(mouse.x - gZKMenus.openedAt.x) < gZKInputSettings.dragDelta &&
+           std::abs(mouse.y - gZKMenus.openedAt.y) < gZKInputSettings.dragDelta;
+}
 
 bool ZKObject::takeFocusForward(bool)
 {
@@ -301,8 +316,7 @@ bool ZKObject::handleMouseUp(uint16_t button, ZKButtonRelease release)
         return false;
 
     // The release of the click that opened the menu chooses nothing.
-    if (std::abs(gZKInput.mouse.x - gZKMenus.openedAt.x) < gZKInputSettings.dragDelta &&
-        std::abs(gZKInput.mouse.y - gZKMenus.openedAt.y) < gZKInputSettings.dragDelta)
+    if (ZKMenuIsNearOpening(mouseIn(*this, *getStack())))
         return true;
 
     ZKObjectPin pinSelf(this);
@@ -332,7 +346,7 @@ bool ZKObject::openMenu(ZKStack* menu, ZKMenuPointer pointer)
     setState(ZKObjectState::MenuMode, true);
     ++gZKMenus.openCount;
     gZKMenus.lastOpener = this;
-    gZKMenus.openedAt = gZKInput.mouse;
+    gZKMenus.openedAt = mouseIn(*this, *getStack());
     return true;
 }
 

@@ -365,9 +365,10 @@ bool ZKButton::keepsMenuOpenOnRelease()
     case ZKMenuMode::Option:
     case ZKMenuMode::ComboBox:
         return gZKInput.eventTime - m_menuOpenedAt < kQuickRelease && gZKInput.eventTime != 0;
-    case ZKMenuMode::Popup:
-        return std::abs(gZKInput.mouse.x - gZKMenus.openedAt.x) < gZKInputSettings.dragDelta &&
-               std::abs(gZKInput.mouse.y - gZKMenus.openedAt.y) < gZKInputSettings.dragDelta;
+    case ZKMenuMode::Popup: {
+        const ZKStack* under = gZKStacks.mouseStack ? gZKStacks.mouseStack : getStack();
+        return ZKMenuIsNearOpening(under->mapPointToStack(gZKInput.mouse, getStack()));
+    }
     default:
         return false;
     }
