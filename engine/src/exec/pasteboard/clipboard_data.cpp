@@ -17,8 +17,24 @@
 
 namespace {
 
-// The format names of the legacy form, by code; a name that is not here has none.
-enum class Format : uint8_t { Unknown, Text, Unicode, Styles, StyledText, RTF, HTML, Image, Files, Private, Objects };
+// The format names of the legacy form, by code; a name that is not here has none. The legacy form serves no PNG, GIF
+// or JPEG of its own, but takes a value given under one of those names as text.
+enum class Format : uint8_t {
+    Unknown,
+    Text,
+    Unicode,
+    Styles,
+    StyledText,
+    RTF,
+    HTML,
+    Image,
+    Files,
+    Private,
+    Objects,
+    PNG,
+    GIF,
+    JPEG
+};
 
 struct FormatName {
     const char* name;
@@ -32,6 +48,8 @@ constexpr std::array kFormatNames = {
     FormatName{"htmltext", Format::HTML},   FormatName{"html", Format::HTML},
     FormatName{"image", Format::Image},     FormatName{"files", Format::Files},
     FormatName{"private", Format::Private}, FormatName{"objects", Format::Objects},
+    FormatName{"png", Format::PNG},         FormatName{"gif", Format::GIF},
+    FormatName{"jpeg", Format::JPEG},
 };
 
 Format formatOf(ZKStringRef key)
@@ -147,6 +165,9 @@ bool copyFormat(ZKClipboard& board, Format format, ZKExecValue& result)
         return put(board.getPrivateData(), result);
     case Format::Objects:
         return put(board.copyAsObjects(), result);
+    case Format::PNG:
+    case Format::GIF:
+    case Format::JPEG:
     case Format::Unknown:
         return false;
     }
@@ -202,6 +223,9 @@ bool addFormat(ZKExecutionContext& context, ZKClipboard& board, Format format, c
     case Format::Objects:
         return context.convert(value, data) && board.addObjects(data.get());
     case Format::Text:
+    case Format::PNG:
+    case Format::GIF:
+    case Format::JPEG:
         return addText(context, board, value);
     case Format::Unknown:
         return true;
