@@ -128,6 +128,16 @@ ZKIOStatus ZKObjectReader::readUInt32(uint32_t& value)
     return readBigEndian<uint32_t, uint32_t>(*this, value);
 }
 
+ZKIOStatus ZKObjectReader::readInt32(int32_t& value)
+{
+    return readBigEndian<int32_t, uint32_t>(*this, value);
+}
+
+ZKIOStatus ZKObjectReader::readUInt64(uint64_t& value)
+{
+    return readBigEndian<uint64_t, uint64_t>(*this, value);
+}
+
 ZKIOStatus ZKObjectReader::readFloat32(float& value)
 {
     return readBigEndian<float, uint32_t>(*this, value);
@@ -249,6 +259,11 @@ ZKIOStatus ZKObjectWriter::writeUInt16(uint16_t value)
 }
 
 ZKIOStatus ZKObjectWriter::writeUInt32(uint32_t value)
+{
+    return writeBigEndian(*this, value);
+}
+
+ZKIOStatus ZKObjectWriter::writeUInt64(uint64_t value)
 {
     return writeBigEndian(*this, value);
 }

@@ -25,6 +25,8 @@ public:
     ZKIOStatus readUInt16(uint16_t& value);
     ZKIOStatus readInt16(int16_t& value);
     ZKIOStatus readUInt32(uint32_t& value);
+    ZKIOStatus readInt32(int32_t& value);
+    ZKIOStatus readUInt64(uint64_t& value);
     ZKIOStatus readFloat32(float& value);
     ZKIOStatus readFloat64(double& value);
     ZKIOStatus readColor(ZKColor& color);
@@ -77,6 +79,7 @@ public:
     ZKIOStatus writeUInt16(uint16_t value);
     ZKIOStatus writeInt16(int16_t value) { return writeUInt16(static_cast<uint16_t>(value)); }
     ZKIOStatus writeUInt32(uint32_t value);
+    ZKIOStatus writeUInt64(uint64_t value);
     ZKIOStatus writeFloat32(float value);
     ZKIOStatus writeFloat64(double value);
     ZKIOStatus writeColor(const ZKColor& color);
