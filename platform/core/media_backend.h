@@ -86,6 +86,14 @@ public:
     virtual bool takeFinished() = 0;
     // Volume from 0 to 1.
     virtual void setVolume(double volume) = 0;
+
+    // The times of the movie's markers, in any order; the marker reported last is forgotten.
+    virtual void setMarkers(const std::vector<uint32_t>& times) = 0;
+    // The player's periodic look at the time, added by the first start and kept through pauses: every 30 ms, and at
+    // once after a seek, a step, a start or a stop, the greatest marker not after the current time is reported when
+    // it is not the one reported last, which is forgotten once the time goes below it. True, with that marker's time,
+    // when one is reported. Called as often as the caller likes; it looks only when its turn has come.
+    virtual bool takeMarker(uint32_t& marker) = 0;
 };
 
 // The kinds of camera a machine may have, as bits of ZKPlatformCamera::devices. A camera of this system is the default

@@ -1,5 +1,6 @@
 // A movie on GStreamer: playbin decodes it, its video goes as BGRA frames into an appsink that the engine reads and
 // draws itself, and its sound to the device or to the clocked fake sink. Times are counted in the movie's time scale.
+#include "platform/gstreamer/gst_marker_observer.h"
 #include "platform/gstreamer/gst_movie_header.h"
 #include "platform/gstreamer/gst_support.h"
 
@@ -120,6 +121,7 @@ public:
             return false;
         m_lastTime = std::min(time, m_duration);
         m_atEnd = false;
+        m_observer.noteJump();
         return seekAndWait(m_playing ? m_rate : 1.0, toNanoseconds(m_lastTime));
     }
 
@@ -208,6 +210,7 @@ public:
         if (!seekAndWait(rate, toNanoseconds(from)))
             return false;
         m_lastTime = m_startedFrom = from;
+        m_observer.add();
         m_playing = gst_element_set_state(m_playbin.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
         return m_playing;
     }
@@ -220,6 +223,7 @@ public:
             return;
         currentTime();
         m_playing = false;
+        m_observer.noteJump();
         std::string failure;
         changeState(GST_STATE_PAUSED, kSeekTimeout, failure);
     }
@@ -238,6 +242,7 @@ public:
         int64_t shown = position / int64_t(frame);
         int64_t target = std::clamp<int64_t>((shown + frames) * int64_t(frame), 0, int64_t(toNanoseconds(m_duration)));
         m_atEnd = false;
+        m_observer.noteJump();
         if (!seekAndWait(1.0, uint64_t(target)))
             return false;
         m_lastTime = clampedUnits(uint64_t(target), m_timeScale);
@@ -261,6 +266,15 @@ public:
         m_volume = volume;
         if (m_playbin)
             g_object_set(m_playbin.get(), "volume", volume, nullptr);
+    }
+
+    void setMarkers(const std::vector<uint32_t>& times) override { m_observer.setMarkers(times); }
+
+    bool takeMarker(uint32_t& marker) override
+    {
+        if (!m_playbin || !m_observer.isDue())
+            return false;
+        return m_observer.look(currentTime(), m_duration, marker);
     }
 
 private:
@@ -453,6 +467,7 @@ private:
         m_playing = false;
         m_finished = true;
         m_atEnd = true;
+        m_observer.noteJump();
     }
 
     // A change of state that completes at once posts no message of its end: only one that goes on in the pipeline's
@@ -526,6 +541,7 @@ private:
         m_rangeEnd = UINT32_MAX;
         m_tracks.clear();
         m_playing = m_finished = m_atEnd = m_downloads = false;
+        m_observer.remove();
     }
 
     GstPtr<GstElement> m_playbin;
@@ -546,6 +562,7 @@ private:
     bool m_playing = false;
     bool m_finished = false;
     bool m_atEnd = false;
+    ZKGstMarkerObserver m_observer;
 };
 
 } // namespace

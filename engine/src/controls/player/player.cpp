@@ -193,6 +193,8 @@ void ZKPlayer::setCallbacks(ZKStringRef text)
         m_callbackEntries.push_back(parseCallback(text, start, comma, end));
         start = end + 1;
     }
+    if (m_movie)
+        applyMarkers();
 }
 
 // Drawing

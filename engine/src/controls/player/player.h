@@ -186,9 +186,14 @@ private:
     bool loadMovie(std::unique_ptr<ZKPlatformPlayer>& movie);
     void applyNaturalSize();
     void startTicking();
-    // While the movie plays: callbacks whose times were passed, and its end.
+    // While the movie plays: its frames, its time, the markers that it reports and its end.
     void tick();
-    void sendCallbacksUpTo(uint32_t time);
+    // Gives the movie the callbacks' times as its markers; none when a line without a comma ended their reading.
+    void applyMarkers();
+    // Sends the callbacks of the marker that the movie reports, if it reports one now.
+    void observeMarkers();
+    // The movie reached the marker of this time: each callback of that time, in the order of its lines.
+    void handleCallback(uint32_t time);
     void handlePlayStopped();
     // Where playing starts again: the start of the selection that is played, else of the movie, or their ends
     // when playing backwards.
@@ -238,7 +243,7 @@ private:
     ZKRef<ZKStringRef> m_resolvedPath;
     ZKRef<ZKStringRef> m_callbacks;
     std::vector<ZKPlayerCallback> m_callbackEntries;
-    // False when the callbacks text has a line without a comma: then no entry is sent.
+    // False when the callbacks text has a line without a comma: then the movie has no markers.
     bool m_callbacksArmed = true;
     double m_playRate = 1.0;
     uint32_t m_startTime = kZKNoPlayerTime;
@@ -263,11 +268,8 @@ private:
     // The selection as it was last applied, to tell when it changed.
     uint32_t m_appliedStart = kZKNoPlayerTime;
     uint32_t m_appliedEnd = kZKNoPlayerTime;
-    // The movie time at the last tick: callbacks after it and up to the next are due.
+    // The movie time at the last tick, to tell when it moved.
     uint32_t m_tickedTime = 0;
-    // Playing has started at m_tickedTime, so that callbacks of that very time are due too, as one at 0 is when the
-    // movie plays from its start.
-    bool m_tickedFromStart = false;
     ZKPlayer* m_next = nullptr;
 };
 

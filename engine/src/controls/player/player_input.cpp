@@ -244,10 +244,12 @@ void ZKPlayer::scanStep()
     if (!isStepButton(m_pressedPart) || !hasState(ZKObjectState::MouseDown))
         return;
     if (hasMovie()) {
-        if (!m_inPressedPart)
+        if (!m_inPressedPart) {
             m_movie->stop();
-        else if (m_movie->start(m_pressedPart == ZKPlayerPart::StepForward ? kScanRate : -kScanRate))
+            observeMarkers();
+        } else if (m_movie->start(m_pressedPart == ZKPlayerPart::StepForward ? kScanRate : -kScanRate)) {
             startTicking();
+        }
     }
     if (gZKDisplay)
         gZKDisplay->addTimer(this, kZKNameInternal, gZKInputSettings.blinkRate);

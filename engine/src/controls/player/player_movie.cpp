@@ -1,5 +1,6 @@
-// A player's movie: loading it through the media back end, playing and pausing, the tick of our own timer that sends
-// its callbacks and notices its end, and drawing its current frame.
+// A player's movie: loading it through the media back end, playing and pausing, the tick of our own timer that
+// follows its time, sends the callbacks of the markers that it reports and notices its end, and drawing its current
+// frame.
 #include "controls/player/player.h"
 
 #include "foundation/name.h"
@@ -18,7 +19,8 @@
 
 namespace {
 
-// How often a playing movie is looked at for passed callbacks and its end.
+// How often a playing movie is looked at for its frames, its markers and its end. The movie's own observer reports a
+// marker only every 30 ms, whenever it is asked.
 constexpr uint32_t kTickMilliseconds = 10;
 // While a movie that does not play is still arriving, its controller shows how much has, ten times a second.
 constexpr uint32_t kArrivalTickMilliseconds = 100;
@@ -72,6 +74,7 @@ void ZKPlayer::setCurrentTime(uint32_t time)
     m_movie->seek(time);
     m_tickedTime = m_movie->currentTime();
     redrawIfVisible();
+    observeMarkers();
 }
 
 void ZKPlayer::seekByController(uint32_t time)
@@ -115,6 +118,7 @@ void ZKPlayer::stepBy(int32_t frames)
     m_savedCurrentTime = m_tickedTime;
     redrawIfVisible();
     handleCurrentTimeChanged();
+    observeMarkers();
 }
 
 void ZKPlayer::setupTemporary(ZKStringRef file, bool deleteFileWhenDone)
@@ -183,6 +187,7 @@ bool ZKPlayer::prepare()
     m_movie->setVolume(m_playLoudness / kFullVolume);
     m_playRate = 0;
     applySelection(SelectionMessage::Withheld);
+    applyMarkers();
     setState(ZKBits(ZKPlayerState::Prepared, ZKPlayerState::Paused), true);
     invalidateAll();
     if (isArriving() && gZKDisplay)
@@ -267,6 +272,7 @@ bool ZKPlayer::setPaused(bool pause)
     if (pause) {
         m_movie->stop();
         m_playRate = 0;
+        observeMarkers();
     } else {
         m_playRate = 1;
         if (!m_movie->start(m_playRate))
@@ -285,10 +291,12 @@ void ZKPlayer::applyPlayRate()
     bool wasPaused = hasState(ZKPlayerState::Paused);
     bool playing = m_playRate != 0;
     if (hasMovie()) {
-        if (playing && m_movie->start(m_playRate))
+        if (playing && m_movie->start(m_playRate)) {
             startTicking();
-        else
+        } else {
             m_movie->stop();
+            observeMarkers();
+        }
     }
     if (wasPaused == playing && gZKDisplay)
         gZKDisplay->delayMessage(this, playing ? kZKNamePlayStarted : kZKNamePlayPaused);
@@ -346,9 +354,8 @@ uint32_t ZKPlayer::endTime() const
 
 void ZKPlayer::startTicking()
 {
-    // The movie may have moved on since it started, past callbacks of the time it started from.
+    // From where the movie started, which it may have left already, so that the first tick tells of the move.
     m_tickedTime = m_movie->startedFrom();
-    m_tickedFromStart = true;
     if (gZKDisplay)
         gZKDisplay->addTimer(this, kZKNameMovieTick, kTickMilliseconds);
 }
@@ -385,10 +392,11 @@ void ZKPlayer::tick()
     // leaves the movie stopped, to be taken by the next tick, which must then come.
     bool playing = m_movie->isPlaying();
     bool finished = m_movie->takeFinished();
-    // At the end the callbacks up to the end itself are due, although the last frame came before it.
+    // At the end the time is the end itself, although the last frame came before it.
     uint32_t now = finished ? endTime() : m_movie->currentTime();
     bool moved = now != m_tickedTime;
-    sendCallbacksUpTo(now);
+    m_tickedTime = now;
+    observeMarkers();
     redrawIfVisible();
     if (moved)
         handleCurrentTimeChanged();
@@ -402,31 +410,31 @@ void ZKPlayer::tick()
         gZKDisplay->addTimer(this, kZKNameMovieTick, kArrivalTickMilliseconds);
 }
 
-// Every callback whose time lies between the last tick and `time`, in ascending order of time, and those of one time
-// in the order of their lines.
-void ZKPlayer::sendCallbacksUpTo(uint32_t time)
+void ZKPlayer::applyMarkers()
 {
-    uint32_t from = std::min(m_tickedTime, time);
-    uint32_t to = std::max(m_tickedTime, time);
-    bool forward = time >= m_tickedTime;
-    uint32_t started = m_tickedTime;
-    m_tickedTime = time;
-    if (!gZKDisplay || from == to)
-        return;
-    bool fromStart = std::exchange(m_tickedFromStart, false);
-    if (!m_callbacksArmed)
-        return;
-    std::vector<const ZKPlayerCallback*> due;
-    for (const ZKPlayerCallback& entry : m_callbackEntries) {
-        bool between = forward ? entry.time > from && entry.time <= to : entry.time >= from && entry.time < to;
-        if (between || (fromStart && entry.time == started))
-            due.push_back(&entry);
+    std::vector<uint32_t> times;
+    if (m_callbacksArmed) {
+        for (const ZKPlayerCallback& entry : m_callbackEntries)
+            times.push_back(entry.time);
     }
-    std::stable_sort(due.begin(), due.end(), [forward](const ZKPlayerCallback* a, const ZKPlayerCallback* b) {
-        return forward ? a->time < b->time : a->time > b->time;
-    });
-    for (const ZKPlayerCallback* entry : due)
-        gZKDisplay->delayMessage(this, entry->message.get(), entry->parameter.get());
+    m_movie->setMarkers(times);
+}
+
+void ZKPlayer::observeMarkers()
+{
+    uint32_t marker = 0;
+    if (hasMovie() && m_movie->takeMarker(marker))
+        handleCallback(marker);
+}
+
+void ZKPlayer::handleCallback(uint32_t time)
+{
+    if (!gZKDisplay)
+        return;
+    for (const ZKPlayerCallback& entry : m_callbackEntries) {
+        if (entry.time == time)
+            gZKDisplay->delayMessage(this, entry.message.get(), entry.parameter.get());
+    }
 }
 
 // A looping movie starts again from the other end; otherwise the player pauses and hears "playStopped".

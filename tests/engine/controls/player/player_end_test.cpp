@@ -55,6 +55,8 @@ public:
         return finished;
     }
     void setVolume(double) override {}
+    void setMarkers(const std::vector<uint32_t>&) override {}
+    bool takeMarker(uint32_t&) override { return false; }
 
 private:
     static constexpr uint32_t kDuration = 1000;
