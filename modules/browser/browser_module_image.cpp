@@ -225,7 +225,12 @@ void addConstants(ZKStdModule& module)
 
 bool buildBrowser(ZKDataRef& image)
 {
-    ZKStdModule module("com.vexel.extensions.libbrowser", {"com.vexel.foreign", "__builtin__"});
+    // The library names the standard modules that its handlers were compiled against, so that making it usable makes
+    // them usable too.
+    ZKStdModule module("com.vexel.extensions.libbrowser",
+                       {"com.vexel.foreign", "__builtin__", "com.vexel.engine", "com.vexel.list", "com.vexel.logic",
+                        "com.vexel.arithmetic", "com.vexel.binary", "com.vexel.string", "com.vexel.type",
+                        "com.vexel.array", "com.vexel.byte", "com.vexel.char", "com.vexel.codeunit"});
     const CallbackTypes callbacks = addTypes(module);
     addConstants(module);
     module.add(kFunctions);

@@ -77,7 +77,7 @@ const ZKStdForeign kFunctions[] = {
 bool buildWidget(ZKDataRef& image)
 {
     ZKStdModule module("com.vexel.widget",
-                       {"com.vexel.canvas", "com.vexel.engine", "com.vexel.foreign", "__builtin__"});
+                       {"com.vexel.foreign", "__builtin__", "com.vexel.engine", "com.vexel.canvas"});
     module.add(kFunctions);
     module.typeDefinition("Widget", module.foreignType("ZKWidgetTypeInfo"));
     // Declared by the module and not provided by the program: a call fails when it binds.
