@@ -161,6 +161,8 @@ public:
     void loseMouseFocus() override;
     void handleDragStart() override;
     void handleTimerMessage(ZKNameRef name, ZKParameter* parameters) override;
+    // Whether the card is showing a popup menu, which then takes the mouse.
+    bool tracksMenu() const;
 
     void setFocus(ZKControl* control);
     // Looks for the control under the point.

@@ -375,8 +375,16 @@ bool ZKCard::updateMouseFocus(int16_t x, int16_t y, ZKFocusPass pass)
     return false;
 }
 
+// A card that shows a popup menu gives the mouse to the menu, a double click as a single one, until the menu closes.
+bool ZKCard::tracksMenu() const
+{
+    return hasState(ZKObjectState::MenuMode);
+}
+
 bool ZKCard::handleMouseMove(int16_t x, int16_t y)
 {
+    if (tracksMenu())
+        return ZKObject::handleMouseMove(x, y);
     ZKObjectPin pin(this);
     if (!m_mousePressed && gZKStacks.tooltip)
         gZKStacks.tooltip->mouseMove(x, y, this);
@@ -401,6 +409,8 @@ bool ZKCard::handleMouseMove(int16_t x, int16_t y)
 
 bool ZKCard::handleMouseDown(uint16_t button)
 {
+    if (tracksMenu())
+        return ZKObject::handleMouseDown(button);
     ZKObjectPin pin(this);
     hideTooltip();
     gZKInput.clickField = nullptr;
@@ -413,6 +423,8 @@ bool ZKCard::handleMouseDown(uint16_t button)
 
 bool ZKCard::handleMouseUp(uint16_t button, ZKButtonRelease release)
 {
+    if (tracksMenu())
+        return ZKObject::handleMouseUp(button, release);
     ZKObjectPin pin(this);
     ZKCardMouse mouse(*this);
     if (ZKControl* control = mouse.mouseControl()) {
@@ -454,6 +466,8 @@ bool ZKCard::handleMouseUp(uint16_t button, ZKButtonRelease release)
 
 bool ZKCard::handleDoubleDown(uint16_t button)
 {
+    if (tracksMenu())
+        return ZKObject::handleMouseDown(button);
     ZKObjectPin pin(this);
     ZKCardMouse mouse(*this);
     const ZKTool tool = mouse.tool();
@@ -477,6 +491,8 @@ bool ZKCard::handleDoubleDown(uint16_t button)
 
 bool ZKCard::handleDoubleUp(uint16_t button)
 {
+    if (tracksMenu())
+        return ZKObject::handleMouseUp(button, ZKButtonRelease::Inside);
     ZKObjectPin pin(this);
     ZKCardMouse mouse(*this);
     if (ZKControl* control = mouse.mouseControl()) {

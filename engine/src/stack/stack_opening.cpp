@@ -140,7 +140,16 @@ bool ZKStackOpening::closeToReopen()
 {
     gZKMessages.lockMessages = true;
     m_wasClosed = true;
-    m_stack.close();
+    if (gZKMenus.popup.get() != &m_stack || !ZKWindowModeIsMenu(m_mode)) {
+        m_stack.close();
+        return m_handle.isValid();
+    }
+    // The object that is showing the stack as its menu has just started its menu mode: this close only changes the
+    // stack's window mode, and the menu mode lasts until the menu itself closes.
+    {
+        ZKScopedValue showing(gZKMenus.popup, ZKObjectHandle());
+        m_stack.close();
+    }
     return m_handle.isValid();
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # "popup button" opens a button's menu at the pointer; the release of the click that opened it leaves it open; an
-# item is chosen by the mouse or by the keys, with one "menuPick"; Escape and a click outside choose nothing.
+# item is chosen by the mouse or by the keys, with one "menuPick"; Escape and a click outside choose nothing. A stack
+# that "popup stack" shows takes the clicks in it, the first time and the next.
 #
 #     popup_menu_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -66,5 +67,28 @@ wait_for_line "pick Brush"
 wait_until has_no_menu || fail "the popup button's menu stayed open"
 sleep 0.3
 (($(picks) == 3)) || fail "expected three choices, got: $(grep '^pick' "$log" | tr '\n' '|')"
+
+# A stack that the card's mouseDown pops up opens at the pointer, here 160,160 on the screen, and a click in it goes to
+# it and closes it, every time: the first time it is still the window of its own that a new stack opens in.
+shows_swatch() {
+    local id
+    for id in $(search_windows --pid "$program_pid"); do
+        is_shown "$id" && xwininfo -id "$id" | grep -q -- "-geometry 120x80+160+160" && return 0
+    done
+    return 1
+}
+swatch_clicks() {
+    (($(grep -c '^swatch up$' "$log") >= $1))
+}
+for opening in 1 2; do
+    xdotool mousemove --window "$window" 60 60 click 2
+    wait_until shows_swatch || fail "the stack did not pop up at the pointer, opening $opening"
+    sleep 0.3
+    xdotool mousemove 200 190 sleep 0.3 click 1
+    wait_until swatch_clicks "$opening" || fail "the stack did not take the click, opening $opening"
+    wait_until has_no_menu || fail "the stack stayed open after the click, opening $opening"
+    sleep 0.6
+done
+logged "card up 1" && fail "a click in the popped up stack went to the card"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish
