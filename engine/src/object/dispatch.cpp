@@ -107,16 +107,19 @@ ZKExecStatus ZKDispatch::handleMessage(ZKHandlerKind kind, ZKNameRef name, ZKPar
     }
 
     // The engine's own externals come before the builder-language libraries, and hear of a message that a library
-    // stack or a back script passed.
+    // stack or a back script passed. What they answer is answered at once.
     ZKExecStatus status = offerToLibraries(kind, name, parameters);
     if (!ZKMessageGoesOn(status))
         return status;
-    if (gZKExternals.engine)
+    if (gZKExternals.engine) {
         status = ZKMessageCombine(status, gZKExternals.engine->handleMessage(*this, kind, name, parameters));
-    if (ZKMessageGoesOn(status) && gZKMessages.callLibraryHandler)
+        if (!ZKMessageGoesOn(status))
+            return status;
+    }
+    if (gZKMessages.callLibraryHandler)
         status = ZKMessageCombine(status, gZKMessages.callLibraryHandler(name, parameters));
-    // What no script took is reported as not handled by the target, although an external or a library may have
-    // answered it; a passed message was reported as handled where it was passed.
+    // What no script took is reported as not handled by the target, although a library may have answered it; a
+    // passed message was reported as handled where it was passed.
     if (status != ZKExecStatus::Pass && gZKMessages.watchMessages && gZKMessages.target)
         gZKMessages.target->traceMessage(kZKNameMessageNotHandled, kind, name);
     return status;

@@ -45,6 +45,7 @@ font:fonts/DejaVuSans.ttf
 auxiliary:StandaloneHelper
 external:hello
 passed external:again
+watched:
 module:true
 internal:241,_internal"
 
