@@ -39,10 +39,15 @@ bool ZKStack::handleKeyUp(ZKStringRef text, uint32_t key)
     return takesInput() && m_currentCard->handleKeyUp(text, key);
 }
 
+// A stack that shows a popup menu, as a script whose target is the stack may have it do, gives the mouse to the menu
+// as a card does, until the menu closes.
+//
 // The tool's cursor comes back with every move, unless a script holds the one it set; a control under the mouse may
 // then put its own.
 bool ZKStack::handleMouseMove(int16_t x, int16_t y)
 {
+    if (hasState(ZKObjectState::MenuMode))
+        return ZKObject::handleMouseMove(x, y);
     if (!takesInput())
         return false;
     if (!m_isCursorHeld)
@@ -54,6 +59,8 @@ bool ZKStack::handleMouseMove(int16_t x, int16_t y)
 
 bool ZKStack::handleMouseDown(uint16_t button)
 {
+    if (hasState(ZKObjectState::MenuMode))
+        return ZKObject::handleMouseDown(button);
     return takesInput() && m_currentCard->handleMouseDown(button);
 }
 
@@ -62,6 +69,8 @@ bool ZKStack::handleMouseDown(uint16_t button)
 // transient windows are left alone.
 bool ZKStack::handleMouseUp(uint16_t button, ZKButtonRelease release)
 {
+    if (hasState(ZKObjectState::MenuMode))
+        return ZKObject::handleMouseUp(button, release);
     if (!takesInput())
         return false;
     ZKObjectPin pin(this);
@@ -73,11 +82,15 @@ bool ZKStack::handleMouseUp(uint16_t button, ZKButtonRelease release)
 
 bool ZKStack::handleDoubleDown(uint16_t button)
 {
+    if (hasState(ZKObjectState::MenuMode))
+        return ZKObject::handleMouseDown(button);
     return takesInput() && m_currentCard->handleDoubleDown(button);
 }
 
 bool ZKStack::handleDoubleUp(uint16_t button)
 {
+    if (hasState(ZKObjectState::MenuMode))
+        return ZKObject::handleMouseUp(button, ZKButtonRelease::Inside);
     return takesInput() && m_currentCard->handleDoubleUp(button);
 }
 

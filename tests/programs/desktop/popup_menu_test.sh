@@ -69,7 +69,8 @@ sleep 0.3
 (($(picks) == 3)) || fail "expected three choices, got: $(grep '^pick' "$log" | tr '\n' '|')"
 
 # A stack that the card's mouseDown pops up opens at the pointer, here 160,160 on the screen, and a click in it goes to
-# it and closes it, every time: the first time it is still the window of its own that a new stack opens in.
+# it and closes it, every time: the first time it is still the window of its own that a new stack opens in. The third
+# time the stack is the object that shows it, as a shift-click has it.
 shows_swatch() {
     local id
     for id in $(search_windows --pid "$program_pid"); do
@@ -80,8 +81,11 @@ shows_swatch() {
 swatch_clicks() {
     (($(grep -c '^swatch up$' "$log") >= $1))
 }
-for opening in 1 2; do
-    xdotool mousemove --window "$window" 60 60 click 2
+for opening in 1 2 3; do
+    shift=()
+    ((opening == 3)) && shift=(keydown shift)
+    xdotool mousemove --window "$window" 60 60 "${shift[@]}" click 2
+    ((opening == 3)) && xdotool keyup shift
     wait_until shows_swatch || fail "the stack did not pop up at the pointer, opening $opening"
     sleep 0.3
     xdotool mousemove 200 190 sleep 0.3 click 1
