@@ -207,12 +207,16 @@ ZKCard* ZKStack::findCardByIdCached(uint32_t id)
         return static_cast<ZKCard*>(cached);
     // A miss caches every card, so that a walk over all the cards costs one pass.
     ZKCard* found = nullptr;
-    for (ZKCard* card : permanentCards()) {
+    for (ZKCard* card : m_cards) {
         cacheObjectId(card);
         if (!found && card->id() == id)
             found = card;
     }
-    return found;
+    if (found || !m_editedGroup)
+        return found;
+    // The card that shows an edited background has the id of the card it stands in for, which must not take its
+    // place in the cache; the other cards set aside are found without it.
+    return findCardByIdInList(id);
 }
 
 ZKCard* ZKStack::findCardByIdInList(uint32_t id) const
