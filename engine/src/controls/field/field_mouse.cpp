@@ -512,7 +512,9 @@ void ZKField::dropLinkPress()
     m_linkPress.reset();
 }
 
-// The link run lies in one paragraph.
+// The link run lies in one paragraph. Its states change how it is drawn, not where its characters lie, so the click
+// that pressed it stays the last click: laid out now, the run does not leave a layout behind that would take the
+// click for stale when "the clickText" asks for it.
 void ZKField::changeLinkBlocks(const std::function<void(ZKBlock&)>& change)
 {
     const ZKTextPosition at = text().findParagraphAt(m_linkPress->start);
@@ -520,6 +522,9 @@ void ZKField::changeLinkBlocks(const std::function<void(ZKBlock&)>& change)
         return;
     const int32_t paragraphStart = m_linkPress->start - at.index;
     at.paragraph->applyToBlocks({at.index, m_linkPress->end - paragraphStart}, change);
+    ZKField* const clicked = gZKInput.clickField;
+    ensureLayout();
+    gZKInput.clickField = clicked;
     invalidateAll();
 }
 
