@@ -168,10 +168,11 @@ bool ZKGroup::takeAsScrollbar(std::unique_ptr<ZKControl>& child)
         slot = &m_vScrollbar;
     else if (hasFlag(ZKObjectFlag::HScrollbar) && !m_hScrollbar)
         slot = &m_hScrollbar;
-    child->setMessagesEnabled(false);
-    child->setFlag(ZKObjectFlag::Disabled, isDisabled());
+    // Any other scrollbar is an ordinary child, which keeps its messages and its own state.
     if (!slot)
         return false;
+    child->setMessagesEnabled(false);
+    child->setFlag(ZKObjectFlag::Disabled, isDisabled());
     slot->reset(static_cast<ZKScrollbar*>(child.release()));
     (*slot)->setEmbedded();
     m_scrollbarWidth = slot == &m_vScrollbar ? (*slot)->rect().width : (*slot)->rect().height;
