@@ -47,6 +47,17 @@ bool ZKImageReadLine(ZKIOHandle& stream, std::string& line, size_t limit, ZKLine
     return used == countRead || ZKImageSkip(stream, -int64_t(countRead - used));
 }
 
+bool ZKImageReadWholeLine(ZKIOHandle& stream, std::string& line, size_t limit)
+{
+    ZKLineEnd end = ZKLineEnd::Whole;
+    if (!ZKImageReadLine(stream, line, limit, end))
+        return false;
+    std::string piece;
+    while (end == ZKLineEnd::Cut && ZKImageReadLine(stream, piece, limit, end))
+        line += piece;
+    return true;
+}
+
 uint64_t ZKImageRemainingBytes(ZKIOHandle& stream)
 {
     uint64_t size = stream.getFileSize();

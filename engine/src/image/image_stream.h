@@ -22,6 +22,8 @@ bool ZKImageReadLine(ZKIOHandle& stream, std::string& line, size_t limit);
 // the next line read.
 enum class ZKLineEnd : bool { Whole, Cut };
 bool ZKImageReadLine(ZKIOHandle& stream, std::string& line, size_t limit, ZKLineEnd& end);
+// A line of any length, read in pieces of at most `limit` characters that are joined again.
+bool ZKImageReadWholeLine(ZKIOHandle& stream, std::string& line, size_t limit);
 
 // Every byte from the position to the end; fails beyond 4 GiB, which no record can hold.
 bool ZKImageReadToEnd(ZKIOHandle& stream, std::vector<uint8_t>& bytes);

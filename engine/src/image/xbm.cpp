@@ -180,18 +180,8 @@ private:
         }
     }
 
-    // Lines of the array may be of any length. One longer than the line buffer comes in pieces, which are joined
-    // again, so that no number is cut in two.
-    bool readDataLine()
-    {
-        ZKLineEnd end = ZKLineEnd::Whole;
-        if (!ZKImageReadLine(m_stream, m_line, kLongestLine, end))
-            return false;
-        std::string piece;
-        while (end == ZKLineEnd::Cut && ZKImageReadLine(m_stream, piece, kLongestLine, end))
-            m_line += piece;
-        return true;
-    }
+    // Lines of the array may be of any length, so that no number is cut in two.
+    bool readDataLine() { return ZKImageReadWholeLine(m_stream, m_line, kLongestLine); }
 
     std::string m_line;
     size_t m_position = 0;

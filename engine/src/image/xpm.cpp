@@ -186,7 +186,7 @@ protected:
         for (uint32_t y = 0; y < bitmap.height; y++) {
             std::string_view text;
             do {
-                if (!readLine(line))
+                if (!readRowLine(line))
                     return false;
             } while (line.compare(0, 2, "/*") == 0);
             if (!quoted(line, text) || text.size() < uint64_t(m_charsPerPixel) * bitmap.width)
@@ -202,6 +202,8 @@ protected:
 
 private:
     bool readLine(std::string& line) { return ZKImageReadLine(m_stream, line, kLongestLine); }
+    // A row of a wide picture is longer than the line buffer; its pieces are joined again.
+    bool readRowLine(std::string& line) { return ZKImageReadWholeLine(m_stream, line, kLongestLine); }
 
     bool skipComments(std::string& line)
     {

@@ -32,8 +32,23 @@ TextCase longXBMLine()
             "#define c_width 192\n#define c_height 1\nstatic char c_bits[] = {\n" + bytes + "};\n", true, pixels};
 }
 
+// A row of 1000 pixels of three characters each, longer than the line buffer, with a blue pixel in its second piece.
+TextCase wideXPMRow()
+{
+    std::string row;
+    std::vector<uint32_t> pixels(1000, 0xFFFF0000);
+    for (int i = 0; i < 1000; i++)
+        row += i == 900 ? "xyz" : "abc";
+    pixels[900] = 0xFF0000FF;
+    return {"xpm row longer than the buffer",
+            "/* XPM */\nstatic char *x[] = {\n\"1000 1 2 3\",\n\"abc c #FF0000\",\n\"xyz c #0000FF\",\n\"" + row +
+                "\"\n};\n",
+            true, pixels};
+}
+
 const TextCase kCases[] = {
     longXBMLine(),
+    wideXPMRow(),
     {"plain bitmap", "P1\n3 1\n1 0 1\n", true, {kBlack, kWhite, kBlack}},
     {"plain bitmap run together", "P1\n3 1\n101\n", false, {}},
     {"comment between the sizes", "P2\n2\n# a comment\n1 255\n0 255\n", true, {grey(0), grey(255)}},
