@@ -4,6 +4,7 @@
 
 #include "foundation/string.h"
 #include "support/result.h"
+#include "support/secure_mode.h"
 
 namespace {
 
@@ -21,6 +22,15 @@ bool refuse()
 bool answerEmpty(ZKStringRef& text)
 {
     return ZKStringCopy(kZKEmptyString, text);
+}
+
+// A "resfile:" URL is a file like any other to secure mode, which refuses it as it refuses "file:" ones.
+bool refuseResourceFork()
+{
+    if (ZKSecureModeCanAccessDisk())
+        return refuse();
+    ZKResultSetText("can't open file");
+    return true;
 }
 
 } // namespace
@@ -54,12 +64,12 @@ bool ZKServicesDeleteResource(ZKStringRef, ZKStringRef, ZKStringRef, ZKStringRef
 void ZKServicesLoadResourceFork(ZKStringRef, ZKStringRef& contents)
 {
     answerEmpty(contents);
-    refuse();
+    refuseResourceFork();
 }
 
 void ZKServicesSaveResourceFork(ZKStringRef, ZKDataRef)
 {
-    refuse();
+    refuseResourceFork();
 }
 
 void ZKServicesSendToProgram(ZKStringRef, ZKStringRef, ZKStringRef, bool)
