@@ -500,6 +500,14 @@ bool ZKButton::storeIconId(ZKButtonIconSlot slot, uint32_t id)
     return hasIcons;
 }
 
+void ZKButton::setVisited(bool on)
+{
+    if (!changeState(ZKButtonState::Visited, on))
+        return;
+    updateIcon();
+    redrawIfOpen();
+}
+
 void ZKButton::updateIcon()
 {
     if (!isOpen() || !m_icons)

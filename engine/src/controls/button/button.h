@@ -216,6 +216,8 @@ public:
     // Answers whether the button still has icons.
     bool storeIconId(ZKButtonIconSlot slot, uint32_t id);
     void updateIcon();
+    // Sets or clears the visited state, showing the visited icon at once when that changes it.
+    void setVisited(bool on);
     ZKImage* iconImage() const { return m_icons ? m_icons->current : nullptr; }
     ZKIconGravity iconGravity() const;
     void setIconGravity(ZKIconGravity gravity);

@@ -338,7 +338,7 @@ bool ZKButton::handleMouseUp(uint16_t button, ZKButtonRelease release)
     if (button != kMainButton) {
         bool inside = release == ZKButtonRelease::Inside && isMousePointInside();
         if (inside)
-            setState(ZKButtonState::Visited, true);
+            setVisited(true);
         sendWithButton(*this, inside ? kZKNameMouseUp : kZKNameMouseRelease, button);
     } else {
         switch (currentTool()) {
@@ -393,7 +393,7 @@ bool ZKButton::releaseInBrowseTool(ZKButtonRelease release)
     }
     gHiliteOnPress = false;
     if (inside)
-        setState(ZKButtonState::Visited, true);
+        setVisited(true);
     sendWithButton(*this, inside ? kZKNameMouseUp : kZKNameMouseRelease, kMainButton);
     return true;
 }

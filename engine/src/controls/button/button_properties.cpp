@@ -197,13 +197,7 @@ public:
     static void setFamily(ZKButton& button, uint16_t family) { button.m_family = family; }
 
     static bool getVisited(ZKButton& button) { return button.hasState(ZKButtonState::Visited); }
-    static void setVisited(ZKButton& button, bool on)
-    {
-        if (!button.changeState(ZKButtonState::Visited, on))
-            return;
-        button.updateIcon();
-        button.redrawIfOpen();
-    }
+    static void setVisited(ZKButton& button, bool on) { button.setVisited(on); }
 
     static uint16_t getMenuHistory(ZKButton& button) { return button.m_menuHistory; }
     static void setMenuHistory(ZKButton& button, uint16_t number) { button.setMenuHistory(number); }
