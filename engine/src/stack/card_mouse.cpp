@@ -4,6 +4,7 @@
 #include "controls/image/image_painting.h"
 #include "desktop/tooltip.h"
 #include "foundation/name.h"
+#include "foundation/scope_guard.h"
 #include "object/current_tool.h"
 #include "object/dispatch.h"
 #include "object/editing_settings.h"
@@ -20,6 +21,8 @@
 #include "stack/stack_globals.h"
 #include "support/names.h"
 #include "support/unavailable.h"
+
+#include <vector>
 
 namespace {
 
@@ -82,13 +85,25 @@ void releaseAtOnce(Release release)
     release();
 }
 
-// A control that a script grabbed follows the mouse only while the button is down; the release ends that wherever
-// the control lies among groups.
-void endGrab(ZKControl& control)
+// The control under the mouse and, through its groups, the one inside them that holds the mouse.
+std::vector<ZKObjectHandle> mouseChain(ZKControl& control)
 {
+    std::vector<ZKObjectHandle> chain;
     for (ZKControl* part = &control; part;) {
-        part->setState(ZKControlState::Grabbed, false);
+        chain.emplace_back(part);
         part = part->is(ZKObjectType::Group) ? static_cast<ZKGroup*>(part)->mouseChild() : nullptr;
+    }
+    return chain;
+}
+
+// A control that a script grabbed follows the mouse only while the button is down; the release ends that wherever
+// the control lies among groups. The control hears the release while still grabbed, as a grabbed button ends its
+// click by what the grab makes of it.
+void endGrab(const std::vector<ZKObjectHandle>& chain)
+{
+    for (const ZKObjectHandle& handle : chain) {
+        if (ZKControl* part = handle.getAs<ZKControl>())
+            part->setState(ZKControlState::Grabbed, false);
     }
 }
 
@@ -429,7 +444,7 @@ bool ZKCard::handleMouseUp(uint16_t button, ZKButtonRelease release)
     ZKCardMouse mouse(*this);
     if (ZKControl* control = mouse.mouseControl()) {
         m_mousePressed = false;
-        endGrab(*control);
+        ZKScopeGuard ending([chain = mouseChain(*control)] { endGrab(chain); });
         // A control that a creation tool is drawing is done, and gets its "new" message. A graphic ends its own
         // drawing, which may take several presses.
         if (button == kLeftButton && control->hasState(ZKControlState::Creating) &&
@@ -497,7 +512,7 @@ bool ZKCard::handleDoubleUp(uint16_t button)
     ZKCardMouse mouse(*this);
     if (ZKControl* control = mouse.mouseControl()) {
         m_mousePressed = false;
-        endGrab(*control);
+        ZKScopeGuard ending([chain = mouseChain(*control)] { endGrab(chain); });
         return control->handleDoubleUp(button);
     }
     if (isOtherButton(button)) {

@@ -354,6 +354,7 @@ private:
     bool releaseInBrowseTool(ZKButtonRelease release);
     void finishHiliteOnRelease();
     bool releaseMenu(uint16_t button);
+    bool endGrabbedClick(uint16_t button);
     bool buildMenu();
     // The items of a menu stack named by menuName answer their accelerators in the button's stack while the button
     // is an open menu button that shows the stack as a pulldown, or with no menu of its own kind.

@@ -334,6 +334,8 @@ bool ZKButton::handleMouseUp(uint16_t button, ZKButtonRelease release)
     }
     if (button == 0 || gZKInput.buttons == 0)
         setState(ZKButtonState::Pressed, false);
+    if (hasState(ZKControlState::Grabbed))
+        return endGrabbedClick(button);
 
     if (button != kMainButton) {
         bool inside = release == ZKButtonRelease::Inside && isMousePointInside();
@@ -362,6 +364,21 @@ bool ZKButton::handleMouseUp(uint16_t button, ZKButtonRelease release)
     }
     if (!hasFlag(ZKButtonFlag::AutoArm))
         setState(ZKButtonState::Pressed, false);
+    return true;
+}
+
+// A button that a script grabbed at the press was dragged, not clicked: it takes back the hilite that the press gave
+// it, and the release is its mouseUp wherever the drag ends. A check box or radio button that the press only drew
+// pressed keeps its hilite.
+bool ZKButton::endGrabbedClick(uint16_t button)
+{
+    if ((hasFlag(ZKButtonFlag::AutoHilite) || m_family != 0) && togglesOnPress(*this))
+        setHiliteState(0, gHiliteOnPress ? ZKHilite::Off : ZKHilite::On);
+    gHiliteOnPress = false;
+    setState(ZKButtonState::Pressed, false);
+    updateIcon();
+    redrawIfOpen();
+    sendWithButton(*this, kZKNameMouseUp, button);
     return true;
 }
 
