@@ -40,12 +40,18 @@ TEST_F(TextInputQueries, TheRectangleOfTextIsScaledWithTheStack)
     EXPECT_EQ(scaled.height, plain.height * 2);
 }
 
-// A screen that keeps what the fields tell its input method.
+// A screen that keeps what the fields tell its input method, and whether a field was the active one to say it for:
+// the real screen tells the window of the active field.
 class InputMethodScreen : public ZKDisplayConnection {
 public:
-    void activateIME(bool activate) override { calls.push_back(activate); }
+    void activateIME(bool activate) override
+    {
+        calls.push_back(activate);
+        forActiveField.push_back(gZKInput.activeField != nullptr);
+    }
 
     std::vector<bool> calls;
+    std::vector<bool> forActiveField;
 };
 
 class InputMethodSwitching : public TextInputQueries {
@@ -70,6 +76,26 @@ TEST_F(InputMethodSwitching, LockingTheFocusedFieldTurnsTheInputMethodOff)
     EXPECT_EQ(m_screen.calls, std::vector<bool>{false});
     run("set the lockText of field \"Typed\" to false");
     EXPECT_EQ(m_screen.calls, (std::vector<bool>{false, true}));
+}
+
+// A combo box that gives the keyboard away turns off the input method of its entry while that is still the field
+// that keys go to; after it, the window would keep holding keys for a field that takes none.
+TEST_F(InputMethodSwitching, AComboBoxThatLosesTheFocusTurnsItsInputMethodOff)
+{
+    run("set the lookAndFeel to \"Motif\"");
+    run("create button \"Combo\"");
+    run("set the style of button \"Combo\" to \"menu\"");
+    run("set the menuMode of button \"Combo\" to \"comboBox\"");
+    run("set the text of button \"Combo\" to \"one\" & return & \"two\"");
+    run("create button \"Other\"");
+    run("focus on button \"Combo\"");
+    ASSERT_NE(gZKInput.activeField, nullptr);
+    m_screen.calls.clear();
+    m_screen.forActiveField.clear();
+
+    run("focus on button \"Other\"");
+    EXPECT_EQ(m_screen.calls, std::vector<bool>{false});
+    EXPECT_EQ(m_screen.forActiveField, std::vector<bool>{true});
 }
 
 } // namespace

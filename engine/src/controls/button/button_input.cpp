@@ -516,8 +516,10 @@ void ZKButton::loseKeyboardFocus()
     setState(ZKBits(ZKButtonState::Armed, ZKObjectState::Focused), false);
     updateIcon();
     if (m_entryField) {
-        m_entryField->unselectText({.stopBeingActive = true});
+        // The entry turns the window's input method off while it is still the field that keys go to; a field that is
+        // no longer active would leave it on, and the keys typed next would wait in it for ever.
         m_entryField->loseKeyboardFocus();
+        m_entryField->unselectText({.stopBeingActive = true});
     }
     if (hasState(ZKButtonState::DefaultLook) && !hasFlag(ZKButtonFlag::Default))
         setDefaultLook(false);
