@@ -321,10 +321,21 @@ private:
         return true;
     }
 
+    // A file named by a file URL is the same movie as by its path, with the same time scale and tracks.
+    static std::string localPath(const std::string& pathOrURL)
+    {
+        if (!gst_uri_is_valid(pathOrURL.c_str()))
+            return pathOrURL;
+        const GstText path(gst_uri_has_protocol(pathOrURL.c_str(), "file")
+                               ? g_filename_from_uri(pathOrURL.c_str(), nullptr, nullptr)
+                               : nullptr);
+        return path ? std::string(path.get()) : std::string();
+    }
+
     void readMovieFacts(const std::string& pathOrURL)
     {
-        if (!gst_uri_is_valid(pathOrURL.c_str())) {
-            ZKGstMovieHeader header(pathOrURL);
+        if (std::string path = localPath(pathOrURL); !path.empty()) {
+            ZKGstMovieHeader header(path);
             m_timeScale = header.timeScale();
             m_tracks = header.tracks();
         }
