@@ -190,8 +190,8 @@ private:
     void tick();
     // Gives the movie the callbacks' times as its markers; none when a line without a comma ended their reading.
     void applyMarkers();
-    // Sends the callbacks of the marker that the movie reports, if it reports one now.
-    void observeMarkers();
+    // Sends the callbacks of the marker that the movie reports, if it reports one now; true when it did.
+    bool observeMarkers();
     // The movie reached the marker of this time: each callback of that time, in the order of its lines.
     void handleCallback(uint32_t time);
     void handlePlayStopped();

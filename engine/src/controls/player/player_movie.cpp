@@ -396,10 +396,15 @@ void ZKPlayer::tick()
     uint32_t now = finished ? endTime() : m_movie->currentTime();
     bool moved = now != m_tickedTime;
     m_tickedTime = now;
-    observeMarkers();
+    bool marked = observeMarkers();
     redrawIfVisible();
-    if (moved)
+    // The time is reported as it moves while the movie plays, but not by the look that reported a marker: that
+    // marker's callbacks tell the script where the movie is. A pause or the end is told by its own message; a
+    // selection being recorded still follows the time there.
+    if (moved && playing && !finished && !marked)
         handleCurrentTimeChanged();
+    else if (moved && m_recordingSelection)
+        growRecordedSelection();
     if (finished)
         return handlePlayStopped();
     if (!gZKDisplay)
@@ -420,11 +425,13 @@ void ZKPlayer::applyMarkers()
     m_movie->setMarkers(times);
 }
 
-void ZKPlayer::observeMarkers()
+bool ZKPlayer::observeMarkers()
 {
     uint32_t marker = 0;
-    if (hasMovie() && m_movie->takeMarker(marker))
-        handleCallback(marker);
+    if (!hasMovie() || !m_movie->takeMarker(marker))
+        return false;
+    handleCallback(marker);
+    return true;
 }
 
 void ZKPlayer::handleCallback(uint32_t time)
