@@ -76,7 +76,11 @@ private:
         if (!reachesLine || range.isEmpty())
             return;
         m_host.setTextPaint(m_context, ZKTextPaint::Hilite);
-        const int32_t bottom = place.top + place.height;
+        // The padding of the paragraph's cell belongs to its first and last lines, so that a selection fills the
+        // cell without a gap.
+        const int32_t padding = m_paragraph.attrs().padding.value_or(0);
+        const int32_t top = place.top - (&line == &lines().front() ? padding : 0);
+        const int32_t bottom = place.top + place.height + (&line == &lines().back() ? padding : 0);
         float left = range.start <= line.range.start
                          ? float(hiliteLeft)
                          : float(place.x) + line.getIndexX(m_paragraph, range.start, ZKIndexLean::Forward);
@@ -84,7 +88,8 @@ private:
                               (range.end == line.range.end && &line != &lines().back());
         float right =
             runsPast ? float(hiliteRight) : float(place.x) + line.getIndexX(m_paragraph, range.end, ZKIndexLean::Back);
-        m_context.fillRect(rectFromEdges(left, place.top, right, bottom));
+        const ZKRectangle fill = rectFromEdges(left, top, right, bottom);
+        m_context.fillRect(fill);
         m_host.setTextPaint(m_context, ZKTextPaint::Text);
     }
 
