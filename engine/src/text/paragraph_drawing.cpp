@@ -90,6 +90,7 @@ private:
             runsPast ? float(hiliteRight) : float(place.x) + line.getIndexX(m_paragraph, range.end, ZKIndexLean::Back);
         const ZKRectangle fill = rectFromEdges(left, top, right, bottom);
         m_context.fillRect(fill);
+        m_host.drawHiliteBorder(m_context, fill);
         m_host.setTextPaint(m_context, ZKTextPaint::Text);
     }
 
