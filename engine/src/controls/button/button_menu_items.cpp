@@ -13,6 +13,7 @@ namespace {
 enum class ItemChange : uint8_t { Enable, Disable, Hilite, Unhilite };
 
 constexpr char16_t kDisabledMark = u'(';
+constexpr char16_t kMarkIntroducer = u'!';
 
 // Changes the line in place; answers whether it changed.
 bool changeItem(std::u16string& text, size_t start, ItemChange change)
@@ -31,8 +32,9 @@ bool changeItem(std::u16string& text, size_t start, ItemChange change)
         return true;
     case ItemChange::Hilite:
     case ItemChange::Unhilite: {
+        // Only a mark is changed: the letter after the "!" that opens the item. Any other item is text, left alone.
         size_t mark = start + (disabled ? 1 : 0) + 1;
-        if (mark >= text.size())
+        if (mark >= text.size() || text[mark - 1] != kMarkIntroducer)
             return false;
         static constexpr std::pair<char16_t, char16_t> kChecks[] = {{u'n', u'c'}, {u'u', u'r'}};
         for (const auto& [unchecked, checked] : kChecks) {
