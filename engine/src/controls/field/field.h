@@ -557,6 +557,8 @@ private:
     int32_t insertionIndex() const;
     void scrollIndexIntoView(int32_t index);
     void drawCaret(ZKGraphicsContext& context);
+    bool showsListOutline() const;
+    void drawListOutline(ZKGraphicsContext& context) const;
     ZKRectangle currentLineRect(int32_t index);
     std::optional<ZKColor> colorAtCaret(int32_t index);
     void blinkCaret();

@@ -3,8 +3,11 @@
 #include "controls/field/field.h"
 
 #include "controls/field/field_editing_globals.h"
+#include "graphics/blend/ink.h"
 #include "object/dispatch.h"
+#include "render/appearance_globals.h"
 #include "render/graphics_context.h"
+#include "render/theme.h"
 #include "runloop/display_connection.h"
 #include "runloop/input_globals.h"
 #include "support/names.h"
@@ -150,9 +153,42 @@ void ZKField::drawCaret(ZKGraphicsContext& context)
     if (gZKFieldEditing.caretColor)
         context.setForeground(*gZKFieldEditing.caretColor);
     if (isList())
-        drawBorderOutline(context, gZKFieldEditing.caret, 1);
+        drawListOutline(context);
     else
         context.fillRect(gZKFieldEditing.caret);
+}
+
+// The native look shows a list's current line by its hilite alone, and so does a button's menu; an empty line has
+// nothing to outline.
+bool ZKField::showsListOutline() const
+{
+    if (hasState(ZKFieldState::MenuField) || gZKAppearance.lookAndFeel == ZKLookAndFeel::Macintosh)
+        return false;
+    if (const ZKTheme* theme = gZKAppearance.theme; theme && (theme->getThemeFamilyId() == ZKLookAndFeel::Macintosh ||
+                                                              theme->getThemeId() == ZKThemeId::NativeToolkit))
+        return false;
+    const ZKParagraph* line = m_paragraphs.findParagraphAt(caretIndex()).paragraph;
+    return line && line->length() != 0;
+}
+
+// Windows 95 dots the outline and inverts what lies under it, so that it shows on the hilite as on the text.
+void ZKField::drawListOutline(ZKGraphicsContext& context) const
+{
+    if (!showsListOutline())
+        return;
+    if (gZKAppearance.lookAndFeel != ZKLookAndFeel::Windows95)
+        return drawBorderOutline(context, gZKFieldEditing.caret, 1, ZKColorSlot::Foreground);
+    constexpr uint8_t kDots[] = {1, 1};
+    const ZKInk ink = context.getInk();
+    const ZKLineAttributes line = context.getLineAttributes();
+    context.setInk(ZKInk::SrcXor);
+    context.setForeground(context.getWhite());
+    context.setLineAttributes({.style = ZKLineStyle::Dashed});
+    context.setDashes(0, kDots);
+    context.drawRect(gZKFieldEditing.caret, ZKShapeInset::HalfLine);
+    context.setDashes(0, {});
+    context.setLineAttributes(line);
+    context.setInk(ink);
 }
 
 // The blink: the caret shows and hides at the blink rate while the field has the focus.
