@@ -151,6 +151,20 @@ xdotool mousemove --window "$window" 60 "$(armed_y 2)"
 wait_until grep -q "^arming 2$" "$log" || fail "the pointer did not arm the second line: $(tr '\n' '|' <"$log")"
 xdotool mousemove --window "$window" 60 "$(armed_y 1)"
 wait_until grep -q "^arming 1$" "$log" || fail "the pointer did not arm the first line: $(tr '\n' '|' <"$log")"
+# In a toggling list that takes several hilites, a click on a line that is not hilited adds it to the others.
+toggled_y() {
+    local top bottom
+    IFS=, read -r _ top _ bottom <<<"$(rect_of "toggled $1")"
+    echo $(((top + bottom) / 2))
+}
+last_toggled() { grep '^toggled [0-9,]*$' "$log" | tail -n 1; }
+xdotool mousemove --window "$window" 60 "$(toggled_y 1)" click 1
+wait_until prints "toggled 1" last_toggled || fail "a click did not hilite the first line: $(last_toggled)"
+xdotool mousemove --window "$window" 60 "$(toggled_y 3)" click 1
+wait_until prints "toggled 1,3" last_toggled || fail "a click did not add the third line: $(last_toggled)"
+xdotool mousemove --window "$window" 60 "$(toggled_y 1)" click 1
+wait_until prints "toggled 3" last_toggled || fail "a click did not take the first line away: $(last_toggled)"
+
 if [[ -n ${FIELD_EDITING_PICTURES:-} ]]; then
     cp "$work/caret.png" "$work/preedit.png" "$work/selection.png" "$FIELD_EDITING_PICTURES"
 fi

@@ -117,7 +117,7 @@ void ZKField::selectByPoint(ZKPoint point, Unit unit)
 
 // A click in a list hilites the line; Shift reaches back to the line clicked before when several may be hilited,
 // Command adds or takes away one line in a list of separate hilites, and a toggling list takes a hilited line's hilite
-// away again.
+// away again. Where a click keeps the other hilites, a line it adds joins them only when several may be hilited.
 void ZKField::clickListLine(int32_t index)
 {
     ZKParagraphList& lines = text();
@@ -136,7 +136,7 @@ void ZKField::clickListLine(int32_t index)
     const ZKTextRange line = {start, start + at.paragraph->length()};
     gZKFieldEditing.unitStart = line.start;
     gZKFieldEditing.unitEnd = line.end;
-    if (separate || (toggles && at.paragraph->isHilited())) {
+    if ((separate || toggles) && (at.paragraph->isHilited() || severalAllowed)) {
         const bool wasHilited = at.paragraph->setHilite(!at.paragraph->isHilited());
         if (!m_selection || wasHilited)
             m_selection = line;
