@@ -144,6 +144,18 @@ ZKPlatformDialogResult ZKPlatformEndPrintDialog(ZKPlatformPrintChoices& choices)
     return answer.result;
 }
 
+bool ZKPlatformPresentProgramPanel()
+{
+    // A panel that has been answered waits only for its End, and is no longer on the screen.
+    const auto programPanel = std::find_if(gPanels.rbegin(), gPanels.rend(), [](const RunningPanel& running) {
+        return running.panel && !running.owner && running.panel->answer().result == ZKPlatformDialogResult::Running;
+    });
+    if (programPanel == gPanels.rend())
+        return false;
+    programPanel->panel->present();
+    return true;
+}
+
 void ZKPlatformCancelDialog()
 {
     gPanels.back().panel.reset();

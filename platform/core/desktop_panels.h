@@ -25,5 +25,9 @@ ZKPlatformDialogResult ZKPlatformEndColorDialog(ZKPlatformColor& color);
 void ZKPlatformBeginPrintDialog(ZKPlatformPrintDialogKind, ZKPlatformWindow* owner, const ZKPlatformPrintChoices&);
 ZKPlatformDialogResult ZKPlatformEndPrintDialog(ZKPlatformPrintChoices& choices);
 
+// While a panel of the whole program is up (one with no owner, such as the colour panel), no window of the program
+// takes the keyboard: the panel comes to the front instead. Answers whether it did.
+bool ZKPlatformPresentProgramPanel();
+
 // Takes the latest panel away, so that its End answers Cancelled.
 void ZKPlatformCancelDialog();

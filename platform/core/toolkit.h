@@ -209,6 +209,8 @@ class ZKToolkitPanel {
 public:
     virtual ~ZKToolkitPanel() = default;
     virtual const ZKToolkitPanelAnswer& answer() const = 0;
+    // Brings the panel to the front, with the keyboard.
+    virtual void present() = 0;
 };
 
 struct ZKToolkitPointerState {

@@ -4,6 +4,7 @@
 #include "foundation/scope_guard.h"
 #include "graphics/geometry/region.h"
 #include "platform/core/cursor_object.h"
+#include "platform/core/desktop_panels.h"
 #include "platform/core/modal_stack.h"
 #include "platform/core/pointer.h"
 #include "platform/core/session.h"
@@ -481,6 +482,8 @@ void ZKPlatformWindow::handleIconifyChange(bool iconified)
 void ZKPlatformWindow::handleFocusChange(bool focused)
 {
     if (!m_visible)
+        return;
+    if (focused && ZKPlatformPresentProgramPanel())
         return;
     if (focused && !acceptsInput()) {
         ZKPlatformWindow* blocker = m_sheet ? m_sheet : ZKPlatformGetModalStack().top();

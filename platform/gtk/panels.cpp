@@ -35,6 +35,7 @@ public:
     }
 
     const ZKToolkitPanelAnswer& answer() const override { return m_answer; }
+    void present() override { gtk_window_present(GTK_WINDOW(m_dialog.get())); }
 
 private:
     ZKToolkitPanelAnswer m_answer;

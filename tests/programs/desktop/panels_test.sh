@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The file, folder and colour panels in real windows: each opens with its title, starts in the folder it was given,
-# and answers what was typed or chosen, or Cancel. The colour panel keeps its own title and offers no close button.
+# and answers what was typed or chosen, or Cancel. The colour panel keeps its own title, offers no close button and
+# keeps the keyboard from the program's windows.
 #
 #     panels_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -70,6 +71,11 @@ answer_with "Choose Folder" "folder:$folder:" Return
 focus_panel "Colors" || finish
 [[ $(xprop -id "$window" _MOTIF_WM_HINTS) == *"= 0x1, 0x21,"* ]] ||
     fail "the colour panel can be closed: $(xprop -id "$window" _MOTIF_WM_HINTS)"
+# While it is up, no window of the program takes the keyboard: one given it hands it back to the panel, unresumed.
+resumes=$(grep -c "^resumeStack$" "$log")
+xdotool windowfocus "$(window_named Panels)"
+wait_until prints Colors xdotool getwindowfocus getwindowname || fail "the stack's window kept the keyboard"
+[[ $(grep -c "^resumeStack$" "$log") == "$resumes" ]] || fail "the stack resumed under the colour panel"
 press_until "color:0,128,255:" Return
 answer_with "Colors" "color::Cancel" Escape
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
