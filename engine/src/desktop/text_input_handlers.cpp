@@ -7,6 +7,7 @@
 #include "desktop/key_handlers.h"
 #include "foundation/scope_guard.h"
 #include "foundation/text/native.h"
+#include "foundation/text/text_view.h"
 #include "object/dispatch.h"
 #include "render/device_geometry.h"
 #include "runloop/input_globals.h"
@@ -185,11 +186,15 @@ void deliverText(ZKPlatformWindow* window, ZKField& field, std::u16string_view t
         const ZKRef<ZKStringRef> whole = textOf(text);
         const ZKKeyRecord first = pending.front();
         pending.erase(pending.begin());
-        gZKDispatch->handleWindowKeyDown(window, whole, text[0]);
+        // The key is the whole first character: one outside the basic plane is not named by half of it.
+        const ZKCodepoint code =
+            ZKTextView(reinterpret_cast<const ZKUniChar*>(text.data()), static_cast<uint32_t>(text.size()))
+                .codepointAt(0);
+        gZKDispatch->handleWindowKeyDown(window, whole, code);
         if (committed)
-            gZKDispatch->handleWindowKeyUp(window, whole, text[0]);
+            gZKDispatch->handleWindowKeyUp(window, whole, code);
         else
-            ZKNoteKeyDown({text[0], first.character, first.baseCharacter, true});
+            ZKNoteKeyDown({code, first.character, first.baseCharacter, true});
     } else {
         field.insertText(textOf(text));
     }

@@ -29,6 +29,9 @@ expect_events "state x|"
 xdotool key --delay 80 Multi_key o c
 wait_until logged "state x©|" || fail "no composed character: $(tr '\n' '|' <"$log")"
 logged "state xo©|" && fail "the letter of the compose sequence was typed as well"
+# A character beyond the basic plane is one key, named by its code point rather than by half of it.
+xdotool type --delay 80 "😀"
+wait_until logged "key 128512" || fail "no key for the character beyond the basic plane: $(tr '\n' '|' <"$log")"
 program_has_ended && fail "the program ended after the field was emptied"
 
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
