@@ -598,6 +598,7 @@ private:
     // The state bits of the theme's drawing record.
     uint32_t getWidgetState() const;
     void drawText(ZKGraphicsContext& context, const ZKRectangle& dirty);
+    void setPatternOrigin(ZKGraphicsContext& context) const;
     void drawLineRules(ZKGraphicsContext& context, const ZKRectangle& area);
     // How far the text of a button's entry field moves down to stand in the middle.
     int32_t centringInButton(const ZKParagraph& first);

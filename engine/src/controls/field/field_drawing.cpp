@@ -7,6 +7,7 @@
 #include "render/appearance_globals.h"
 #include "render/bitmap_effects.h"
 #include "render/graphics_context.h"
+#include "render/pattern.h"
 #include "render/theme.h"
 #include "runloop/input_globals.h"
 #include "stack/stack.h"
@@ -46,6 +47,16 @@ void drawScrollbars(ZKGraphicsContext& context, const ZKRectangle& dirty,
         context.clipToRect(area);
         scrollbar->drawWithinDirtyRect(context, area);
     }
+}
+
+// An origin so far off that it could not be stored is first brought near, then by whole tiles.
+int32_t nearOrigin(int32_t origin, uint32_t tile)
+{
+    constexpr int32_t kLargestOrigin = 32767;
+    if (std::abs(origin) <= kLargestOrigin)
+        return origin;
+    origin %= kLargestOrigin;
+    return tile != 0 ? origin % int32_t(tile) : origin;
 }
 
 } // namespace
@@ -193,6 +204,7 @@ void ZKField::drawText(ZKGraphicsContext& context, const ZKRectangle& dirty)
     context.clipToRect(area);
     if (hasFlag(ZKObjectFlag::Opaque)) {
         setForegroundForDrawing(context, ZKColorSlot::Background);
+        setPatternOrigin(context);
         context.fillRect(area);
     }
     const int32_t clipLeft = textRect.x + m_margins.left - kUnframedOutset;
@@ -226,6 +238,20 @@ void ZKField::drawText(ZKGraphicsContext& context, const ZKRectangle& dirty)
         lastHeight = height;
     }
     drawGrids(context, area, lastBottom, lastHeight);
+}
+
+// The background pattern scrolls with the text that lies on it.
+void ZKField::setPatternOrigin(ZKGraphicsContext& context) const
+{
+    const ZKFillAttributes fill = context.getFillStyle();
+    if (fill.style == ZKFillStyle::Solid || !fill.pattern)
+        return;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    ZKPatternGetDeviceSize(fill.pattern, width, height);
+    const int32_t x = nearOrigin(fill.origin.x - m_hScroll, width);
+    const int32_t y = nearOrigin(fill.origin.y - m_vScroll, height);
+    context.setFillStyle(fill.style, fill.pattern, int16_t(x), int16_t(y));
 }
 
 // The entry of a combo box shows its text in the middle of its height.
