@@ -48,6 +48,9 @@ bool ZKField::hitTestMouse(ZKTextHit hit, int32_t& start, int32_t& end)
     if (!paragraph)
         return false;
     const int32_t paragraphTop = getTextTop() + getParagraphY(*paragraph);
+    // The last paragraph answers for every point below the text, except where only the text itself counts.
+    if (hit.onlyOnText && point.y - paragraphTop >= paragraph->getHeight())
+        return false;
     const ZKTextRange found = paragraph->locatePoint(point.x - getTextLeft(), point.y - paragraphTop,
                                                      hit.wholeWord && !hit.wholeLine, hit.onlyOnText);
     if (found.isEmpty() && (hit.onlyOnText || found.start == 0))
