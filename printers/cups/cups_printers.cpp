@@ -88,22 +88,62 @@ bool supports(cups_dest_t* dest, cups_dinfo_t* info, const char* option, const c
     return cupsCheckDestSupported(CUPS_HTTP_DEFAULT, dest, info, option, value) != 0;
 }
 
+// A length that a printer's description gives in whole points comes back from CUPS rounded to its unit: within half
+// of that unit it is the whole number of points again, so that the engine, which sizes paper in whole points, finds it.
+double points(int hundredthsOfMillimetre)
+{
+    const double length = hundredthsOfMillimetre * kPointsPerHundredthMillimetre;
+    const double whole = std::round(length);
+    return std::abs(length - whole) <= kPointsPerHundredthMillimetre / 2 ? whole : length;
+}
+
+ZKSystemPrinterPaper paperOf(const cups_size_t& size)
+{
+    ZKSystemPrinterPaper paper;
+    paper.width = points(size.width);
+    paper.height = points(size.length);
+    paper.printableLeft = points(size.left);
+    paper.printableTop = points(size.top);
+    paper.printableRight = paper.width - points(size.right);
+    paper.printableBottom = paper.height - points(size.bottom);
+    return paper;
+}
+
+// The default paper first, then the others that the printer lists, each with its own margins.
+void listPapers(cups_dest_t* dest, cups_dinfo_t* info, ZKSystemPrinterFacts& facts)
+{
+    auto add = [&](const cups_size_t& size) {
+        if (facts.paperCount < kZKSystemPrinterPaperLimit && size.width > 0 && size.length > 0)
+            facts.papers[facts.paperCount++] = paperOf(size);
+    };
+    cups_size_t size = {};
+    if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size))
+        add(size);
+    const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, info, 0);
+    for (int index = 0; index < count; ++index) {
+        if (cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info, index, 0, &size))
+            add(size);
+    }
+}
+
 void describePaper(cups_dest_t* dest, cups_dinfo_t* info, ZKSystemPrinterFacts& facts)
 {
-    facts.paperWidth = kLetterWidth;
-    facts.paperHeight = kLetterHeight;
-    facts.printableRight = kLetterWidth;
-    facts.printableBottom = kLetterHeight;
-    cups_size_t size = {};
-    if (!info || !cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size) || size.width <= 0 ||
-        size.length <= 0)
-        return;
-    facts.paperWidth = size.width * kPointsPerHundredthMillimetre;
-    facts.paperHeight = size.length * kPointsPerHundredthMillimetre;
-    facts.printableLeft = size.left * kPointsPerHundredthMillimetre;
-    facts.printableTop = size.top * kPointsPerHundredthMillimetre;
-    facts.printableRight = facts.paperWidth - size.right * kPointsPerHundredthMillimetre;
-    facts.printableBottom = facts.paperHeight - size.bottom * kPointsPerHundredthMillimetre;
+    ZKSystemPrinterPaper paper{.width = kLetterWidth,
+                               .height = kLetterHeight,
+                               .printableLeft = 0,
+                               .printableTop = 0,
+                               .printableRight = kLetterWidth,
+                               .printableBottom = kLetterHeight};
+    if (info)
+        listPapers(dest, info, facts);
+    if (facts.paperCount > 0)
+        paper = facts.papers[0];
+    facts.paperWidth = paper.width;
+    facts.paperHeight = paper.height;
+    facts.printableLeft = paper.printableLeft;
+    facts.printableTop = paper.printableTop;
+    facts.printableRight = paper.printableRight;
+    facts.printableBottom = paper.printableBottom;
 }
 
 bool describePrinter(const char* name, ZKSystemPrinterFacts* facts)

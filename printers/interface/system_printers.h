@@ -12,11 +12,22 @@ enum class ZKSystemPrinterFeature : uint32_t { Collate = 1, Copies = 2, Color = 
 
 enum class ZKSystemPrintSides : uint32_t { OneSided = 0, ShortEdge = 1, LongEdge = 2 };
 
-// A printer's default paper in points, and the part of it that it prints on, from the paper's top left.
+// A paper in points, and the part of it that the printer prints on, from the paper's top left.
+struct ZKSystemPrinterPaper {
+    double width, height;
+    double printableLeft, printableTop, printableRight, printableBottom;
+};
+
+// As many of a printer's papers as the engine looks among; a printer rarely lists more.
+constexpr uint32_t kZKSystemPrinterPaperLimit = 64;
+
+// A printer's default paper, and the papers that it lists, the default first.
 struct ZKSystemPrinterFacts {
     uint32_t features;
     double paperWidth, paperHeight;
     double printableLeft, printableTop, printableRight, printableBottom;
+    uint32_t paperCount;
+    ZKSystemPrinterPaper papers[kZKSystemPrinterPaperLimit];
 };
 
 // A PDF file for one printer, with the settings that go with it.

@@ -42,7 +42,7 @@ printf '%s\n' $5 >>"$out.options"
 cat "${6:-/dev/stdin}" >"$out.part" && mv "$out.part" "$out"
 BACKEND
 # A colour printer that takes PDF as it is, prints two-sided, and keeps a margin around letter paper: a quarter inch
-# at the sides and half an inch at the top and the bottom.
+# at the sides and half an inch at the top and the bottom. On A5 paper its margins are others.
 cat >"$scratch/capture.ppd" <<'PPD'
 *PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
@@ -62,15 +62,19 @@ cat >"$scratch/capture.ppd" <<'PPD'
 *OpenUI *PageSize/Media Size: PickOne
 *DefaultPageSize: Letter
 *PageSize Letter/US Letter: "<</PageSize[612 792]>>setpagedevice"
+*PageSize A5/A5: "<</PageSize[420 595]>>setpagedevice"
 *CloseUI: *PageSize
 *OpenUI *PageRegion: PickOne
 *DefaultPageRegion: Letter
 *PageRegion Letter/US Letter: "<</PageSize[612 792]>>setpagedevice"
+*PageRegion A5/A5: "<</PageSize[420 595]>>setpagedevice"
 *CloseUI: *PageRegion
 *DefaultImageableArea: Letter
 *ImageableArea Letter/US Letter: "18 36 594 756"
+*ImageableArea A5/A5: "10 20 410 585"
 *DefaultPaperDimension: Letter
 *PaperDimension Letter/US Letter: "612 792"
+*PaperDimension A5/A5: "420 595"
 *OpenUI *Duplex/2-Sided Printing: PickOne
 *DefaultDuplex: None
 *Duplex None/Off: ""
@@ -129,6 +133,13 @@ on startUp
    set the printPaperScale to 2
    check (the printRect is "9,18,297,378"), "printRect at a paper scale of 2: " & the printRect
    set the printPaperScale to 1
+   -- Each paper that the queue lists has its own margins (A5 is 420 by 595 points here); a paper that it does
+   -- not list is printed to its edges.
+   set the printPaperSize to 420,595
+   check (the printRect is "10,10,410,575"), "printRect on A5: " & the printRect
+   set the printPaperSize to 600,600
+   check (the printRect is "0,0,600,600"), "printRect on paper of the job's own: " & the printRect
+   set the printPaperSize to 612,792
    -- Stored settings bring back the printer and the settings that were stored with it.
    set the printCopies to 2
    set the printPaperOrientation to "landscape"

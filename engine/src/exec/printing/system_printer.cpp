@@ -13,11 +13,13 @@
 #include "support/text_bridge.h"
 #include "system/services.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <strings.h>
 #include <unistd.h>
@@ -296,11 +298,30 @@ std::vector<uint8_t> SystemPrinter::doStoreSettings()
     return {block.begin(), block.end()};
 }
 
-// The printer's margins, which it gives for its default paper, hold for the paper of the settings too.
+// The paper of the settings is the first that the printer lists at its size, in whole points; a size that it lists
+// not is a paper of the job's own, printed to its edges.
+ZKSystemPrinterPaper paperFor(const ZKSystemPrinterFacts& facts, const ZKPrintSettings& settings)
+{
+    const uint32_t count = std::min(facts.paperCount, kZKSystemPrinterPaperLimit);
+    for (const ZKSystemPrinterPaper& paper : std::span(facts.papers, count)) {
+        if (std::ceil(paper.width) == settings.paperWidth && std::ceil(paper.height) == settings.paperHeight)
+            return paper;
+    }
+    const double width = settings.paperWidth, height = settings.paperHeight;
+    return {.width = width,
+            .height = height,
+            .printableLeft = 0,
+            .printableTop = 0,
+            .printableRight = width,
+            .printableBottom = height};
+}
+
+// The part of the paper that the printer prints on, in the orientation and at the scale of the settings.
 ZKRectangle printableArea(const ZKSystemPrinterFacts& facts, const ZKPrintSettings& settings)
 {
-    double left = facts.printableLeft, top = facts.printableTop;
-    double right = facts.paperWidth - facts.printableRight, bottom = facts.paperHeight - facts.printableBottom;
+    const ZKSystemPrinterPaper paper = paperFor(facts, settings);
+    double left = paper.printableLeft, top = paper.printableTop;
+    double right = paper.width - paper.printableRight, bottom = paper.height - paper.printableBottom;
     double width = settings.paperWidth, height = settings.paperHeight;
     if (settings.orientation == ZKPrintOrientation::Landscape ||
         settings.orientation == ZKPrintOrientation::ReverseLandscape) {
