@@ -751,10 +751,9 @@ bool isPureIcon(const ZKButton& button)
 
 bool ZKButton::getShape(ZKObjectShape& shape)
 {
-    if (!isBareIcon(*this)) {
-        shape = {.kind = ZKObjectShape::Kind::Rectangle, .bounds = m_rect, .rectangle = m_rect};
-        return true;
-    }
+    // Any other button is what it draws: an oval button has no corners, and a transparent one is only its label.
+    if (!isBareIcon(*this))
+        return ZKControl::getShape(shape);
     ZKImage* image = iconImage();
     if (!image || !image->getShape(shape)) {
         shape = {.kind = ZKObjectShape::Kind::None, .bounds = m_rect};
