@@ -58,8 +58,9 @@ bool ZKField::hitTestMouse(ZKTextHit hit, int32_t& start, int32_t& end)
     const int32_t offset = m_paragraphs.startOf(*paragraph);
     start = offset + found.start;
     end = offset + found.end;
-    if (hit.wholeLine || isList())
-        widenToLines(m_paragraphs, hit.withLineBreak ? LineBreak::Taken : LineBreak::Left, start, end);
+    // A list's word is its line; a character in it stays a character. A list's line never takes its break.
+    if (hit.wholeLine || (hit.wholeWord && isList()))
+        widenToLines(m_paragraphs, hit.withLineBreak && !isList() ? LineBreak::Taken : LineBreak::Left, start, end);
     return true;
 }
 
