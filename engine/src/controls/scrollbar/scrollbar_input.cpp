@@ -126,7 +126,11 @@ void ZKScrollbar::stepTimer(bool first)
 void ZKScrollbar::handleTimerMessage(ZKNameRef name, ZKParameter* parameters)
 {
     if (name == kZKNameInternal || name == kZKNameInternal2) {
-        if (hasState(ZKScrollbarState::Pressed) && gZKInput.buttons == 0) {
+        // The tracking state is shared by every scrollbar: the repeat of a bar that was released since its timer was
+        // queued must not step it along with the bar that tracks the mouse now.
+        if (!hasState(ZKScrollbarState::Pressed))
+            return;
+        if (gZKInput.buttons == 0) {
             handleMouseUp(kMainButton, ZKButtonRelease::Inside);
             return;
         }
