@@ -105,12 +105,20 @@ inline int32_t ZKGSoftLightTerm(int32_t s, int32_t d, int32_t sa, int32_t da)
     return std::max(0, d * sa + static_cast<int32_t>(std::lrint(change * static_cast<float>((2 * s - sa) * da))));
 }
 
+// The blend modes' dodge leaves a black backdrop black and their burn leaves a white one white, under the brightest or
+// darkest source too; the inks of those names, which the surface combiners draw, give that source's extreme instead.
+enum class ZKGBackdropExtremes { Blended, Kept };
+
 // One channel of a separable blend where both pixels are present, on a scale of 255 * 255.
-template <ZKGBlendMode Mode>
+template <ZKGBlendMode Mode, ZKGBackdropExtremes Extremes = ZKGBackdropExtremes::Blended>
 int32_t ZKGSeparableTerm(int32_t s, int32_t d, int32_t sa, int32_t da)
 {
     using enum ZKGBlendMode;
     const int32_t excess = d * sa + s * da - sa * da;
+    if (Extremes == ZKGBackdropExtremes::Kept && Mode == ColorDodge && d == 0)
+        return 0;
+    if (Extremes == ZKGBackdropExtremes::Kept && Mode == ColorBurn && d == da)
+        return sa * da;
     switch (Mode) {
     case Overlay:
         return 2 * d <= da ? 2 * s * d : sa * da - 2 * (sa - s) * (da - d);
@@ -136,7 +144,7 @@ constexpr uint32_t ZKGAlphaOfUnion(uint32_t d, uint32_t s)
     return (ZKGPixelAlpha(s) + ZKGPixelAlpha(d) - ZKGDivideBy255(ZKGPixelAlpha(s) * ZKGPixelAlpha(d))) << 24;
 }
 
-template <ZKGBlendMode Mode>
+template <ZKGBlendMode Mode, ZKGBackdropExtremes Extremes = ZKGBackdropExtremes::Blended>
 uint32_t ZKGBlendSeparable(uint32_t destination, uint32_t source)
 {
     constexpr int32_t kMax = kZKGChannelMax;
@@ -145,7 +153,7 @@ uint32_t ZKGBlendSeparable(uint32_t destination, uint32_t source)
     auto channel = [=](int32_t s, int32_t d) -> uint32_t {
         if (Mode == ZKGBlendMode::Difference)
             return s + d - 2 * ZKGDivideBy255(std::min(s * da, d * sa));
-        return ZKGDivideBy255(s * (kMax - da) + d * (kMax - sa) + ZKGSeparableTerm<Mode>(s, d, sa, da));
+        return ZKGDivideBy255(s * (kMax - da) + d * (kMax - sa) + ZKGSeparableTerm<Mode, Extremes>(s, d, sa, da));
     };
     return ZKGAlphaOfUnion(destination, source) | ZKGCombineColors(source, destination, channel);
 }
@@ -217,4 +225,14 @@ uint32_t ZKGBlend(uint32_t d, uint32_t s)
         return ZKGBlendNonSeparable(Mode, d, s);
     else
         return ZKGBlendLegacy<Mode>(d, s);
+}
+
+// What a drawing context's blend mode gives, which differs from the ink of the same name only for dodge and burn.
+template <ZKGBlendMode Mode>
+uint32_t ZKGBlendAsMode(uint32_t d, uint32_t s)
+{
+    if constexpr (Mode == ZKGBlendMode::ColorDodge || Mode == ZKGBlendMode::ColorBurn)
+        return ZKGBlendSeparable<Mode, ZKGBackdropExtremes::Kept>(d, s);
+    else
+        return ZKGBlend<Mode>(d, s);
 }

@@ -16,7 +16,7 @@ void transferRow(uint32_t* destination, const uint32_t* source, const uint8_t* c
         const uint32_t weight = coverage ? coverage[i] : kZKGChannelMax;
         if (weight == 0)
             continue;
-        const uint32_t result = ZKGBlend<Mode>(destination[i], source[i]);
+        const uint32_t result = ZKGBlendAsMode<Mode>(destination[i], source[i]);
         destination[i] = weight == kZKGChannelMax ? result : ZKGPixelInterpolate(destination[i], result, weight);
     }
 }
