@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Fields in a real window. The pointer resting on a field that takes typing shows the text cursor; when a script locks
-# the field, the pointer shows the tool's cursor again at once, without a move. A script that makes a list a list
-# again takes its hilite away, on the screen too. Under the native look a selected link is drawn in the colour of
-# selected text, not in the link's.
+# Fields in a real window. The caret is drawn as tall as the paragraph's caret, less its last pixel. The pointer
+# resting on a field that takes typing shows the text cursor; when a script locks the field, the pointer shows the
+# tool's cursor again at once, without a move. A script that makes a list a list again takes its hilite away, on the
+# screen too. Under the native look a selected link is drawn in the colour of selected text, not in the link's.
 #
 #     field_window_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -40,6 +40,23 @@ tool=$(cursor)
 move_to $(((left + right) / 2)) $(((top + bottom) / 2)) f
 beam=$(cursor)
 [[ $beam != "$tool" ]] || fail "the text cursor did not show over the field: $beam"
+# The caret is a line from a pixel below its line's top to three above its bottom. It blinks, so its column is read
+# until it shows.
+xdotool key d
+wait_until grep -q "^caret " "$log" || fail "never logged the caret; the log has: $(tr '\n' '|' <"$log")"
+read -r caret_x line_left line_top line_right line_bottom <<<"$(grep "^caret " "$log" | cut -d' ' -f2 | tr ',' ' ') $(
+    grep "^caret " "$log" | cut -d' ' -f3 | tr ',' ' ')"
+caret_rows() {
+    local x
+    for x in $((caret_x - 1)) "$caret_x" $((caret_x + 1)); do
+        screenshot "$window" -crop "1x$((line_bottom - line_top))+$x+$line_top" -depth 8 txt:- 2>/dev/null |
+            awk -F'[,:]' '/#/ && $0 !~ /#FFFFFF/ { print $2 }' | tr '\n' ' '
+        echo
+    done | awk 'NF > most { most = NF; rows = $1 "-" $NF } END { print rows }'
+}
+expected_rows="1-$((line_bottom - line_top - 3))"
+wait_until prints "$expected_rows" caret_rows || fail "the caret covers rows $(caret_rows) of its line, not $expected_rows"
+
 xdotool key a
 wait_for_line locked
 wait_until prints "$tool" cursor || fail "the text cursor stayed over the locked field: $(cursor), not $tool"

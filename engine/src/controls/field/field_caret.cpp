@@ -153,9 +153,12 @@ void ZKField::drawCaret(ZKGraphicsContext& context)
     if (gZKFieldEditing.caretColor)
         context.setForeground(*gZKFieldEditing.caretColor);
     if (isList())
-        drawListOutline(context);
-    else
-        context.fillRect(gZKFieldEditing.caret);
+        return drawListOutline(context);
+    // The caret's rectangle reaches a pixel beyond the paragraph's caret above and below, for scrolling and redraw;
+    // the line drawn is the paragraph's caret less its last pixel.
+    const ZKRectangle& caret = gZKFieldEditing.caret;
+    context.fillRect(ZKRectangleMake(caret.x, caret.y + kCaretOutset, caret.width,
+                                     std::max(caret.height - 2 * kCaretOutset - 1, 1)));
 }
 
 // The native look shows a list's current line by its hilite alone, and so does a button's menu; an empty line has
