@@ -77,12 +77,32 @@ gboolean drawInOrder(GtkWidget* holder, cairo_t* context)
     return FALSE;
 }
 
+// A container is as large as the group that it shows the views of, and cuts off what lies outside it; a fixed
+// container would grow to hold all of its children, and so would let a view spill out at its right and bottom.
+void preferredWidth(GtkWidget* holder, int* minimum, int* natural)
+{
+    if (ZKGtkIsContainerView(holder))
+        *minimum = *natural = 0;
+    else
+        GTK_WIDGET_CLASS(zk_gtk_view_holder_parent_class)->get_preferred_width(holder, minimum, natural);
+}
+
+void preferredHeight(GtkWidget* holder, int* minimum, int* natural)
+{
+    if (ZKGtkIsContainerView(holder))
+        *minimum = *natural = 0;
+    else
+        GTK_WIDGET_CLASS(zk_gtk_view_holder_parent_class)->get_preferred_height(holder, minimum, natural);
+}
+
 } // namespace
 
 static void zk_gtk_view_holder_class_init(ZKGtkViewHolderClass* holderClass)
 {
     GTK_CONTAINER_CLASS(holderClass)->forall = forallInOrder;
     GTK_WIDGET_CLASS(holderClass)->draw = drawInOrder;
+    GTK_WIDGET_CLASS(holderClass)->get_preferred_width = preferredWidth;
+    GTK_WIDGET_CLASS(holderClass)->get_preferred_height = preferredHeight;
 }
 
 static void zk_gtk_view_holder_init(ZKGtkViewHolder*) {}

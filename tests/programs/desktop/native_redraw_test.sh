@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Views of the toolkit over a card that is drawn again beneath them: a browser's page and a label that lies over it,
 # both in a group that scrolls, keep their pixels through a change of the card's colour, a redraw of a part of the
-# card under the page's bottom rows, a change to the help tool
-# and back, each relayering, a scroll of their group, a resize of the window, a move of their group into another
-# group and a move out of the group; and they show in the order of their layers. A page whose top lies above its
-# parent's still shows its bottom rows. A click on the label, which has no
-# window of its own, reaches the label's widget through the card, not the page beneath.
+# card under the page's bottom rows, a change to the help tool and back, each relayering, a scroll of their group, a
+# resize of the window, a move of their group into another group and a move out of the group; and they show in the
+# order of their layers. A page whose top lies above its parent's still shows its bottom rows, and a group narrower
+# than the page cuts it off at its right. A click on the label, which has no window of its own, reaches the label's
+# widget through the card, not the page beneath.
 #
 #     native_redraw_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -95,6 +95,16 @@ scrolled() {
 }
 wait_until scrolled || fail "the views did not scroll with their group: $(what_shows), $(colour_at 25,82) at the" \
     "page's bottom, $(colour_at 25,95) below it and $(colour_at 25,8) above the group"
+
+# A group narrower than the page cuts it off at its right edge too.
+step 'set the rect of group "Box" to 10,10,130,200'
+cut_at_right() {
+    look && [[ $(colour_at 120,70) == "$page" && $(colour_at 150,70) != "$page" ]]
+}
+wait_until cut_at_right || fail "the page spilled out of its narrowed group: $(colour_at 120,70) inside it and" \
+    "$(colour_at 150,70) outside"
+step 'set the rect of group "Box" to 10,10,330,200'
+wait_until scrolled || fail "the views did not come back when their group widened again: $(what_shows)"
 
 xdotool windowsize "$window" 360 260
 is_smaller() { look && [[ $(identify -format '%w' "$work/shot.png") == 360 ]]; }
