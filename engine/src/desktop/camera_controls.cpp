@@ -530,9 +530,10 @@ Status target(ZKExecutionContext&, const std::vector<ZKRef<ZKValueRef>>&)
 
 Status list(ZKExecutionContext&, const std::vector<ZKRef<ZKValueRef>>&)
 {
+    // A control may be named empty: it still has its line.
     std::string names;
     for (const auto& camera : gCameras.cameras) {
-        if (!names.empty())
+        if (camera != gCameras.cameras.front())
             names += '\n';
         names += ZKStringToStdUTF8(ZKNameGetString(camera->name.get()));
     }
