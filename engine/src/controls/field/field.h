@@ -536,6 +536,7 @@ private:
     void moveRange(ZKTextRange range, ZKParagraphList paragraphs, int32_t index);
     ZKTextRange selectionUnitAt(int32_t index);
     void selectFromUnitTo(int32_t index);
+    void turnAnchorForShiftClick(ZKPoint point);
     bool pressIsOnSelection();
     void selectLineAt(int32_t index);
     void extendListTo(int32_t index);

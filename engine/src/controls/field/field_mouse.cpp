@@ -79,6 +79,24 @@ void ZKField::selectFromUnitTo(int32_t index)
     invalidateAll();
 }
 
+// A Shift-click above the caret's paragraph while the caret ends the selection, or below the selection's first
+// paragraph while the caret starts it, grows the selection from its other end: the caret and the anchor change places.
+void ZKField::turnAnchorForShiftClick(ZKPoint point)
+{
+    ensureLayout();
+    const ZKParagraphList& lines = text();
+    const int32_t caret = caretIndex();
+    const ZKParagraph* focused = lines.findParagraphAt(caret).paragraph;
+    const ZKParagraph* first = lines.findParagraphAt(m_selection->start).paragraph;
+    const ZKParagraph* last = lines.findParagraphAt(m_selection->end).paragraph;
+    if (!focused || !first || !last)
+        return;
+    const int32_t focusedTop = getTextTop() + getParagraphY(*focused);
+    const int32_t firstBottom = getTextTop() + getParagraphY(*first) + first->getHeight();
+    if ((point.y < focusedTop && focused == last) || (point.y >= firstBottom && focused == first))
+        m_anchor = caret;
+}
+
 void ZKField::selectByPoint(ZKPoint point, Unit unit)
 {
     if (hasFlag(ZKFieldFlag::NoAutoHilite))
@@ -93,6 +111,7 @@ void ZKField::selectByPoint(ZKPoint point, Unit unit)
         clickListLine(index);
     } else if (isDown(kZKModifierShift) && m_selection) {
         gZKFieldEditing.extend = true;
+        turnAnchorForShiftClick(point);
         gZKFieldEditing.unitStart = gZKFieldEditing.unitEnd = m_anchor;
         extendSelectionTo(index);
     } else if (!gZKInput.tripleClick && pressIsOnSelection()) {
