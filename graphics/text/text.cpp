@@ -134,8 +134,12 @@ void ZKGContextDrawPlatformText(ZKGContextRef context, const char16_t* text, uin
 
     const ZKGBox& inked = renderer.touched();
     if (!inked.isEmpty()) {
+        // Text takes the fill's colour and, as shapes do, its stipple: the emulated looks grey out disabled labels so.
+        const ZKGContextState& state = context->state();
         canvas.drawMask({mask->bitmap.part(inked.moved(-area.left, -area.top)), inked.left, inked.top},
-                        {.color = context->state().fill.color, .blendMode = context->state().blendMode});
+                        {.color = state.fill.color,
+                         .blendMode = state.blendMode,
+                         .stippled = state.fill.style == ZKGPaintStyle::Stippled});
     }
 }
 
