@@ -32,6 +32,25 @@ ZKRange tabRange(ZKStringRef tab)
     return ZKRangeMakeMinMax(start, ZKStringGetLength(tab));
 }
 
+// A Macintosh tab's outline one pixel further in: its slanted sides move toward its middle and its top down.
+constexpr std::array<ZKPoint, 8> kMacTabInward = {
+    ZKPointMake(1, 0), ZKPointMake(1, 0),  ZKPointMake(1, 1),  ZKPointMake(0, 1),
+    ZKPointMake(0, 1), ZKPointMake(-1, 1), ZKPointMake(-1, 0), ZKPointMake(-1, 0),
+};
+
+// The pane's outline one pixel further in, from the chosen tab's left corner round to its right one.
+constexpr std::array<ZKPoint, 6> kMacPaneInward = {
+    ZKPointMake(1, 1),   ZKPointMake(1, 1),  ZKPointMake(1, -1),
+    ZKPointMake(-1, -1), ZKPointMake(-1, 1), ZKPointMake(-1, 1),
+};
+
+template <size_t N>
+void moveInward(std::array<ZKPoint, N>& outline, const std::array<ZKPoint, N>& steps)
+{
+    for (size_t index = 0; index < N; ++index)
+        outline[index] = ZKPointMake(outline[index].x + steps[index].x, outline[index].y + steps[index].y);
+}
+
 } // namespace
 
 void ZKButtonPainter::drawComboBoxFrame(const ZKRectangle& rect)
@@ -327,6 +346,15 @@ void ZKButtonPainter::drawMacTab(TabRow& row, const ZKRectangle& rect, Tab& tab)
         row.selectedX = outline[0].x;
         row.selectedWidth = outline[7].x - outline[0].x;
     }
+    // Shaded inside its outline: the tabs behind the chosen one all round, every tab light along its upper left.
+    moveInward(outline, kMacTabInward);
+    if (!tab.selected) {
+        useColor(ZKColorSlot::Bottom);
+        strokePoints(outline);
+    }
+    moveInward(outline, kMacTabInward);
+    useColor(ZKColorSlot::Top);
+    strokePoints(std::span(outline).first(5));
     tab.textX = x + h / 2 + 2;
     tab.advance = w + (2 * h) / 3 + 9;
 }
@@ -374,7 +402,12 @@ void ZKButtonPainter::drawPlainTab(TabRow& row, const ZKRectangle& rect, Tab& ta
 void ZKButtonPainter::drawTabLabel(const TabRow& row, const Tab& tab, ZKStringRef label, ZKRange range, ZKFont* font)
 {
     if (!tab.disabled) {
-        useColor(ZKColorSlot::ButtonText);
+        // The pressed tab of the Macintosh look is dark grey, and its label takes the hilited text colour. The native
+        // look keeps the text colour on its chosen tab, which it draws light.
+        if (isMacEmulation() && isTabPressed(tab.index))
+            useColor(ZKColorSlot::ButtonBackground, {.alternate = is(ZKButtonState::Armed)});
+        else
+            useColor(ZKColorSlot::ButtonText);
     } else if (isMacEmulation() || row.theme) {
         useFixed(m_context.getGray());
     } else if (isMotif()) {
@@ -399,9 +432,16 @@ void ZKButtonPainter::drawTabPane(const TabRow& row, const ZKRectangle& rect)
     if (isMacEmulation()) {
         int32_t left = row.selectedX >= 0 ? row.selectedX : rect.x;
         int32_t right = row.selectedX >= 0 ? row.selectedX + row.selectedWidth : rect.x;
+        std::array outline{ZKPointMake(left, top),    ZKPointMake(rect.x, top), ZKPointMake(rect.x, b - 1),
+                           ZKPointMake(r - 1, b - 1), ZKPointMake(r - 1, top),  ZKPointMake(right, top)};
         useFixed(m_context.getBlack());
-        strokePoints(std::array{ZKPointMake(left, top), ZKPointMake(rect.x, top), ZKPointMake(rect.x, b - 1),
-                                ZKPointMake(r - 1, b - 1), ZKPointMake(r - 1, top), ZKPointMake(right, top)});
+        strokePoints(outline);
+        moveInward(outline, kMacPaneInward);
+        useColor(ZKColorSlot::Bottom);
+        strokePoints(outline);
+        moveInward(outline, kMacPaneInward);
+        useColor(ZKColorSlot::Top);
+        strokePoints(outline);
         return;
     }
     useColor(ZKColorSlot::Top);
