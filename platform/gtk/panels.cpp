@@ -3,7 +3,11 @@
 
 #include <gtk/gtkunixprint.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -42,27 +46,34 @@ private:
     ZKGtkToplevel m_dialog;
 };
 
-// Patterns are matched exactly, so each letter is given in both cases.
-std::string caselessPattern(const std::string& extension)
+// A file is offered when the text after the last "." of its name is one of the extensions, letter case aside, and its
+// attributes can be read through the links that lead to it: a link that leads nowhere is not offered.
+gboolean offersFile(const GtkFileFilterInfo* info, gpointer data)
 {
-    std::string pattern = "*.";
-    for (char character : extension) {
-        if (g_ascii_isalpha(character))
-            pattern += {'[', g_ascii_tolower(character), g_ascii_toupper(character), ']'};
-        else
-            pattern += character;
-    }
-    return pattern;
+    const auto& extensions = *static_cast<const std::vector<std::string>*>(data);
+    const std::string_view name = info->filename ? info->filename : info->display_name ? info->display_name : "";
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || name.find('/', dot) != std::string_view::npos)
+        return FALSE;
+    const std::string extension(name.substr(dot + 1));
+    const bool matches = std::any_of(extensions.begin(), extensions.end(), [&](const std::string& offered) {
+        return g_ascii_strcasecmp(offered.c_str(), extension.c_str()) == 0;
+    });
+    std::error_code error;
+    return matches && (!info->filename || std::filesystem::exists(info->filename, error));
 }
 
 GtkFileFilter* makeFilter(const ZKToolkitFileFilter& description)
 {
     GtkFileFilter* filter = gtk_file_filter_new();
     gtk_file_filter_set_name(filter, description.label.c_str());
-    for (const std::string& extension : description.extensions)
-        gtk_file_filter_add_pattern(filter, caselessPattern(extension).c_str());
-    if (description.extensions.empty())
+    if (description.extensions.empty()) {
         gtk_file_filter_add_pattern(filter, "*");
+        return filter;
+    }
+    gtk_file_filter_add_custom(filter, GtkFileFilterFlags(GTK_FILE_FILTER_FILENAME | GTK_FILE_FILTER_DISPLAY_NAME),
+                               offersFile, new std::vector<std::string>(description.extensions),
+                               [](gpointer data) { delete static_cast<std::vector<std::string>*>(data); });
     return filter;
 }
 

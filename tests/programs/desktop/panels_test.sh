@@ -48,6 +48,9 @@ mkdir -p "$folder/drafts"
 echo one >"$folder/a+b.txt"
 echo two >"$folder/c.txt"
 echo three >"$folder/d.md"
+# A link that leads nowhere is no file of any type, and the list of a type leaves it out, though its name would sort
+# first.
+ln -s "$folder/gone" "$folder/0.txt"
 
 start_desktop
 start_stack tests/programs/desktop/stacks/panels.kiv "$folder"
