@@ -163,8 +163,10 @@ gboolean drawWholeHeight(GtkWidget* view, cairo_t* context, gpointer)
     const int height = gtk_widget_get_allocated_height(view);
     if (!gdk_cairo_get_clip_rectangle(context, &band) || (band.y <= 0 && band.y + band.height >= height))
         return FALSE;
+    // The picture's size is in the pixels of the screen, which a scaled window has more of than points.
+    const int scale = gtk_widget_get_scale_factor(view);
     const std::unique_ptr<cairo_surface_t, CairoSurfaceReleaser> whole(gdk_window_create_similar_image_surface(
-        gtk_widget_get_window(view), CAIRO_FORMAT_ARGB32, width, height, gtk_widget_get_scale_factor(view)));
+        gtk_widget_get_window(view), CAIRO_FORMAT_ARGB32, width * scale, height * scale, scale));
     {
         const std::unique_ptr<cairo_t, CairoReleaser> wholeContext(cairo_create(whole.get()));
         GTK_WIDGET_GET_CLASS(view)->draw(view, wholeContext.get());

@@ -3,9 +3,9 @@
 # both in a group that scrolls, keep their pixels through a change of the card's colour, a redraw of a part of the
 # card under the page's bottom rows, a change to the help tool and back, each relayering, a scroll of their group, a
 # resize of the window, a move of their group into another group and a move out of the group; and they show in the
-# order of their layers. A page whose top lies above its parent's still shows its bottom rows, and a group narrower
-# than the page cuts it off at its right. A click on the label, which has no window of its own, reaches the label's
-# widget through the card, not the page beneath.
+# order of their layers. A page whose top lies above its parent's still shows its bottom rows, on a screen of one and
+# of two pixels to the point, and a group narrower than the page cuts it off at its right. A click on the label,
+# which has no window of its own, reaches the label's widget through the card, not the page beneath.
 #
 #     native_redraw_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -138,4 +138,20 @@ is_clicked() { look && [[ $(colour_at 25,8) == "srgb(0,0,160)" ]]; }
 wait_until is_clicked || fail "a click on the page beside the label did not reach it: $(colour_at 25,8)"
 
 grep -q "^error\|CRITICAL" "$log" && fail "the stack failed: $(cat "$log")"
+
+# On a screen of two pixels to the point, the page cut off at the top by its scrolled group still shows its bottom
+# rows, each point two pixels wide.
+kill "$program_pid"
+wait "$program_pid" 2>/dev/null
+wait_until is_gone "$window"
+GDK_SCALE=2 start_stack tests/programs/desktop/stacks/native_redraw.kiv
+wait_for_window Views || finish
+wait_for_line ready
+step 'set the vScroll of group "Box" to 30'
+scaled_bottom_rows() {
+    look && [[ $(colour_at 50,164) == "$page" && $(colour_at 50,190) != "$page" ]]
+}
+wait_until scaled_bottom_rows || fail "at two pixels to the point the page's bottom rows do not show:" \
+    "$(colour_at 50,164) at its bottom and $(colour_at 50,190) below it"
+grep -q "^error\|CRITICAL" "$log" && fail "the stack failed at two pixels to the point: $(cat "$log")"
 finish
