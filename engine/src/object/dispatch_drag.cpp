@@ -219,7 +219,9 @@ void ZKDispatch::handleWindowDragStart(ZKPlatformWindow* window)
         runDrag(*stack);
 
     gZKClipboards.drag->clearForNewContents();
-    for (ZKObjectHandle* reference : {&gZKDrag.source, &gZKDrag.target, &gZKDrag.dropField, &gZKDrag.startObject})
+    // The toolkit's leave may still come once the drag is over; the window the mouse rests in keeps it then.
+    for (ZKObjectHandle* reference :
+         {&gZKDrag.source, &gZKDrag.target, &gZKDrag.dropField, &gZKDrag.startObject, &gZKDrag.targetStack})
         reference->reset();
 }
 

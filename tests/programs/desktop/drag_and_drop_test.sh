@@ -99,6 +99,13 @@ checked=$(grep -c '' "$log")
 drag "$source_window" 60 40 "$target_window" 80 50 leave_for_the_desktop
 expect_events "dragStart handle" "dragEnter well true" "dragMove well" "dragLeave well" "dragEnd handle none"
 
+# A drag that ends in its own window where nothing takes it leaves that window the clicks.
+checked=$(grep -c '' "$log")
+drag "$source_window" 60 40 "$source_window" 60 80
+expect_events "dragStart handle" "dragEnd handle none"
+xdotool mousemove --window "$source_window" 200 80 click 1
+expect_events "knocked"
+
 # The toolkit's bindings are the system's, whatever other Python comes first on the path.
 /usr/bin/python3 tests/programs/desktop/drag_peer.py >>"$log" 2>&1 &
 pids+=($!)
