@@ -41,14 +41,16 @@ private:
     ZKVariable m_own;
 };
 
-// Sends the message and, once a script has taken it, waits until one sets traceReturn or traceAbort.
-void sendAndWait(ZKExecutionContext& context, ZKNameRef message, ZKParameter* parameters)
+// Sends the message and, once a script has taken it, waits until one sets traceReturn or traceAbort. Answers whether
+// a script took it.
+bool sendAndWait(ZKExecutionContext& context, ZKNameRef message, ZKParameter* parameters)
 {
     ZKObject* object = context.object();
     if (!object)
-        return;
+        return false;
     const bool wasExiting = gZKAttention.exitToTop;
     bool aborts = false;
+    bool taken = false;
     {
         ZKExecutionStateRecord state;
         ZKSaveExecutionState(state);
@@ -61,7 +63,8 @@ void sendAndWait(ZKExecutionContext& context, ZKNameRef message, ZKParameter* pa
         gZKDebugger.traceReturn = false;
         gZKDebugger.traceAbort = false;
         const ZKScopedRecursionCheck unchecked(ZKRecursionCheck::Off);
-        if (object->sendMessage(message, parameters) == ZKExecStatus::Normal) {
+        taken = object->sendMessage(message, parameters) == ZKExecStatus::Normal;
+        if (taken) {
             const ZKScopedRecursionCheck checked(ZKRecursionCheck::On);
             while (!gZKDebugger.traceReturn && !gZKDebugger.traceAbort && gZKDisplay) {
                 ZKResetTransientState(ZKTransientReset::Locks);
@@ -76,10 +79,11 @@ void sendAndWait(ZKExecutionContext& context, ZKNameRef message, ZKParameter* pa
         ZKRestoreExecutionState(state);
     }
     gZKAttention.exitToTop = wasExiting || aborts;
+    return taken;
 }
 
 // "trace", "traceBreak" and "traceError": the handler's name, the line, the column and one more parameter if needed.
-void sendTraceMessage(ZKExecutionContext& context, ZKNameRef message, ZKScriptPosition position, ZKStringRef extra)
+bool sendTraceMessage(ZKExecutionContext& context, ZKNameRef message, ZKScriptPosition position, ZKStringRef extra)
 {
     context.setPosition(position);
     const ZKScopedContextPush interrupted(context);
@@ -88,7 +92,7 @@ void sendTraceMessage(ZKExecutionContext& context, ZKNameRef message, ZKScriptPo
                                ZKExecValue(double(position.column))};
     if (extra && ZKStringGetLength(extra) != 0)
         parameters.append(extra);
-    sendAndWait(context, message, parameters);
+    return sendAndWait(context, message, parameters);
 }
 
 } // namespace
@@ -132,11 +136,16 @@ bool ZKDebuggerTraceError(ZKExecutionContext& context, ZKScriptPosition position
     if (gZKDebugger.isBusy)
         return false;
     const ZKScopedValue busy(gZKDebugger.isBusy, true);
+    const ZKErrorList failure = gZKExecErrors.saved();
     gZKExecErrors.addWithoutText(code, position.line, position.column);
     if (ZKObject* object = context.object())
         gZKExecErrors.addWithValue(ZKExecError::ObjectName, 0, 0, object->formatName(ZKNameForm::LongId));
     const ZKRef<ZKStringRef> errors = gZKExecErrors.text();
-    sendTraceMessage(context, kZKNameTraceError, position, errors.getOr(kZKEmptyString));
+    // With no debugger to take the failure, it is reported as it would be without breakpoints.
+    if (!sendTraceMessage(context, kZKNameTraceError, position, errors.getOr(kZKEmptyString))) {
+        gZKExecErrors = failure;
+        return false;
+    }
     gZKExecErrors.clear();
     // The lists ignore the errors of the retry until the transient state is reset.
     ++gZKErrorLockCount;
