@@ -144,16 +144,31 @@ ZKPlatformDialogResult ZKPlatformEndPrintDialog(ZKPlatformPrintChoices& choices)
     return answer.result;
 }
 
-bool ZKPlatformPresentProgramPanel()
+namespace {
+
+// A panel that has been answered waits only for its End, and is no longer on the screen.
+bool isUp(const RunningPanel& running)
 {
-    // A panel that has been answered waits only for its End, and is no longer on the screen.
-    const auto programPanel = std::find_if(gPanels.rbegin(), gPanels.rend(), [](const RunningPanel& running) {
-        return running.panel && !running.owner && running.panel->answer().result == ZKPlatformDialogResult::Running;
+    return running.panel && running.panel->answer().result == ZKPlatformDialogResult::Running;
+}
+
+} // namespace
+
+bool ZKPlatformPresentPanelBefore(const ZKPlatformWindow& window)
+{
+    const auto blocker = std::find_if(gPanels.rbegin(), gPanels.rend(), [&](const RunningPanel& running) {
+        return isUp(running) && (!running.owner || running.owner.get() == &window);
     });
-    if (programPanel == gPanels.rend())
+    if (blocker == gPanels.rend())
         return false;
-    programPanel->panel->present();
+    blocker->panel->present();
     return true;
+}
+
+bool ZKPlatformCarriesPanel(const ZKPlatformWindow& window)
+{
+    return std::any_of(gPanels.begin(), gPanels.end(),
+                       [&](const RunningPanel& running) { return isUp(running) && running.owner.get() == &window; });
 }
 
 void ZKPlatformCancelDialog()

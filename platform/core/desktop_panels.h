@@ -26,8 +26,12 @@ void ZKPlatformBeginPrintDialog(ZKPlatformPrintDialogKind, ZKPlatformWindow* own
 ZKPlatformDialogResult ZKPlatformEndPrintDialog(ZKPlatformPrintChoices& choices);
 
 // While a panel of the whole program is up (one with no owner, such as the colour panel), no window of the program
-// takes the keyboard: the panel comes to the front instead. Answers whether it did.
-bool ZKPlatformPresentProgramPanel();
+// takes the keyboard, and while a window carries a panel as its sheet, that window does not: the panel comes to the
+// front instead. Answers whether it did.
+bool ZKPlatformPresentPanelBefore(const ZKPlatformWindow&);
+
+// Whether the window carries a panel that has not been answered: it takes no input until then.
+bool ZKPlatformCarriesPanel(const ZKPlatformWindow&);
 
 // Takes the latest panel away, so that its End answers Cancelled.
 void ZKPlatformCancelDialog();

@@ -414,7 +414,7 @@ ZKGRaster ZKPlatformWindow::contentPixels()
 
 bool ZKPlatformWindow::acceptsInput() const
 {
-    if (!m_visible || m_sheet)
+    if (!m_visible || m_sheet || ZKPlatformCarriesPanel(*this))
         return false;
     const ZKPlatformWindow* dialog = ZKPlatformGetModalStack().top();
     if (!dialog || !canTakeFocus())
@@ -483,7 +483,7 @@ void ZKPlatformWindow::handleFocusChange(bool focused)
 {
     if (!m_visible)
         return;
-    if (focused && ZKPlatformPresentProgramPanel())
+    if (focused && ZKPlatformPresentPanelBefore(*this))
         return;
     if (focused && !acceptsInput()) {
         ZKPlatformWindow* blocker = m_sheet ? m_sheet : ZKPlatformGetModalStack().top();

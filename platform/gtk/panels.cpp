@@ -21,7 +21,8 @@ public:
     using Reader = std::function<void(GtkWidget* dialog, ZKToolkitPanelAnswer&)>;
 
     // `read` takes the answer from a dialog that has been confirmed.
-    Panel(ZKGtkEventQueue& queue, GtkWidget* dialog, Reader read) : m_dialog(dialog)
+    Panel(ZKGtkEventQueue& queue, GtkWidget* dialog, Reader read, ZKGtkPanelScope scope = ZKGtkPanelScope::Program)
+        : m_dialog(dialog)
     {
         ZKGtkConnect(dialog, "delete-event", [](GdkEvent*) -> gboolean { return TRUE; });
         ZKGtkConnect(dialog, "response", [this, &queue, read](int response) {
@@ -34,7 +35,7 @@ public:
             queue.post(&queue, [] {});
         });
         gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
-        gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+        gtk_window_set_modal(GTK_WINDOW(dialog), scope == ZKGtkPanelScope::Program);
         gtk_window_present(GTK_WINDOW(dialog));
     }
 
@@ -303,7 +304,7 @@ void readPageSetupDialog(GtkWidget* dialog, ZKPlatformPrintChoices& choices)
 
 } // namespace
 
-std::unique_ptr<ZKToolkitPanel> ZKGtkShowPrintPanel(ZKGtkEventQueue& queue, GtkWindow* parent,
+std::unique_ptr<ZKToolkitPanel> ZKGtkShowPrintPanel(ZKGtkEventQueue& queue, GtkWindow* parent, ZKGtkPanelScope scope,
                                                     ZKPlatformPrintDialogKind kind,
                                                     const ZKPlatformPrintChoices& choices)
 {
@@ -329,10 +330,10 @@ std::unique_ptr<ZKToolkitPanel> ZKGtkShowPrintPanel(ZKGtkEventQueue& queue, GtkW
         answer.print = choices;
         (printing ? readPrint : readPageSetupDialog)(shown, answer.print);
     };
-    return std::make_unique<Panel>(queue, dialog, read);
+    return std::make_unique<Panel>(queue, dialog, read, scope);
 }
 
-std::unique_ptr<ZKToolkitPanel> ZKGtkShowFilePanel(ZKGtkEventQueue& queue, GtkWindow* parent,
+std::unique_ptr<ZKToolkitPanel> ZKGtkShowFilePanel(ZKGtkEventQueue& queue, GtkWindow* parent, ZKGtkPanelScope scope,
                                                    const ZKToolkitFilePanelRequest& request)
 {
     GtkWidget* dialog = makeFileChooser(parent, request);
@@ -349,7 +350,7 @@ std::unique_ptr<ZKToolkitPanel> ZKGtkShowFilePanel(ZKGtkEventQueue& queue, GtkWi
     for (const ZKToolkitFileFilter& filter : request.filters)
         (request.filters.size() == 1 ? gtk_file_chooser_set_filter : gtk_file_chooser_add_filter)(chooser,
                                                                                                   makeFilter(filter));
-    return std::make_unique<Panel>(queue, dialog, readFiles);
+    return std::make_unique<Panel>(queue, dialog, readFiles, scope);
 }
 
 std::unique_ptr<ZKToolkitPanel> ZKGtkShowColorPanel(ZKGtkEventQueue& queue, GtkWindow* parent, const std::string&,

@@ -151,8 +151,10 @@ public:
 
     std::unique_ptr<ZKToolkitPanel> showFilePanel(const ZKToolkitFilePanelRequest& request) override
     {
-        GtkWindow* parent = request.owner ? static_cast<ZKGtkWindow*>(request.owner)->toplevel() : activeWindow();
-        return ZKGtkShowFilePanel(m_queue, parent, request);
+        if (!request.owner)
+            return ZKGtkShowFilePanel(m_queue, activeWindow(), ZKGtkPanelScope::Program, request);
+        return ZKGtkShowFilePanel(m_queue, static_cast<ZKGtkWindow*>(request.owner)->toplevel(), ZKGtkPanelScope::Owner,
+                                  request);
     }
 
     std::unique_ptr<ZKToolkitPanel> showColorPanel(const std::string& title, ZKPlatformColor color) override
@@ -163,8 +165,10 @@ public:
     std::unique_ptr<ZKToolkitPanel> showPrintPanel(ZKPlatformPrintDialogKind kind, ZKToolkitWindow* owner,
                                                    const ZKPlatformPrintChoices& choices) override
     {
-        GtkWindow* parent = owner ? static_cast<ZKGtkWindow*>(owner)->toplevel() : activeWindow();
-        return ZKGtkShowPrintPanel(m_queue, parent, kind, choices);
+        if (!owner)
+            return ZKGtkShowPrintPanel(m_queue, activeWindow(), ZKGtkPanelScope::Program, kind, choices);
+        return ZKGtkShowPrintPanel(m_queue, static_cast<ZKGtkWindow*>(owner)->toplevel(), ZKGtkPanelScope::Owner, kind,
+                                   choices);
     }
 
     std::unique_ptr<ZKToolkitPanel> showMessagePanel(const std::string& title, const std::string& text) override

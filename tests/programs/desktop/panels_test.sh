@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The file, folder and colour panels in real windows: each opens with its title, starts in the folder it was given,
 # and answers what was typed or chosen, or Cancel. The colour panel keeps its own title, offers no close button and
-# keeps the keyboard from the program's windows.
+# keeps the keyboard from the program's windows; a sheet keeps it from its own window only.
 #
 #     panels_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -81,5 +81,19 @@ wait_until prints Colors xdotool getwindowfocus getwindowname || fail "the stack
 [[ $(grep -c "^resumeStack$" "$log") == "$resumes" ]] || fail "the stack resumed under the colour panel"
 press_until "color:0,128,255:" Return
 answer_with "Colors" "color::Cancel" Escape
+# A sheet keeps the keyboard from its own window only: another window takes keys meanwhile, and the sheet's own hands
+# the keyboard back to the sheet.
+focus_panel "Sheet Note" || finish
+sheet=$window
+keys_reach_panels() {
+    xdotool windowfocus "$(window_named Panels)" key k
+    sleep 0.3
+    logged "keyDown k"
+}
+wait_until keys_reach_panels || fail "the other window took no keys while a sheet was up"
+xdotool windowfocus "$(window_named Other)"
+wait_until prints "Sheet Note" xdotool getwindowfocus getwindowname || fail "the sheet's window kept the keyboard"
+window=$sheet
+press_until "sheet::Cancel" Escape
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish
