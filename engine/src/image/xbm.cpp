@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,8 @@ public:
 protected:
     bool loadHeader(ZKImageHeader& header) override
     {
-        std::string name;
+        // A prefix may be empty, and the empty name is known as any other.
+        std::optional<std::string> name;
         int32_t width = 0;
         int32_t height = 0;
         std::string line;
@@ -103,18 +105,18 @@ protected:
             int32_t value = 0;
             if (!ZKXBMParseDefine(line, prefix, kind, value))
                 return false;
-            if (kind == ZKXBMDefineKind::Other || (!name.empty() && prefix != name))
+            if (kind == ZKXBMDefineKind::Other || (name && prefix != *name))
                 continue;
             name = prefix;
             noteDefine(kind, value, width, height, header);
         }
         // The name followed by the opening of the array; the name alone may stand earlier in the line.
-        if (width <= 0 || height <= 0 || name.empty() || line.find(name + kArrayOpening) == std::string::npos)
+        if (width <= 0 || height <= 0 || !name || line.find(*name + kArrayOpening) == std::string::npos)
             return false;
         header.width = uint32_t(width);
         header.height = uint32_t(height);
         header.frameCount = 1;
-        if (!ZKStringCreateWithCString(name.c_str(), header.name.out()))
+        if (!ZKStringCreateWithCString(name->c_str(), header.name.out()))
             return false;
         return ZKImageClaimIsPlausible(header.width, header.height, ZKImageRemainingBytes(m_stream),
                                        kLeastBytesPerPixel);

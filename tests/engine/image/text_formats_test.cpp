@@ -74,6 +74,16 @@ const TextCase kCases[] = {
      "#define c_width 1\n#define c_height 1\nstatic char c_bits[]={\n0x01 };\n",
      false,
      {}},
+    // The name is looked for with the opening of the array, not at its first place in the line.
+    {"xbm whose name stands earlier in the array line",
+     "#define a_width 8\n#define a_height 1\nstatic unsigned char a_bits[] = {\n0x01 };\n",
+     true,
+     {kWhite, kBlack, kBlack, kBlack, kBlack, kBlack, kBlack, kBlack}},
+    // The empty prefix names the picture, so the sizes of another are not its own.
+    {"xbm of the empty name",
+     "#define _width 8\n#define c_width 16\n#define c_height 1\nstatic char c_bits[] = {\n0x01, 0x00 };\n",
+     false,
+     {}},
     {"xbm after a comment",
      "/* made by hand */\n#define c_width 1\n#define c_height 1\nstatic char c_bits[] = {\n0x1};\n",
      false,
