@@ -2,8 +2,9 @@
 # Menu buttons in a window: an option menu opens over its button with the choice hilited before the mouse moves, and a
 # click outside it closes it with "mouseRelease"; a pulldown stays open after a click, and a second click closes it; a
 # combo box takes typing and chooses from its list by mouse and by key; a choice in a cascade of a pulldown arrives as
-# one "menuPick" with its path, as often as the menu shows; the mouse and the arrow keys go from one open pulldown to
-# the next, and a menu that a key opens starts at its first item; tabs are chosen by a click and by the arrow keys.
+# one "menuPick" with its path, as often as the menu shows, and the arrow keys go into a submenu and out of it; the
+# mouse and the arrow keys go from one open pulldown to the next, and a menu that a key opens starts at its first item;
+# tabs are chosen by a click and by the arrow keys.
 #
 #     button_menus_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -79,6 +80,32 @@ wait_until has_no_menu
 # Right goes on to the next pulldown, and stays there although the mouse rests on the first.
 xdotool mousemove --window "$window" 60 32 click 1
 wait_until has_menu || fail "the pulldown did not open"
+xdotool key Right
+sleep 0.5
+xdotool key Return
+expect_events "Edit pick Cut "
+wait_until has_no_menu
+
+# The keys go into a submenu and out of it: Right opens it and Return chooses in it; Left closes it and the keys go on
+# in the menu above; Right in it goes on to the next pulldown.
+xdotool mousemove --window "$window" 40 32 click 1
+wait_until has_menu || fail "the pulldown did not open"
+xdotool key Down Right
+sleep 0.3
+xdotool key Down Return
+expect_events "Pull pick Export|PNG "
+wait_until has_no_menu
+xdotool mousemove --window "$window" 60 32 click 1
+wait_until has_menu || fail "the pulldown did not open"
+xdotool key Down Right
+sleep 0.3
+xdotool key Left Down Return
+expect_events "Pull pick Quit "
+wait_until has_no_menu
+xdotool mousemove --window "$window" 40 32 click 1
+wait_until has_menu || fail "the pulldown did not open"
+xdotool key Down Right
+sleep 0.3
 xdotool key Right
 sleep 0.5
 xdotool key Return

@@ -371,6 +371,10 @@ private:
     ZKWindowMode menuWindowMode() const;
     ZKRectangle optionMenuRect() const;
     static ZKButton* openCascadeIn(ZKStack& menu);
+    // The cascade at the end of the chain of open submenus below the menu, if any.
+    static ZKButton* deepestOpenCascadeIn(ZKStack& menu);
+    // Whether the keys have moved to an item of this button's menu.
+    bool hasFocusedMenuItem() const;
     bool isMouseOverMenu(const ZKStack& menu) const;
     bool closesOnSecondClick(uint16_t button);
     bool keepsMenuOpenOnRelease();

@@ -284,6 +284,20 @@ ZKButton* ZKButton::openCascadeIn(ZKStack& menu)
     return nullptr;
 }
 
+ZKButton* ZKButton::deepestOpenCascadeIn(ZKStack& menu)
+{
+    ZKButton* cascade = openCascadeIn(menu);
+    while (ZKButton* deeper = cascade ? openCascadeIn(*cascade->m_menu) : nullptr)
+        cascade = deeper;
+    return cascade;
+}
+
+bool ZKButton::hasFocusedMenuItem() const
+{
+    ZKCard* card = m_menu ? m_menu->currentCard() : nullptr;
+    return card && card->getFocusedControl();
+}
+
 bool ZKButton::isMouseOverMenu(const ZKStack& menu) const
 {
     // The mouse is in the coordinates of the stack it is over.
@@ -399,6 +413,14 @@ bool ZKButton::handleMenuKey(ZKStringRef text, uint32_t key)
         return true;
     }
     if (key == kZKKeySpace || key == kZKKeyReturn || key == kZKKeyEnter) {
+        // The keys went on into a submenu: its item is the choice, and its cascade reports it with its path.
+        if (ZKButton* cascade = deepestOpenCascadeIn(*menu); cascade && cascade->hasFocusedMenuItem()) {
+            ZKObjectHandle self(this);
+            cascade->handleMenuKey(text, key);
+            if (self)
+                closeMenu();
+            return true;
+        }
         ZKMenuPick pick;
         // A list lets its lines go when it closes.
         bool isList = listMenuField() != nullptr;
@@ -417,11 +439,15 @@ bool ZKButton::handleMenuKey(ZKStringRef text, uint32_t key)
         if (menu->handleKeyDown(text, key))
             return true;
         // Left closes the deepest submenu that is open.
-        if (ZKButton* cascade = openCascadeIn(*menu); cascade && key == kZKKeyLeft) {
-            while (ZKButton* deeper = openCascadeIn(*cascade->m_menu))
-                cascade = deeper;
+        if (ZKButton* cascade = deepestOpenCascadeIn(*menu); cascade && key == kZKKeyLeft) {
             cascade->closeMenu({.returnFocus = true, .disarm = false});
             return true;
+        }
+        // A submenu that the key leaves closes: Left goes back to the menu above it, and Tab and Right go on to the
+        // pulldown's neighbour.
+        if (isCascade()) {
+            closeMenu({.returnFocus = true, .disarm = key != kZKKeyLeft});
+            return key == kZKKeyLeft;
         }
         if (m_menuMode == ZKMenuMode::Pulldown)
             moveMenuTo(siblingPulldown(key == kZKKeyLeft ? -1 : 1, nullptr));
