@@ -2,7 +2,7 @@
 # Menus that are stacks, on a display of 1024 by 768 whose usable area keeps 8 pixels off each edge: a pulldown menu
 # that sets its own rectangle while it shows stays below its button, with the new size, and takes the new height as
 # its only one; a submenu with no room right of its item opens left of it, and one that the display cuts short keeps
-# to its item's row, on whichever side of the item it opens.
+# to its item's row, on whichever side of the item it opens; the key of a mnemonic in such a menu clicks its button.
 #
 #     menu_stacks_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -35,4 +35,12 @@ wait_for_line "menu Near menu 780,514,880,614 100 100"
 xdotool mousemove 820 560 sleep 0.3 mousemove 830 565 sleep 0.3 click 1
 wait_for_line "menu Narrow menu 876,30,936,576 546 546"
 xdotool key Escape
+
+# "Keys" drops a menu of two buttons; B clicks the second, as the mouse would, and the menu chooses nothing itself.
+xdotool mousemove --window "$window" 50 110 click 1
+wait_for_window "Keyed menu" || finish
+xdotool key b
+wait_for_line "Berry up 1"
+wait_until is_gone "$window" || fail "the menu of Keys stayed open"
+logged "Keys pick Berry" && fail "the menu of Keys chose Berry itself"
 finish

@@ -469,7 +469,15 @@ bool ZKButton::handleMenuKey(ZKStringRef text, uint32_t key)
         return true;
     }
     if (ZKButton* item = menu->findMnemonicButton(ZKKeyCodeToLower(key))) {
+        ZKObjectHandle chosen(item);
         closeMenu();
+        // A stack of the user's own answers the key as a click on its button would; a menu made from the text
+        // reports the item's text.
+        if (!m_menuIsBuilt) {
+            if (chosen)
+                item->activate(key);
+            return true;
+        }
         sendMenuPickForItem(item->reportsName() ? ZKNameGetString(item->name()) : item->getLabelText().get());
         return true;
     }
