@@ -19,9 +19,12 @@
 #include "stack/group.h"
 #include "stack/stack.h"
 #include "stack/stack_list.h"
+#include "support/char_span.h"
 #include "support/exec_errors.h"
-#include "support/numbers.h"
 #include "support/text_bridge.h"
+
+#include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -105,13 +108,29 @@ struct ZKButtonIconValue {
     ZKRef<ZKNameRef> name;
 };
 
+namespace {
+
+// An icon given by number is written as a whole decimal integer, whose fraction, if it has one, is all zeros. Any other
+// text, "0x10", "1e2" and "-3" among them, is the name of an image.
+bool parseIconId(ZKStringRef text, uint32_t& id)
+{
+    ZKCharSpan chars(text);
+    std::string_view digits = chars.substr(0, chars.find('.'));
+    std::string_view fraction = chars.substr(std::min(chars.size(), digits.size() + 1));
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (digits.empty() || !std::ranges::all_of(digits, isDigit) ||
+        !std::ranges::all_of(fraction, [](char c) { return c == '0'; }))
+        return false;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+    return error == std::errc() && end == digits.data() + digits.size();
+}
+
+} // namespace
+
 bool ZKCustomParse(ZKExecutionContext&, ZKStringRef text, ZKButtonIconValue& value)
 {
-    double number = 0;
-    if (ZKStringToDouble(text, number) && number >= 0 && number <= UINT32_MAX && number == std::floor(number)) {
-        value.id = static_cast<uint32_t>(number);
+    if (parseIconId(text, value.id))
         return true;
-    }
     value.name = ZKNameFromString(text);
     return true;
 }
