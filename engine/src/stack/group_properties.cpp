@@ -99,16 +99,19 @@ public:
     static bool getShowName(ZKGroup& group) { return group.hasFlag(ZKGroupFlag::ShowName); }
     static void setShowName(ZKGroup& group, bool on)
     {
-        if (group.changeFlag(ZKGroupFlag::ShowName, on))
-            refit(group);
+        if (!group.changeFlag(ZKGroupFlag::ShowName, on))
+            return;
+        group.markLayerStale();
+        refit(group);
     }
     static void getLabel(ZKGroup& group, ZKStringRef& label) { label = ZKValueRetain(group.m_label.get()); }
-    // An empty label is a label too, which the stack file keeps.
+    // An empty label is a label too. The label takes no room of its own, so the bounds stay as they are: a group whose
+    // updates are locked keeps its rectangle.
     static void setLabel(ZKGroup& group, ZKStringRef label)
     {
         group.m_label = ZKRetain(label);
         group.setFlag(ZKGroupFlag::HasLabel, true);
-        refit(group);
+        group.redrawIfOpen();
     }
     static void getUnicodeLabel(ZKGroup& group, ZKDataRef& data)
     {
