@@ -152,9 +152,11 @@ void compositeDisplayList(ZKTileCache& cache, SoftwareCompositor& compositor)
 
 } // namespace
 
+// A cache flushed since its last frame holds nothing to show, and answers false so that the window is drawn afresh:
+// a window resized while the cache was invalid would otherwise show no picture until something in it changed.
 bool ZKTileCacheComposite(ZKTileCache* cache, ZKPlatformSurface& surface, ZKGRegionRef region)
 {
-    if (!cache || !cache->valid || cache->compositor == ZKCompositorType::None)
+    if (!cache || !cache->valid || cache->rebuilding || cache->compositor == ZKCompositorType::None)
         return false;
     ZKGRaster pixels;
     ZKGIntegerRectangle locked;

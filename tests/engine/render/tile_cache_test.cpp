@@ -331,6 +331,11 @@ TEST(TileCache, ALimitTooSmallForOneFrameMakesTheCacheInvalidAndTheNextFrameRebu
     ZKGRegionSetRect(region.get(), {0, 0, kWidth, kHeight});
     ZKPlatformSurface surface({ZKGRasterFormat::Opaque, kWidth, kHeight, kWidth * 4, pixels.data()}, 1, region.get());
     EXPECT_FALSE(ZKTileCacheComposite(scene.cache(), surface, region.get()));
+    // Setting the viewport, as a resized window does, flushes the invalid cache, which then holds no frame: the window
+    // is drawn afresh until one is made.
+    ZKTileCacheSetViewport(scene.cache(), {0, 0, kWidth, kHeight});
+    EXPECT_TRUE(ZKTileCacheIsValid(scene.cache()));
+    EXPECT_FALSE(ZKTileCacheComposite(scene.cache(), surface, region.get()));
 
     ZKTileCacheSetCacheLimit(scene.cache(), 1 << 24);
     scene.frame();
