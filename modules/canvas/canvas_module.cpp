@@ -467,6 +467,20 @@ constexpr std::pair<std::string_view, std::string_view> kSyntaxes[] = {
     {"GetPixelHeightOfCanvas", "ZKCanvasGetPixelHeightOfCanvas"},
 };
 
+// The maker that takes the matrix of a transform, as its C signature says, rather than the value: the transform is
+// declared with the matrix type, so that the function is handed the value's matrix.
+void addTransformedPatternMaker(ZKStdModule& module)
+{
+    using enum ZKScriptParameterMode;
+    constexpr const char* kMaker = "ZKCanvasPatternMakeWithTransformedImage";
+    const uint32_t any = module.type(ZKStdType::Any);
+    const uint32_t matrix = module.definedType(module.typeDefinition(
+        "TransformMatrix", module.foreignType("ZKCanvasTransformMatrixTypeInfo"), ZKScriptVisibility::Private));
+    const uint32_t signature = module.foreignHandlerType(
+        module.type(ZKStdType::Nothing), {{In, "Image", any}, {In, "Transform", matrix}, {Out, "Result", any}});
+    module.syntax("PatternMakeTransformed", module.foreignHandler(kMaker, signature, kMaker), 0);
+}
+
 bool buildCanvas(ZKDataRef& image)
 {
     ZKStdModule module("com.vexel.canvas", {"com.vexel.foreign", "__builtin__"});
@@ -478,6 +492,7 @@ bool buildCanvas(ZKDataRef& image)
     for (const ZKStdAbsent& entry : kAbsent)
         module.addAbsent(entry);
     module.syntaxes(kSyntaxes);
+    addTransformedPatternMaker(module);
     return module.finish(image);
 }
 
@@ -485,10 +500,7 @@ bool buildCanvas(ZKDataRef& image)
 
 bool ZKCanvasModuleInitialize()
 {
-    if (!ZKCanvasValuesInitialize() || !ZKCanvasTypeCreate())
-        return false;
-    ZKCanvasPublishTypes(true);
-    return true;
+    return ZKCanvasValuesInitialize() && ZKCanvasTypeCreate() && ZKCanvasPublishTypes(true);
 }
 
 void ZKCanvasModuleFinalize()

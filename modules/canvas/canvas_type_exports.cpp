@@ -1,7 +1,14 @@
 // The canvas module's type infos and error types as data and accessors that other code and module images name.
 #include "modules/canvas/canvas_type_exports.h"
 
+#include "foundation/foreign.h"
+#include "foundation/hash.h"
+#include "foundation/name.h"
+#include "foundation/type_info.h"
 #include "modules/canvas/canvas_values.h"
+#include "support/global.h"
+
+#include <utility>
 
 ZKTypeInfoRef kZKCanvasRectangleTypeInfo = nullptr;
 ZKTypeInfoRef kZKCanvasPointTypeInfo = nullptr;
@@ -165,12 +172,83 @@ constexpr Export<ZKCanvasError> kErrorExports[] = {
     {&kZKCanvasSVGPathParseErrorTypeInfo, ZKCanvasError::SVGPathParse},
 };
 
+ZK_GLOBAL ZKTypeInfoRef gTransformMatrixType = nullptr;
+
+// The contents of a matrix argument: the address of the matrix of a transform value.
+using MatrixAddress = const ZKGAffineTransform*;
+
+MatrixAddress& addressIn(void* contents)
+{
+    return *static_cast<MatrixAddress*>(contents);
+}
+
+bool clearAddress(void* contents)
+{
+    addressIn(contents) = nullptr;
+    return true;
+}
+
+bool copyAddress(void* source, void* target)
+{
+    addressIn(target) = addressIn(source);
+    return true;
+}
+
+bool sameAddress(void* left, void* right, bool& result)
+{
+    result = addressIn(left) == addressIn(right);
+    return true;
+}
+
+bool hashAddress(void* contents, ZKHash& result)
+{
+    result = ZKHashPointer(addressIn(contents));
+    return true;
+}
+
+// Every caller keeps the value for the call and hands no reference over.
+bool exportMatrix(ZKValueRef value, bool, void* contents)
+{
+    if (!ZKCanvasExpect(value, ZKCanvasType::Transform))
+        return false;
+    addressIn(contents) = &ZKCanvasTransformOf(value);
+    return true;
+}
+
+bool createTransformMatrixType()
+{
+    static constexpr ZKForeignPrimitiveType kLayout[] = {ZKForeignPrimitiveType::Pointer};
+    ZKForeignTypeDescriptor descriptor;
+    descriptor.size = sizeof(MatrixAddress);
+    descriptor.baseType = kZKNullTypeInfo;
+    // A transform value conforms to the parameter, and is exported to it.
+    descriptor.bridgeType = ZKCanvasTypeInfoOf(ZKCanvasType::Transform);
+    descriptor.layout = kLayout;
+    descriptor.layoutCount = 1;
+    descriptor.initialize = clearAddress;
+    descriptor.move = copyAddress;
+    descriptor.copy = copyAddress;
+    descriptor.equal = sameAddress;
+    descriptor.hash = hashAddress;
+    descriptor.exportValue = exportMatrix;
+    return ZKNamedForeignTypeInfoCreate(ZKNAME("com.vexel.canvas.TransformMatrix"), &descriptor, gTransformMatrixType);
+}
+
 } // namespace
 
-void ZKCanvasPublishTypes(bool published)
+ZKTypeInfoRef ZKCanvasTransformMatrixTypeInfo()
+{
+    return gTransformMatrixType;
+}
+
+bool ZKCanvasPublishTypes(bool published)
 {
     for (const Export<ZKCanvasType>& entry : kTypeExports)
         *entry.slot = published ? ZKCanvasTypeInfoOf(entry.named) : nullptr;
     for (const Export<ZKCanvasError>& entry : kErrorExports)
         *entry.slot = published ? ZKCanvasErrorTypeInfoOf(entry.named) : nullptr;
+    if (published)
+        return createTransformMatrixType();
+    ZKValueRelease(reinterpret_cast<ZKValueRef>(std::exchange(gTransformMatrixType, nullptr)));
+    return true;
 }

@@ -57,5 +57,11 @@ ZK_EXPORT ZKTypeInfoRef kZKCanvasEffectPropertyInvalidValueErrorTypeInfo;
 ZK_EXPORT ZKTypeInfoRef kZKCanvasPathPointListFormatErrorTypeInfo;
 ZK_EXPORT ZKTypeInfoRef kZKCanvasSVGPathParseErrorTypeInfo;
 
-// Sets the data from the module's types, or clears it.
-void ZKCanvasPublishTypes(bool published);
+// A transform value as a C function that takes a transform's matrix by reference receives it: the module image declares
+// `ZKCanvasPatternMakeWithTransformedImage` with it. What is passed borrows the matrix of the value, which the caller
+// holds until the call returns.
+ZK_EXPORT ZKTypeInfoRef ZKCanvasTransformMatrixTypeInfo();
+
+// Sets the data from the module's types and makes the matrix type, or clears both. False when the matrix type cannot
+// be made.
+bool ZKCanvasPublishTypes(bool published);

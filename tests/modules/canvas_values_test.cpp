@@ -277,6 +277,14 @@ TEST(Canvas, TransformsOfTransformsPatternsAndGradientsCompose)
          1,
          nullptr,
          {1, 0, 2, 1, 10, 0}},
+        // The transform value reaches the maker as the matrix that it holds.
+        {"ZKCanvasPatternMakeWithTransformedImage",
+         [&] {
+             return std::vector<ZKValueRef>{image(), transformOf({1, 2, 3, 4, 5, 6}), nullptr};
+         },
+         2,
+         kPattern,
+         {1, 2, 3, 4, 5, 6}},
         {"ZKCanvasPatternMakeWithScaledImage",
          [&] {
              return std::vector<ZKValueRef>{image(), real(2), real(3), nullptr};
