@@ -3,9 +3,16 @@
 #include "modules/engine/engine_module.h"
 #include "script/stdlib/module_table.h"
 
+// The type info crosses as a plain pointer: its accessor hands out no reference.
+template <>
+struct ZKStdTypeOf<ZKTypeInfoRef> {
+    static constexpr ZKStdType value = ZKStdType::Pointer;
+};
+
 namespace {
 
 const ZKStdForeign kFunctions[] = {
+    ZK_STD_FOREIGN(ZKEngineScriptObjectTypeInfo, ""),
     ZK_STD_FOREIGN_OPTIONAL(ZKEngineExecResolveScriptObject, "in Reference"),
     ZK_STD_FOREIGN(ZKEngineEvalScriptObjectExists, "in Object, out Exists"),
     ZK_STD_FOREIGN(ZKEngineEvalScriptObjectDoesNotExist, "in Object, out DoesNotExist"),
