@@ -10,6 +10,7 @@
 #include "lang/execution_context.h"
 #include "object/object_stream.h"
 #include "support/byte_order_view.h"
+#include "support/error_list.h"
 #include "support/exec_errors.h"
 #include "support/text_bridge.h"
 #include "system/io_handle.h"
@@ -149,8 +150,11 @@ bool setKey(ZKExecutionContext& context, ZKGradientFill& gradient, Key key, cons
     return false;
 }
 
+// A key with a bad value is skipped: it neither fails the statement nor leaves its error behind for the next failure
+// to report.
 bool setWhole(ZKExecutionContext& context, ZKGradientFill& gradient, ZKArrayRef array)
 {
+    const ZKScopedErrorLock quiet;
     bool changed = false;
     for (size_t index = 0; index < std::size(kKeyNames); index++) {
         ZKValueRef element = nullptr;
