@@ -39,7 +39,8 @@ constexpr ZKEnumTypeElement kKindElements[] = {
     {"none", ZKGradientFillKind::None},       {"linear", ZKGradientFillKind::Linear},
     {"radial", ZKGradientFillKind::Radial},   {"conical", ZKGradientFillKind::Conical},
     {"diamond", ZKGradientFillKind::Diamond}, {"spiral", ZKGradientFillKind::Spiral},
-    {"xy", ZKGradientFillKind::XY},           {"sqrtxy", ZKGradientFillKind::SqrtXY}};
+    {"xy", ZKGradientFillKind::XY},           {"sqrtxy", ZKGradientFillKind::SqrtXY},
+    {"0", ZKGradientFillKind::None}};
 constexpr ZKEnumTypeInfo kKinds = {"Interface.GradientFillKind", kKindElements};
 constexpr ZKEnumTypeElement kQualityElements[] = {{"normal", ZKGradientFillQuality::Normal},
                                                   {"good", ZKGradientFillQuality::Good}};
