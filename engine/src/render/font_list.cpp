@@ -217,6 +217,8 @@ bool ZKMacListFontSizes(ZKStringRef, ZKListRef& sizes)
     return sizes != nullptr;
 }
 
+// The styles are the traits of the face that the name makes: a family's plain name lists "plain" alone, and the name
+// of its bold italic face all four.
 bool ZKMacListFontStyles(ZKStringRef name, uint16_t size, ZKListRef& styles)
 {
     styles = createLineList();
@@ -225,22 +227,16 @@ bool ZKMacListFontStyles(ZKStringRef name, uint16_t size, ZKListRef& styles)
     std::string family(nameBeforeComma(ZKStringToStdUTF8(name)));
     if (isBracketed(family))
         family = kThemeFamily;
-    float pointSize = size != 0 ? size : kUnsizedFontSize;
-    if (!makeWithTraits(family, pointSize, {}))
+    const ZKGOwnedPlatformFont font = makeWithTraits(family, size != 0 ? size : kUnsizedFontSize, {});
+    if (!font)
         return true;
-    auto has = [&](ZKGFontTraits wanted) {
-        ZKGOwnedPlatformFont styled = makeWithTraits(family, pointSize, wanted);
-        ZKGFontTraits found = styled ? ZKGPlatformFontGetTraits(styled.get()) : ZKGFontTraits{};
-        return found.bold == wanted.bold && found.italic == wanted.italic;
-    };
+    const ZKGFontTraits traits = ZKGPlatformFontGetTraits(font.get());
     ZKListAppendCString(styles, "plain");
-    bool bold = has({true, false});
-    bool italic = has({false, true});
-    if (bold)
+    if (traits.bold)
         ZKListAppendCString(styles, "bold");
-    if (italic)
+    if (traits.italic)
         ZKListAppendCString(styles, "italic");
-    if (bold && italic && has({true, true}))
+    if (traits.bold && traits.italic)
         ZKListAppendCString(styles, "bold-italic");
     return true;
 }
