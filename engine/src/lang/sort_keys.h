@@ -53,8 +53,9 @@ public:
     bool stopped() const { return m_stopped; }
     // Adds the key of one element, already made into text.
     bool addKeyText(ZKStringRef key);
-    // A key greater than every other: such elements gather at the end of an ascending sort.
-    void addLastKey();
+    // The one key of the elements that the sort passes over: the largest number where keys are numbers, else the
+    // empty key. Such an element sorts among the others by that key, as any other would.
+    void addFixedKey();
 
     // The indices of the elements, stably sorted by their keys.
     std::vector<uint32_t> order(bool ascending) const;
@@ -68,8 +69,6 @@ private:
         std::vector<ZKTextView> views;
         std::vector<double> numbers;
         std::vector<std::string> bytes;
-        // The indices of the keys added by addLastKey.
-        std::vector<bool> isLast;
     };
 
     bool hasNumberKeys() const { return m_form == ZKSortWord::Numeric || m_form == ZKSortWord::DateTime; }

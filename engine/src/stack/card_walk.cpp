@@ -155,7 +155,8 @@ bool addCardKey(ZKExecutionContext& context, ZKSorter& sorter, ZKExpression* key
 } // namespace
 
 // Cards are visited round the ring from the current one, so that equal keys keep that order. Unmarked cards, when
-// only marked ones are sorted, take the key that sorts last.
+// only marked ones are sorted, all take one fixed key: the largest number for numbers and dates, which puts them
+// after the others in an ascending sort, and the empty key for text, which puts them before.
 bool ZKStack::sortCards(ZKExecutionContext& context, bool ascending, ZKSortWord form, ZKExpression* key,
                         bool markedOnly)
 {
@@ -177,7 +178,7 @@ bool ZKStack::sortCards(ZKExecutionContext& context, bool ascending, ZKSortWord 
         if (card)
             m_currentCard = card;
         if (!card || (markedOnly && !card->isMarked()))
-            sorter.addLastKey();
+            sorter.addFixedKey();
         else if (!(made = addCardKey(context, sorter, key)))
             break;
     }

@@ -309,12 +309,7 @@ bool ZKSorter::makeKeys(ZKStringRef text, const std::vector<ZKRange>& chunks, ZK
 
 std::vector<uint32_t> ZKSorter::order(bool ascending) const
 {
-    std::vector<uint32_t> indices = keyOrder(ascending);
-    // The elements with the last key gather at the end of an ascending sort and at the start of a descending one.
-    if (m_keys.isLast.size() == indices.size())
-        std::stable_partition(indices.begin(), indices.end(),
-                              [&](uint32_t index) { return m_keys.isLast[index] != ascending; });
-    return indices;
+    return keyOrder(ascending);
 }
 
 std::vector<uint32_t> ZKSorter::keyOrder(bool ascending) const
@@ -486,16 +481,12 @@ uint32_t ZKSorter::eachRoomFor(ZKTextView piece)
 
 [[gnu::always_inline]] bool ZKSorter::addNumberKey(double number)
 {
-    if (!m_keys.isLast.empty())
-        m_keys.isLast.push_back(false);
     m_keys.numbers.push_back(number);
     return true;
 }
 
 bool ZKSorter::addKeyText(ZKStringRef key)
 {
-    if (!m_keys.isLast.empty())
-        m_keys.isLast.push_back(false);
     if (m_form == ZKSortWord::Numeric) {
         m_keys.numbers.push_back(numericKey(m_context, ZKStringGetView(key), key, {0, ZKStringGetLength(key)}));
         return true;
@@ -521,16 +512,14 @@ bool ZKSorter::addKeyText(ZKStringRef key)
     return true;
 }
 
-void ZKSorter::addLastKey()
+void ZKSorter::addFixedKey()
 {
-    m_keys.isLast.resize(count());
     if (hasNumberKeys())
         m_keys.numbers.push_back(std::numeric_limits<double>::max());
     else if (m_form == ZKSortWord::International)
         m_keys.bytes.emplace_back();
     else
         appendUnits({});
-    m_keys.isLast.push_back(true);
 }
 
 // Seconds since 1970 of the date and time the key names, in any form that convert reads.
