@@ -100,7 +100,9 @@ ZKRectangle ZKStack::effectArea(const ZKRectangle& cardRect) const
     const ZKGRectangle mapped = ZKGRectangleApplyAffineTransform(ZKRectangleToGRectangle(wanted), getViewTransform());
     const ZKRectangle inWindow = ZKRectangleFromPoints(
         clamp16(mapped.x), clamp16(mapped.y), clamp16(mapped.x + mapped.width), clamp16(mapped.y + mapped.height));
-    return ZKRectangleIntersectBounds(inWindow, 0, 0, m_rect.width, m_rect.height);
+    // The window's own size, which a scaled or full-screen view makes other than the stack's.
+    const ZKRectangle& window = m_view->windowRect;
+    return ZKRectangleIntersectBounds(inWindow, 0, 0, window.width, window.height);
 }
 
 // A picture of the window's area, as it is now or in one colour.

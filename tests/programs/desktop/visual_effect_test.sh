@@ -87,5 +87,20 @@ wait_for_line "faded 50"
 [[ -n $fading ]] || fail "the window never showed an opacity between full and half"
 level=$(opacity)
 ((level > 2100000000 && level < 2200000000)) || fail "the window's opacity ended at $level, not half"
+# Scaled by half again, the window's far corner is beyond the stack's own size; the wipe reaches it last, so while
+# the new card shows at the left edge the old one still shows there.
+two_pixels() {
+    screenshot "$window" "$work/scaled.png" 2>/dev/null || return
+    convert "$work/scaled.png" -format "%[hex:p{20,250}] %[hex:p{400,250}]" info: 2>/dev/null
+}
+xdotool key e
+wait_for_line "wiping scaled"
+midway=""
+deadline=$((SECONDS + 60))
+until logged "wiped scaled" || [[ -n $midway ]] || ((SECONDS > deadline)); do
+    [[ $(two_pixels) == "0000FF FF0000" ]] && midway=yes
+done
+[[ -n $midway ]] || fail "the wipe over the scaled window did not reach its far corner last"
+wait_for_line "wiped scaled"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish
