@@ -285,15 +285,15 @@ bool ZKCard::getHilitedButtonOfFamily(uint16_t family, bool background, ZKString
     return true;
 }
 
+// The bounds start as a point at the card's centre. While they have no width the next visible control's rectangle
+// takes their place outright, so a control that has width but no height, such as a level line, still counts.
 ZKRectangle ZKCard::getControlsBounds()
 {
-    ZKRectangle bounds{};
+    ZKRectangle bounds{static_cast<int16_t>(m_rect.width / 2), static_cast<int16_t>(m_rect.height / 2), 0, 0};
     for (const ZKControlRef& reference : controls()) {
         if (reference->isVisible(true))
-            bounds = ZKRectangleUnion(bounds, reference->rect());
+            bounds = bounds.width == 0 ? reference->rect() : ZKRectangleUnion(bounds, reference->rect());
     }
-    if (bounds.isEmpty())
-        return {static_cast<int16_t>(m_rect.width / 2), static_cast<int16_t>(m_rect.height / 2), 0, 0};
     return bounds;
 }
 
