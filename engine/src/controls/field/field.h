@@ -514,6 +514,7 @@ private:
     bool handleLineBreakKey(ZKStringRef text, uint32_t key);
     // The field has the live selection, so that keys edit it.
     bool hasEditingFocus() const;
+    void placeCaretAfterReplacement(uint32_t part, int32_t index);
     void runKeyAction(ZKFieldAction action);
     void tabKeyAction();
     void returnKeyAction();

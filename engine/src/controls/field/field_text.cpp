@@ -109,14 +109,25 @@ bool ZKField::setRangeText(uint32_t part, int32_t start, int32_t end, ZKStringRe
     end = std::clamp(end, start, length);
     if (start == 0 && end == length && mode == ZKDeletionMode::LeaveNothing) {
         replaceText(part, ZKTextToParagraphs(text), {start, end});
-        return true;
+    } else {
+        if (isShowingPart(part))
+            clearFound();
+        paragraphs.replaceRange({start, end}, text, mode);
+        if (isShowingPart(part))
+            textChangedLayout();
     }
-    if (isShowingPart(part))
-        clearFound();
-    paragraphs.replaceRange({start, end}, text, mode);
-    if (isShowingPart(part))
-        textChangedLayout();
+    placeCaretAfterReplacement(part, start + static_cast<int32_t>(ZKStringGetLength(text)));
     return true;
+}
+
+// The field being edited goes on with its caret after the text that took the place of the range, whatever it had
+// selected before.
+void ZKField::placeCaretAfterReplacement(uint32_t part, int32_t index)
+{
+    if (!isShowingPart(part) || !hasEditingFocus())
+        return;
+    setSelectionRange(index, index, {.redraw = true});
+    updateCaret({});
 }
 
 void ZKField::setPlainText(uint32_t part, ZKStringRef text, ZKParagraphBreaks breaks)
