@@ -1,10 +1,8 @@
 // A playing movie tells its script where it is with "currentTimeChanged", except on the look at its time that
 // reported a marker: that marker's callbacks say it.
-#include "../button/button_fixture.h"
+#include "movie_fixture.h"
 
-#include "platform/core/media_backend.h"
-
-#include <memory>
+#include <utility>
 
 namespace {
 
@@ -14,33 +12,10 @@ constexpr uint32_t kStride = 10;
 
 // A movie whose time moves a stride at each tick of the player while it plays, and one more before it pauses. With
 // markers, every stride is one, and each look reports the one it reached.
-class SteppingMovie : public ZKPlatformPlayer {
+class SteppingMovie : public ZKTestMovie {
 public:
-    explicit SteppingMovie(bool markers) : m_markers(markers) {}
+    explicit SteppingMovie(bool markers) : ZKTestMovie(kDuration), m_markers(markers) {}
 
-    bool load(const std::string&, std::string&) override { return true; }
-    uint32_t duration() override { return kDuration; }
-    uint32_t loadedTime() override { return 0; }
-    uint32_t timeScale() override { return kDuration; }
-    uint32_t currentTime() override { return m_time; }
-    bool seek(uint32_t time) override
-    {
-        m_time = time;
-        return true;
-    }
-    uint32_t mediaTypes() override { return uint32_t(ZKPlatformMediaType::Video); }
-    std::vector<ZKPlatformTrack> tracks() override { return {}; }
-    bool setEnabledTracks(const std::vector<uint32_t>&) override { return true; }
-    uint32_t naturalWidth() override { return 0; }
-    uint32_t naturalHeight() override { return 0; }
-    bool copyCurrentFrame(std::vector<uint32_t>&, uint32_t&, uint32_t&) override { return false; }
-    void setPlayRange(uint32_t, uint32_t) override {}
-    bool start(double) override
-    {
-        m_playing = true;
-        return true;
-    }
-    uint32_t startedFrom() override { return 0; }
     void stop() override
     {
         if (std::exchange(m_playing, false))
@@ -53,10 +28,6 @@ public:
             m_time += kStride;
         return m_playing;
     }
-    bool step(int32_t) override { return false; }
-    bool takeFinished() override { return false; }
-    void setVolume(double) override {}
-    void setMarkers(const std::vector<uint32_t>&) override {}
     bool takeMarker(uint32_t& marker) override
     {
         if (!m_markers || !m_playing || m_time == m_lastMarker)
@@ -67,21 +38,7 @@ public:
 
 private:
     bool m_markers;
-    uint32_t m_time = 0;
     uint32_t m_lastMarker = 0;
-    bool m_playing = false;
-};
-
-class SteppingBackend : public ZKMediaBackend {
-public:
-    explicit SteppingBackend(bool markers) : m_markers(markers) {}
-
-    std::unique_ptr<ZKPlatformSound> createSound(std::span<const uint8_t>, std::string&) override { return nullptr; }
-    std::unique_ptr<ZKPlatformPlayer> createPlayer() override { return std::make_unique<SteppingMovie>(m_markers); }
-    std::unique_ptr<ZKPlatformCamera> createCamera() override { return nullptr; }
-
-private:
-    bool m_markers;
 };
 
 constexpr char kPlayAWhile[] = "start player \"Movie\"\nput the milliseconds into tStart\n"
@@ -97,21 +54,9 @@ struct TimeCase {
     const char* heard; // What the card heard of each kind, as "marker,time": true or false.
 };
 
-class PlayerTimeTest : public ButtonTest, public testing::WithParamInterface<TimeCase> {
+class PlayerTimeTest : public ZKMovieTest, public testing::WithParamInterface<TimeCase> {
 protected:
-    void SetUp() override
-    {
-        ButtonTest::SetUp();
-        ZKPlatformSetMediaBackend(&m_backend);
-    }
-
-    void TearDown() override
-    {
-        ButtonTest::TearDown();
-        ZKPlatformSetMediaBackend(nullptr);
-    }
-
-    SteppingBackend m_backend{GetParam().markers};
+    PlayerTimeTest() : ZKMovieTest([] { return std::make_unique<SteppingMovie>(GetParam().markers); }) {}
 };
 
 TEST_P(PlayerTimeTest, TheTimeIsToldByTheLooksThatReportNoMarker)
